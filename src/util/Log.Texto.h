@@ -1,0 +1,45 @@
+#pragma once
+// Text log files under the "Log" folder beside the executable. Callers create one iLog per block,
+// set the sub-folder and file name, write and drop it; no file stays open between writes. Every write
+// first removes files older than the retention from the folder it writes to.
+#include "Util.Params.h"
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class iLog {
+public:
+  virtual ~iLog() = default;
+  virtual std::shared_ptr<iLog> Diretorio(const QString& aValue) = 0;
+  virtual std::shared_ptr<iLog> NomeArquivo(const QString& aValue) = 0;
+  virtual std::shared_ptr<iLog> DataHoraLinha(bool aValue) = 0;
+  virtual std::shared_ptr<iLog> DiasManterLog(int aDiasManter) = 0;
+  virtual std::shared_ptr<iLog> LimpaLog(const QString& aPasta) = 0;
+  virtual std::shared_ptr<iLog> GravarLog(const QString& aConteudo) = 0;
+  virtual std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) = 0;
+};
+
+class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
+public:
+  static std::shared_ptr<iLog> New();
+
+  std::shared_ptr<iLog> Diretorio(const QString& aValue) override;
+  std::shared_ptr<iLog> NomeArquivo(const QString& aValue) override;
+  std::shared_ptr<iLog> DataHoraLinha(bool aValue) override;
+  std::shared_ptr<iLog> DiasManterLog(int aDiasManter) override;
+  std::shared_ptr<iLog> LimpaLog(const QString& aPasta) override;
+  std::shared_ptr<iLog> GravarLog(const QString& aConteudo) override;
+  std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) override;
+
+  // The hourly stamp of log file names: "ddMMyyyyhh" of the clock's current local time.
+  static QString ToCarimboHora();
+  static QString ToCarimboHora(const QDateTime& aMomento);
+  // The folder a log with this sub-folder writes to ("<exe dir>/Log/<sub>/").
+  static QString ToPastaLog(const QString& aDiretorio);
+
+private:
+  bool FDataHoraLinha = false;
+  QString FDiretorio;
+  QString FNomeArquivo;
+  int FDiasManterLog = 10;
+};

@@ -1,0 +1,39 @@
+#include "Util.Caminhos.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <mutex>
+
+namespace {
+std::mutex gMutex;
+QString gDiretorioExecutavel;
+
+QString ComSeparador(QString aPasta) {
+  aPasta = QDir::toNativeSeparators(aPasta);
+  if (!aPasta.endsWith(QDir::separator())) aPasta += QDir::separator();
+  return aPasta;
+}
+}  // namespace
+
+QString TUtilCaminhos::DiretorioExecutavel() {
+  {
+    std::lock_guard<std::mutex> trava(gMutex);
+    if (!gDiretorioExecutavel.isEmpty()) return gDiretorioExecutavel;
+  }
+  QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  if (pasta.isEmpty()) pasta = QDir::currentPath();
+  return ComSeparador(pasta);
+}
+
+void TUtilCaminhos::DefinirDiretorioExecutavel(const QString& aDiretorio) {
+  std::lock_guard<std::mutex> trava(gMutex);
+  gDiretorioExecutavel = aDiretorio.isEmpty() ? QString() : ComSeparador(aDiretorio);
+}
+
+QString TUtilCaminhos::DiretorioTrabalho() { return ComSeparador(QDir::currentPath()); }
+
+QString TUtilCaminhos::Juntar(const QString& aPasta, const QString& aNome) {
+  if (aPasta.isEmpty()) return QDir::toNativeSeparators(aNome);
+  return ComSeparador(aPasta) + QDir::toNativeSeparators(aNome);
+}

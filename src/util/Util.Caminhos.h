@@ -1,0 +1,18 @@
+#pragma once
+// Where the program's files live. Logs and the update's working files sit beside the executable;
+// Config.ini, "imagens.zip" and "imagem_temp" sit in the working directory. Paths use the native
+// separator so the same code serves Windows.
+#include <QString>
+
+class TUtilCaminhos {
+public:
+  // The executable's folder, ending with a separator. Tests may point it elsewhere.
+  static QString DiretorioExecutavel();
+  static void DefinirDiretorioExecutavel(const QString& aDiretorio);  // empty: back to the real one
+
+  // The process's current working directory, ending with a separator.
+  static QString DiretorioTrabalho();
+
+  // aPasta + separator + aNome, with native separators and no doubled separator.
+  static QString Juntar(const QString& aPasta, const QString& aNome);
+};

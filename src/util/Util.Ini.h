@@ -1,0 +1,22 @@
+#pragma once
+// The one way the program reads and writes single settings of its INI file ("Config.ini" in the
+// working directory unless AFile names another). Stateless: every call opens, reads or updates one
+// key and closes the file again, so hand edits are seen at the next read.
+#include <QString>
+
+class TUtilIni {
+public:
+  static QString doLeString(const QString& ASecao, const QString& ACampo, const QString& APadrao,
+                            const QString& AFile = QString());
+  static int doLeInteger(const QString& ASecao, const QString& ACampo, int APadrao, const QString& AFile = QString());
+  static bool doLeBoolean(const QString& ASecao, const QString& ACampo, bool APadrao, const QString& AFile = QString());
+
+  // Raise EZelpo "Unable to write to <full path>" when the file cannot be written; the file is then unchanged.
+  static void doGravaString(const QString& ASecao, const QString& ACampo, const QString& AValor,
+                            const QString& AFile = QString());
+  static void doGravaInteger(const QString& ASecao, const QString& ACampo, int AValor, const QString& AFile = QString());
+  static void doGravaBoolean(const QString& ASecao, const QString& ACampo, bool AValor, const QString& AFile = QString());
+
+  // Full path of the settings file for AFile (empty: "Config.ini") in the working directory.
+  static QString ToCaminhoArquivo(const QString& AFile = QString());
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Stateless system and text helpers: text cleaning for identifiers and JSON values, the computer's
+// name, the executable's version text, connectivity checks, folder clearing, a few conversions and
+// the platform's base address by environment. Reentrant; used from the UI and the worker thread.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TUtilSystem {
+public:
+  // Operations the program calls.
+  static QString ToNomeComputador();                                   // host name, upper case, max 15 chars
+  static QString ToVersaoExecutavel(const QString& AExecutavel = QString());
+  // The version rule on a four-number version record ("1.2.0.15" style numbers major, minor, release, build).
+  static QString ToVersaoTexto(int aMajor, int aMinor, int aRelease, int aBuild);
+  static QString ToClearString(const QString& ATexto);
+  static QString ToClearStringJson(const QString& ATexto);
+  static bool IsPossuiCaracteresValidos(const QString& aValue);
+  static void DoLimparPasta(const QString& aCaminho);
+  static QString ToHexToTStr(const QString& AColor);
+  static bool IsPossuiConexaoInternet(const QString& AUrl);  // bounded TCP connect; never raises
+  static bool IsPossuiConexaoGooglePing();                   // one ICMP echo to the check address' host
+  static QString ToAmbienteUrlBase();                         // base address by ZELPO_ONLINE/AMBIENTE
+  // The internet-check address (ZELPO_ONLINE/URL_INTERNET, default "https://www.google.com").
+  static QString ToUrlInternet();
+
+  // Operations kept for completeness; not called by the program.
+  static QString ToRemoveAcento(const QString& aText);
+  static QString ToRemoveAcentoAnsi(const QString& pText);
+  static double ToTruncar(double Valor, int Decimais);
+  static bool IsValueIn(int AValue, const std::vector<int>& AValues);
+  static QString ToRetirarZeros(const QString& ATexto);
+  static int ToCountCaracter(const QString& ATexto, QChar ACaracter);
+  static bool IsPingandoIP(const QString& AIP, int APorta);
+  static QString ToDiretorio();
+  static int ToHexToTColor(const QString& AColor);
+  static QString ToNumeros(const QString& AValor);
+  static QString ToLetras(const QString& AValor);
+  static bool IsSubstringExiste(const QStringList& aArrayMatriz, const QString& aTextoBusca);
+};
