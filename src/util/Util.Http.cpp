@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSecao = QStringLiteral("ZELPO_ONLINE");
+const QString kSecao = QStringLiteral("ZELPO_ONLINE");  // the settings of the platform service
 constexpr int kTempoLimitePadraoSegundos = 60;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
