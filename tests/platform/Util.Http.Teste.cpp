@@ -301,9 +301,12 @@ TEST(UtilHttp, ConexaoDerrubadaNaoEReenviada) {
     auto http = THttpCliente::New()->Url(servidor.Url(QStringLiteral("/unidades")));
     if (metodo != "GET") http->CorpoJson(QStringLiteral("{\"registros\":[]}"));
     try {
-      if (metodo == "GET") http->Get();
-      else if (metodo == "POST") http->Post();
-      else http->Put();
+      if (metodo == "GET")
+        http->Get();
+      else if (metodo == "POST")
+        http->Post();
+      else
+        http->Put();
       ADD_FAILURE() << metodo.constData() << ": no error raised";
     } catch (const EZelpo& e) {
       EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("sem resposta"))) << metodo.constData() << ": " << e.what();
