@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-
 #include <cstring>
 #include <vector>
 
@@ -32,7 +31,7 @@ constexpr int kFolgaGuardaMs = 1000;
 
 // A request body read once, front to back: pieces of memory and open files, in order.
 class TCorpoUnico : public QIODevice {
-public:
+ public:
   explicit TCorpoUnico(QObject* aPai) : QIODevice(aPai) {}
   void Adicionar(const QByteArray& aBytes) {
     FPartes.push_back({aBytes, nullptr});
@@ -51,7 +50,7 @@ public:
   bool reset() override { return false; }
   bool seek(qint64) override { return false; }
 
-protected:
+ protected:
   qint64 readData(char* aDestino, qint64 aMaximo) override {
     qint64 total = 0;
     while (total < aMaximo && FParte < FPartes.size()) {
@@ -76,7 +75,7 @@ protected:
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+ private:
   struct Parte {
     QByteArray Bytes;
     QFile* Arquivo;
