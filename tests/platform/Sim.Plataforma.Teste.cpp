@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -383,6 +384,39 @@ TEST(SimuladorTls, AtendeEmHttpsComCertificadoAutoassinado) {
   const TRespostaHttp r = sim.Requisitar("GET", "/api/empresa/validacao", Identificacao());
   EXPECT_EQ(r.Status, 200) << r.Erro.toStdString();
   EXPECT_EQ(r.Json().value("carga_agendada").toString(), "SIM");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimuladorFixtures, FixtureInvalidaImpedeAPartidaComMotivo) {
+  QTemporaryDir pasta;
+  QFile plataforma(pasta.filePath("plataforma.json"));
+  ASSERT_TRUE(plataforma.open(QIODevice::WriteOnly));
+  plataforma.write(R"({"empresas":[{"cnpj":"1","catalogo":"c"}]})");
+  plataforma.close();
+  ASSERT_TRUE(QDir(pasta.path()).mkpath("c"));
+  QFile registro(pasta.filePath("c/mesas.json"));
+  ASSERT_TRUE(registro.open(QIODevice::WriteOnly));
+  registro.write(R"({"registros":[{"sistema_codigo":0,"descricao":"sem uuid"}]})");
+  registro.close();
+  try {
+    TSimuladorPlataforma sim(pasta.path());
+    FAIL() << "started with a row without uuid";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("mesas.json")) << e.what();
+  }
+}
+
+// The demo catalogue is written by hand elsewhere; it must load as the simulator reads it.
+TEST(SimuladorFixtures, CatalogoDemoCarrega) {
+  if (!QDir(TSimuladorPlataforma::FixtureDemo()).exists()) GTEST_SKIP() << "no demo catalogue yet";
+  TSimuladorPlataforma sim(TSimuladorPlataforma::FixtureDemo());
+  const QJsonArray empresas = sim.Empresas();
+  ASSERT_FALSE(empresas.isEmpty());
+  EXPECT_EQ(empresas.at(0).toObject().value("cnpj").toString(), "12345678000199");
+  EXPECT_FALSE(empresas.at(0).toObject().value("registros").toObject().isEmpty());
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ void TSimuladorPlataforma::DoIniciar(const TOpcoes& aOpcoes) {
     FProcesso->waitForReadyRead(static_cast<int>(qMin<qint64>(prazo.remainingTime(), 1000)));
     saida += FProcesso->readAllStandardOutput();
   }
+  saida += FProcesso->readAllStandardOutput();  // it may have ended before we read what it said
   const QString motivo = FProcesso->state() == QProcess::NotRunning
                              ? QStringLiteral("terminou com código %1").arg(FProcesso->exitCode())
                              : QStringLiteral("não anunciou a porta");

@@ -2,7 +2,8 @@
 // Starts the platform simulator (zelpo-platform-sim) for one test on a free loopback port, offers its
 // control API (fault plan, journal, reset, device hashes, register rows, uploads, update files) and
 // stops it in the destructor. Calls are blocking, bounded by a time-out, and need no event loop, so
-// they work from any thread. A control call that fails raises std::runtime_error.
+// they work from any thread; construct and destroy the object on one thread (it owns a QProcess).
+// A control call that fails raises std::runtime_error.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>

@@ -12,6 +12,7 @@
 namespace {
 // Reads wake up this often to notice a stop request.
 constexpr int KFatiaMs = 200;
+constexpr int KEscritaMs = 30000;
 }  // namespace
 
 TCanal::TCanal(int aFd, SSL_CTX* aContextoTls, const std::atomic<bool>& aParar) : FFd(aFd), FParar(aParar) {
@@ -38,6 +39,17 @@ bool TCanal::EsperarLeitura(int aTempoLimiteMs) {
     if (n < 0 && errno != EINTR) return false;
     restante -= fatia;
     if (restante <= 0) return false;
+  }
+  return false;
+}
+
+bool TCanal::EsperarEscrita(short aEvento) {
+  // A client that stops reading may hold a write for a while, but not past a stop or half a minute.
+  for (int espera = 0; espera < KEscritaMs && !FParar.load(); espera += KFatiaMs) {
+    pollfd p{FFd, aEvento, 0};
+    const int n = ::poll(&p, 1, KFatiaMs);
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
   }
   return false;
 }
@@ -111,8 +123,7 @@ bool TCanal::Escrever(const char* aDados, qint64 aTamanho) {
       if (n <= 0) {
         const int erro = SSL_get_error(FSsl, static_cast<int>(n));
         if (erro == SSL_ERROR_WANT_WRITE || erro == SSL_ERROR_WANT_READ) {
-          pollfd p{FFd, static_cast<short>(erro == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
-          if (::poll(&p, 1, 30000) <= 0) return false;
+          if (!EsperarEscrita(erro == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN)) return false;
           continue;
         }
         return false;
@@ -121,8 +132,7 @@ bool TCanal::Escrever(const char* aDados, qint64 aTamanho) {
       n = ::send(FFd, aDados + enviado, aTamanho - enviado, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{FFd, POLLOUT, 0};
-        if (::poll(&p, 1, 30000) <= 0) return false;
+        if (!EsperarEscrita(POLLOUT)) return false;
         continue;
       }
       if (n <= 0) return false;

@@ -35,6 +35,7 @@ class TCanal {
 
  private:
   bool EsperarLeitura(int aTempoLimiteMs);
+  bool EsperarEscrita(short aEvento);
 
   int FFd;
   SSL* FSsl = nullptr;

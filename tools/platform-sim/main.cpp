@@ -17,6 +17,9 @@
 namespace {
 int Falhar(const QString& aMensagem) {
   std::fprintf(stderr, "zelpo-platform-sim: %s\n", qPrintable(aMensagem));
+  // Also where launchers wait for the start line, so that they can report why there is none.
+  std::printf("zelpo-platform-sim falhou: %s\n", qPrintable(aMensagem));
+  std::fflush(stdout);
   return 2;
 }
 
