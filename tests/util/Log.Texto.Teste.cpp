@@ -6,6 +6,7 @@
 
 #include "Log.Texto.h"
 #include "Teste.Ambiente.h"
+#include "Teste.Impressao.h"
 #include "Util.Excecao.h"
 #include "Util.Relogio.h"
 

@@ -2,6 +2,7 @@
 
 #include "Conexao.Tipos.h"
 #include "Sql.DML.h"
+#include "Teste.Impressao.h"
 
 namespace {
 

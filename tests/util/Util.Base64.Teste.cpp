@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "Teste.Impressao.h"
 #include "Util.Base64.h"
 
 TEST(TUtilBase64, CurtoSemQuebraEUtf8) {

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "Teste.Ambiente.h"
+#include "Teste.Impressao.h"
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 

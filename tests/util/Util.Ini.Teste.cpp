@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "Teste.Ambiente.h"
+#include "Teste.Impressao.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
 

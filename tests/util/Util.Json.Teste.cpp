@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Teste.Impressao.h"
 #include "Util.Excecao.h"
 #include "Util.Json.h"
 
