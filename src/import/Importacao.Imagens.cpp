@@ -50,7 +50,7 @@ bool TImportacaoPratix::DoReceiveProdutoImagens() {
 }
 
 int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QString& aCarga) {
-  TLogRequisicao log{.Acao = QStringLiteral("Importação de Imagens"), .Enviado = aCarga, .Segredos = {FHash}};
+  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Imagens"), aCarga);
   try {
     log.Url = TUtilPlataforma::ToUrl(aEndPoint);
     const THttpResposta resposta = THttpCliente::New()
@@ -72,11 +72,11 @@ int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QStri
     }
   } catch (const std::exception& e) {
     log.Excecao = ToMensagem(e);
-    TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_"), log);
+    DoGravarLog(log);
     DoEnviaLog(log.Excecao);
     throw EZelpo(QStringLiteral("[ENVIA REQUEST IMAGE] ") + log.Excecao);
   }
-  TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_"), log);
+  DoGravarLog(log);
   return log.StatusCode;
 }
 

@@ -14,8 +14,6 @@
 #include "Util.System.h"
 
 namespace {
-const QString kPastaLog = QStringLiteral("recebidas");
-const QString kPrefixoLog = QStringLiteral("log_IMPORT_");
 const QString kJson = QStringLiteral("application/json");
 }  // namespace
 
@@ -36,8 +34,20 @@ void TImportacaoPratix::DoEnviaLog(const QString& AValue) const {
   if (FEvLog) FEvLog(AValue);
 }
 
+TLogRequisicao TImportacaoPratix::ToLogRequisicao(const QString& aAcao, const QString& aEnviado) const {
+  TLogRequisicao log;
+  log.Acao = aAcao;
+  log.Enviado = aEnviado;
+  log.Segredos = QStringList{FHash};
+  return log;
+}
+
+void TImportacaoPratix::DoGravarLog(const TLogRequisicao& aLog) {
+  TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_"), aLog);
+}
+
 int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse) {
-  TLogRequisicao log{.Acao = QStringLiteral("Importação de Dados"), .Enviado = aCarga, .Segredos = {FHash}};
+  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Dados"), aCarga);
   THttpResposta resposta;
   try {
     log.Url = TUtilPlataforma::ToUrl(aEndPoint);
@@ -48,20 +58,20 @@ int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& a
                    ->Get();
   } catch (const std::exception& e) {
     log.Excecao = ToMensagem(e);
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, kPrefixoLog, log);
+    DoGravarLog(log);
     DoEnviaLog(log.Excecao);
     throw EZelpo(QStringLiteral("[ENVIA REQUEST] ") + log.Excecao);
   }
   log.StatusCode = resposta.StatusCode;
   log.Recebido = resposta.Texto;  // passwords in it ("senha_local") are masked by the block writer
-  TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, kPrefixoLog, log);
+  DoGravarLog(log);
   aResponse = resposta.Texto;
   return resposta.StatusCode;
 }
 
 int TImportacaoPratix::DoEnviaConfirmation(const QString& aEndPoint, const QString& aJson) {
   if (aJson.isEmpty()) return 0;
-  TLogRequisicao log{.Acao = QStringLiteral("Confirmação"), .Enviado = aJson, .Segredos = {FHash}};
+  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Confirmação"), aJson);
   try {
     log.Url = TUtilPlataforma::ToUrl(aEndPoint);
     const THttpResposta resposta = THttpCliente::New()
@@ -76,11 +86,11 @@ int TImportacaoPratix::DoEnviaConfirmation(const QString& aEndPoint, const QStri
     DoEnviaLog(QStringLiteral("Sincronização confirmada ..."));
   } catch (const std::exception& e) {
     log.Excecao = ToMensagem(e);
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, kPrefixoLog, log);
+    DoGravarLog(log);
     DoEnviaLog(log.Excecao);
     throw EZelpo(QStringLiteral("[ENVIA REQUEST CONFIRMATION] ") + log.Excecao);
   }
-  TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, kPrefixoLog, log);
+  DoGravarLog(log);
   return log.StatusCode;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class iConexao;
+struct TLogRequisicao;
 struct TRegistroImportacao;
 
 // One log line for the run's memo. An unset callback is valid: the lines are dropped.
@@ -71,6 +72,10 @@ public:
   const std::shared_ptr<iConexao>& Conexao() const { return FConexao; }
 
 private:
+  // A request-log block of the importer ("recebidas/log_IMPORT_<ddmmyyyyhh>.txt") and its writing.
+  TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado) const;
+  static void DoGravarLog(const TLogRequisicao& aLog);
+
   std::shared_ptr<iConexao> FConexao;
   QString FCnpj;
   QString FHash;
