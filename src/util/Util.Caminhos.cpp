@@ -37,3 +37,10 @@ QString TUtilCaminhos::Juntar(const QString& aPasta, const QString& aNome) {
   if (aPasta.isEmpty()) return QDir::toNativeSeparators(aNome);
   return ComSeparador(aPasta) + QDir::toNativeSeparators(aNome);
 }
+
+bool TUtilCaminhos::IsNomeArquivoSimples(const QString& aNome) {
+  if (aNome.isEmpty() || aNome == QLatin1String(".") || aNome == QLatin1String("..")) return false;
+  for (QChar c : aNome)
+    if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) return false;
+  return true;
+}

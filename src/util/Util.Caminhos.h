@@ -15,4 +15,8 @@ public:
 
   // aPasta + separator + aNome, with native separators and no doubled separator.
   static QString Juntar(const QString& aPasta, const QString& aNome);
+
+  // A bare file name received from outside: not empty, no folder part, no drive, not "." or "..", no
+  // control characters. Only such a name may be joined to one of our folders.
+  static bool IsNomeArquivoSimples(const QString& aNome);
 };

@@ -1,0 +1,280 @@
+// Receiving 10,000 products end to end (fetch from the platform simulator, parse, write, confirm) into a
+// SQLite store and into PostgreSQL, beside the database's own client (sqlite3, psql) loading the same rows
+// in one transaction from a SQL file. Prints rows per second, peak memory and the ratio.
+//
+// Run through scripts/bench (starts the database servers), or by hand with the servers of the test
+// fixture running:  build/bench/bench_import [linhas]
+// PostgreSQL details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+
+#include "Conexao.Factory.h"
+#include "Conexao.Interfaces.h"
+#include "Conexao.Tipos.h"
+#include "Dataset.Factory.h"
+#include "Importacao.Pratix.h"
+#include "Teste.Ambiente.h"
+#include "Teste.Bancos.h"
+#include "Teste.Simulador.h"
+#include "Util.Criptografia.h"
+#include "Util.Excecao.h"
+#include "Util.Ini.h"
+#include "Util.Json.h"
+#include "Util.System.h"
+
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000199");
+const QString kHash = QStringLiteral("HASHBENCH123");
+
+enum class TTipo { Texto, TextoNumero, Inteiro, Decimal, Flag };
+
+// Every member of the products register and its column.
+struct TCampo {
+  const char* Membro;
+  const char* Coluna;
+  TTipo Tipo;
+};
+
+const std::vector<TCampo> kCampos = {
+    {"codigo", "mat_004", TTipo::Texto}, {"ean13", "gtin", TTipo::Texto},
+    {"id_categoria", "cat_001", TTipo::Inteiro}, {"descricao", "mat_003", TTipo::Texto},
+    {"id_unidade", "uni_001", TTipo::Inteiro}, {"id_unidade_estoque", "und_estoque", TTipo::Inteiro},
+    {"qtde_conversao", "conversao", TTipo::Decimal}, {"isento_taxa_servico", "sem_taxa_servico", TTipo::Flag},
+    {"vende_fracionado", "fracionado", TTipo::Flag}, {"balanca_vende_por_peso", "b_peso_balanca", TTipo::Flag},
+    {"balanca_exporta_peso", "b_exporta_peso_balanca", TTipo::Flag}, {"controla_estoque", "mtp_001", TTipo::Inteiro},
+    {"estoque_atual", "mat_016", TTipo::Decimal}, {"valor_custo_ingrediente", "mat_006", TTipo::Decimal},
+    {"valor_custo", "mat_012", TTipo::Decimal}, {"percentual_lucro", "mat_018", TTipo::Decimal},
+    {"valor_venda", "mat_008", TTipo::Decimal}, {"valor_tamanho_m_delivery", "valor_tam_m_delivery", TTipo::Decimal},
+    {"valor_prazo", "valor_tabela2", TTipo::Decimal}, {"vende_por_tamanho", "b_venda_tamanho", TTipo::Flag},
+    {"valor_tamanho_p", "valor_tam_p", TTipo::Decimal}, {"valor_tamanho_m", "valor_tam_m", TTipo::Decimal},
+    {"valor_tamanho_g", "valor_tam_g", TTipo::Decimal}, {"valor_tamanho_gg", "valor_tam_gg", TTipo::Decimal},
+    {"valor_tamanho_extra", "valor_tam_extra", TTipo::Decimal},
+    {"valor_tamanho_p_delivery", "valor_tam_p_delivery", TTipo::Decimal},
+    {"valor_tamanho_g_delivery", "valor_tam_g_delivery", TTipo::Decimal},
+    {"valor_tamanho_gg_delivery", "valor_tam_gg_delivery", TTipo::Decimal},
+    {"valor_tamanho_extra_delivery", "valor_tam_extra_delivery", TTipo::Decimal},
+    {"tamanho_padrao", "tamanho_padrao", TTipo::Texto}, {"fiscal_ncm", "ncm", TTipo::Texto},
+    {"fiscal_cest", "cest", TTipo::Texto}, {"fiscal_origem_mercadoria", "orm_codigo", TTipo::TextoNumero},
+    {"fiscal_cfop_venda_interna", "cfop_consumidor", TTipo::Texto}, {"fiscal_icms_cst", "cst_consumidor", TTipo::TextoNumero},
+    {"fiscal_icms_csosn", "cso_codigo", TTipo::TextoNumero}, {"fiscal_icms_csosn_nfe", "csosn_nfe", TTipo::Texto},
+    {"fiscal_pis_cst", "pis_codigo_saida", TTipo::TextoNumero}, {"fiscal_cofins_cst", "cof_codigo_saida", TTipo::TextoNumero},
+    {"fiscal_icms_aliquota", "icms", TTipo::Decimal}, {"fiscal_cofins_aliquota", "cofins", TTipo::Decimal},
+    {"fiscal_pis_aliquota", "pis", TTipo::Decimal}, {"fiscal_anp_codigo", "codigo_anp", TTipo::Texto},
+    {"fiscal_anp_descricao", "descricao_anp", TTipo::Texto}, {"fiscal_anp_valor_partida_icms", "icms_partida", TTipo::Decimal},
+    {"fiscal_anp_percentagem_glp", "porcentagem_glp", TTipo::Decimal},
+    {"fiscal_anp_percentagem_gnn", "porcentagem_gnn", TTipo::Decimal},
+    {"fiscal_anp_percentagem_gni", "porcentagem_gni", TTipo::Decimal},
+    {"fiscal_qtde_tributavel", "quantidade_tributavel", TTipo::Decimal},
+    {"id_unidade_tributavel", "und_tributavel", TTipo::TextoNumero},
+    {"fiscal_icms_bc_st_retido", "base_icms_retido", TTipo::Decimal},
+    {"fiscal_icms_percentagem_st_retido", "aliquota_icms_retido", TTipo::Decimal},
+    {"fiscal_icms_valor_st_retido", "valor_icms_retido", TTipo::Decimal},
+    {"fiscal_icms_valor_icms_retido", "valor_icms_substituto", TTipo::Decimal},
+    {"impressao_impressora", "mat_021", TTipo::Inteiro}, {"impressao_imprime_delivery", "imprime_delivery", TTipo::Flag},
+    {"impressao_imprime_vale_produto", "imprime_vale_produto", TTipo::Inteiro},
+    {"impressao_imprime_revisao", "imprime_revisao", TTipo::Inteiro}, {"composicao", "descricao", TTipo::Texto},
+    {"modo_preparo", "modo_preparo", TTipo::Texto}, {"integracao_disponivel_dia", "disponibilidade_por_dia", TTipo::Flag},
+    {"integracao_integra_delivery", "exporta_integracao", TTipo::Flag},
+    {"integracao_disponivel_online", "status_integracao", TTipo::Flag},
+    {"vinculo_sistema_codigo", "id_produto_vinculado", TTipo::TextoNumero},
+    {"vinculado_fator_baixado", "qtde_conversao_vinculado", TTipo::Decimal}, {"tempo_preparo", "tempo_producao", TTipo::Inteiro},
+    {"uuid", "uuid", TTipo::Texto}, {"integracao_mais_vendido", "destaque", TTipo::Inteiro},
+    {"integracao_novidade", "novidade", TTipo::Inteiro},
+};
+
+// The value of one member of product i (the same value goes to the JSON and to the client's SQL).
+QString ToTexto(const TCampo& aCampo, int i) {
+  const QString membro = QString::fromLatin1(aCampo.Membro);
+  if (membro == "uuid") return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0'));
+  if (membro == "codigo") return QString::number(100000 + i);
+  switch (aCampo.Tipo) {
+    case TTipo::Texto:
+      return QStringLiteral("%1 do produto %2 com um texto de tamanho médio").arg(membro).arg(i).left(60);
+    case TTipo::TextoNumero:
+      return QString::number(i % 90 + 1).rightJustified(3, QLatin1Char('0'));
+    case TTipo::Inteiro:
+      return QString::number(i % 1000);
+    case TTipo::Decimal:
+      return QString::number((i % 10000) / 4.0 + 0.25, 'g', 15);
+    case TTipo::Flag:
+      return QString::number(i % 2);
+  }
+  return {};
+}
+
+// Written as text directly, so that building the fixture does not raise the process's peak memory.
+QByteArray ToJsonProdutos(int aLinhas) {
+  QByteArray json = "{\"registros\":[";
+  for (int i = 1; i <= aLinhas; ++i) {
+    QString p = QStringLiteral("{\"sistema_codigo\":0");
+    for (const TCampo& c : kCampos) {
+      const QString v = ToTexto(c, i);
+      p += QStringLiteral(",\"%1\":").arg(QString::fromLatin1(c.Membro));
+      p += (c.Tipo == TTipo::Texto || c.Tipo == TTipo::TextoNumero) ? "\"" + ToJsonEscapado(v) + "\"" : v;
+    }
+    p += QStringLiteral(",\"origem_producao\":\"%1\",\"status\":\"ATIVO\"}").arg(i % 3 == 0 ? "TERCEIROS" : "PROPRIA");
+    if (i > 1) json += ',';
+    json += p.toUtf8();
+  }
+  json += "]}";
+  return json;
+}
+
+QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco) {
+  QStringList colunas{"mat_001"};
+  for (const TCampo& c : kCampos) colunas << c.Coluna;
+  colunas << "emp_001" << "tipo_producao" << "sit_001";
+  const QString inicio = "INSERT INTO materiais (" + colunas.join(", ") + ") VALUES (";
+  QByteArray sql = "BEGIN;\n";
+  for (int i = 1; i <= aLinhas; ++i) {
+    QStringList valores{QString::number(i)};
+    for (const TCampo& c : kCampos) {
+      const QString v = ToTexto(c, i);
+      switch (c.Tipo) {
+        case TTipo::Texto:
+          valores << "'" + QString(v).replace("'", "''") + "'";
+          break;
+        case TTipo::Flag:
+          valores << (aTipoBanco == tbPostgreSQL ? (v == "1" ? "TRUE" : "FALSE") : v);
+          break;
+        default:
+          valores << QString::number(v.toDouble(), 'g', 15);
+      }
+    }
+    valores << "1" << (i % 3 == 0 ? "'T'" : "'P'") << "4";
+    sql += (inicio + valores.join(", ") + ");\n").toUtf8();
+  }
+  sql += "COMMIT;\n";
+  return sql;
+}
+
+void DoCriarEsquema(int aTipoBanco, const QString& aBanco) {
+  QStringList argumentos;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  if (aTipoBanco == tbSQLite) {
+    argumentos = {"sqlite", aBanco, "--substituir"};
+  } else {
+    const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
+    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta), "--usuario",
+                  s.Usuario};
+    ambiente.insert("ZELPO_BANCO_SENHA", s.Senha);
+  }
+  QProcess p;
+  p.setProcessEnvironment(ambiente);
+  p.start("bash", QStringList{ZELPO_SOURCE_DIR "/scripts/criar-banco"} + argumentos);
+  if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    throw EZelpo("criar-banco: " + QString::fromLocal8Bit(p.readAllStandardError()));
+}
+
+// The client loading the SQL file; returns the seconds it took.
+double DoCarregarComCliente(int aTipoBanco, const QString& aBanco, const QString& aArquivo) {
+  QProcess p;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  if (aTipoBanco == tbSQLite) {
+    p.setStandardInputFile(aArquivo);
+    p.setProgram("sqlite3");
+    p.setArguments({"-bail", aBanco});
+  } else {
+    const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
+    ambiente.insert("PGPASSWORD", s.Senha);
+    p.setProgram("psql");
+    p.setArguments({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", s.Host, "-p", QString::number(s.Porta), "-U", s.Usuario,
+                    "-d", aBanco, "-f", aArquivo});
+  }
+  p.setProcessEnvironment(ambiente);
+  QElapsedTimer t;
+  t.start();
+  p.start();
+  if (!p.waitForFinished(600000) || p.exitCode() != 0)
+    throw EZelpo(p.program() + ": " + QString::fromLocal8Bit(p.readAllStandardError()));
+  return t.nsecsElapsed() / 1e9;
+}
+
+long PicoMemoriaKb(int aQuem) {
+  rusage uso{};
+  getrusage(aQuem, &uso);
+  return uso.ru_maxrss;
+}
+
+void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
+  const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
+  aSim.Reset();  // every product pending again
+  aSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
+
+  const QString banco = TBancosTeste::DoGravarConexao(aTipoBanco);
+  DoCriarEsquema(aTipoBanco, banco);
+  auto conexao = TFactoryConexao::New();
+  auto importador = TImportacaoPratix::New(conexao, kCnpj);
+  QStringList linhas;
+  importador->DoSetEventoLog([&](const QString& l) { linhas << l; });
+
+  QElapsedTimer t;
+  t.start();
+  importador->DoReceiveProdutos();
+  const double nosso = t.nsecsElapsed() / 1e9;
+  const int gravadas = TFactoryDataset::New(conexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
+  if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
+    throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
+  const long memoria = PicoMemoriaKb(RUSAGE_SELF);
+
+  // The client, into a second fresh store of the same kind.
+  const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
+  DoCriarEsquema(aTipoBanco, bancoCliente);
+  const QString arquivo = QDir::current().filePath("carga-" + nome + ".sql");
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)
+    throw EZelpo("não gravou " + arquivo);
+  f.close();
+  const double cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
+  const long memoriaCliente = PicoMemoriaKb(RUSAGE_CHILDREN);
+
+  std::printf("%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
+              "linhas/s  pico %5ld MB | razão %.2fx\n",
+              qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024,
+              aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente, aLinhas / cliente, memoriaCliente / 1024,
+              nosso / cliente);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int linhas = argc > 1 ? std::atoi(argv[1]) : 10000;
+  try {
+    TAmbienteTeste ambiente;
+    const QString fixtures = ambiente.Caminho("fixtures");
+    QDir().mkpath(fixtures + "/bench");
+    QFile plataforma(fixtures + "/plataforma.json");
+    plataforma.open(QIODevice::WriteOnly);
+    plataforma.write(R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench","catalogo":"bench"}],"dispositivos":[]})");
+    plataforma.close();
+    QFile produtos(fixtures + "/bench/produtos.json");
+    produtos.open(QIODevice::WriteOnly);
+    const QByteArray json = ToJsonProdutos(linhas);
+    produtos.write(json);
+    produtos.close();
+    std::printf("bench_import: %d produtos, %d membros cada, resposta de %.1f MB\n", linhas,
+                static_cast<int>(kCampos.size()) + 3, json.size() / 1048576.0);
+
+    TSimuladorPlataforma sim(fixtures);
+    TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", "L");
+    TUtilIni::doGravaString("ZELPO_ONLINE", "URL_LOCAL", sim.UrlApi());
+    TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
+    TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
+
+    for (int tipo : {static_cast<int>(tbSQLite), static_cast<int>(tbPostgreSQL)}) DoMedir(sim, tipo, linhas);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_import: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

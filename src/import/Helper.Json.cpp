@@ -1,0 +1,127 @@
+#include "Helper.Json.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "Util.Excecao.h"
+
+namespace {
+
+[[noreturn]] void DoErroConversao(const QString& aMembro, const QString& aValor, const QString& aTipo) {
+  throw EZelpo(QStringLiteral("Membro \"%1\": \"%2\" não é %3 válido").arg(aMembro, aValor, aTipo));
+}
+
+// The text of a member for error messages and text readings.
+QString ToTextoValor(const TJsonValor& aValor) { return aValor.IsNull() ? QString() : aValor.ToValorTexto(); }
+
+std::optional<double> ToDecimalTexto(const QString& aTexto) {
+  static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+  if (!numero.match(aTexto).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const double valor = aTexto.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(valor)) return std::nullopt;
+  return valor;
+}
+
+}  // namespace
+
+const TJsonValor& THelperJson::ToMembro(const TJsonValor& aElemento, const QString& aMembro) {
+  if (!aElemento.IsObjeto()) throw EZelpo(QStringLiteral("O registro não é um objeto JSON"));
+  const TJsonValor* valor = aElemento.Find(aMembro);
+  if (!valor) throw EZelpo(QStringLiteral("Membro \"%1\" não encontrado").arg(aMembro));
+  return *valor;
+}
+
+QString THelperJson::ToTexto(const TJsonValor& aElemento, const QString& aMembro) {
+  return ToTextoValor(ToMembro(aElemento, aMembro));
+}
+
+int THelperJson::ToTextoInteiro(const TJsonValor& aElemento, const QString& aMembro, int aPadrao) {
+  return ToInteiroTexto(ToTexto(aElemento, aMembro)).value_or(aPadrao);
+}
+
+int THelperJson::ToInteiro(const TJsonValor& aElemento, const QString& aMembro) {
+  const TJsonValor& valor = ToMembro(aElemento, aMembro);
+  if (valor.ToTipo() == TJsonValor::Tipo::Inteiro) {
+    const qint64 inteiro = valor.ToInteiro();
+    if (inteiro >= std::numeric_limits<int>::min() && inteiro <= std::numeric_limits<int>::max())
+      return static_cast<int>(inteiro);
+  } else if (valor.ToTipo() == TJsonValor::Tipo::Fracao) {
+    // 5.0 is a whole number written with a fraction; 5.5 is not.
+    const double fracao = valor.ToFracao();
+    if (fracao == std::trunc(fracao) && std::abs(fracao) <= std::numeric_limits<int>::max())
+      return static_cast<int>(fracao);
+  } else if (valor.IsTexto()) {
+    if (auto inteiro = ToInteiroTexto(valor.ToTexto())) return *inteiro;
+  }
+  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número inteiro"));
+}
+
+double THelperJson::ToDecimal(const TJsonValor& aElemento, const QString& aMembro) {
+  const TJsonValor& valor = ToMembro(aElemento, aMembro);
+  if (valor.IsNumero()) return valor.ToFracao();
+  if (valor.IsTexto()) {
+    if (auto decimal = ToDecimalTexto(valor.ToTexto())) return *decimal;
+  }
+  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número"));
+}
+
+bool THelperJson::ToBooleano(const TJsonValor& aElemento, const QString& aMembro) {
+  const TJsonValor& valor = ToMembro(aElemento, aMembro);
+  if (!valor.IsBooleano()) DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um booleano"));
+  return valor.ToBool();
+}
+
+bool THelperJson::ToFlag(const TJsonValor& aElemento, const QString& aMembro) {
+  return ToInteiro(aElemento, aMembro) != 0;
+}
+
+QDateTime THelperJson::ToDataHora(const TJsonValor& aElemento, const QString& aMembro) {
+  const QString texto = ToTexto(aElemento, aMembro);
+  if (auto dataHora = ToDataHoraTexto(texto)) return *dataHora;
+  DoErroConversao(aMembro, texto, QStringLiteral("uma data e hora"));
+}
+
+QTime THelperJson::ToHora(const TJsonValor& aElemento, const QString& aMembro) {
+  const QString texto = ToTexto(aElemento, aMembro);
+  if (auto hora = ToHoraTexto(texto)) return *hora;
+  DoErroConversao(aMembro, texto, QStringLiteral("uma hora"));
+}
+
+std::optional<int> THelperJson::ToInteiroTexto(const QString& aTexto) {
+  static const QRegularExpression inteiro(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+  if (!inteiro.match(aTexto).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const int valor = aTexto.trimmed().toInt(&ok, 10);
+  if (!ok) return std::nullopt;  // out of the 32-bit range
+  return valor;
+}
+
+std::optional<QTime> THelperJson::ToHoraTexto(const QString& aTexto) {
+  static const QRegularExpression hora(QStringLiteral(R"(^(\d{2}):(\d{2})(?::(\d{2}))?$)"));
+  const auto m = hora.match(aTexto);
+  if (!m.hasMatch()) return std::nullopt;
+  const QTime valor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+  if (!valor.isValid()) return std::nullopt;
+  return valor;
+}
+
+std::optional<QDateTime> THelperJson::ToDataHoraTexto(const QString& aTexto) {
+  static const QRegularExpression brasileira(QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4}) (\d{2}:\d{2}:\d{2})$)"));
+  static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}:\d{2}:\d{2})$)"));
+  QDate data;
+  QString hora;
+  if (const auto m = brasileira.match(aTexto); m.hasMatch()) {
+    data = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    hora = m.captured(4);
+  } else if (const auto m = iso.match(aTexto); m.hasMatch()) {
+    data = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    hora = m.captured(4);
+  } else {
+    return std::nullopt;
+  }
+  const auto horaValida = ToHoraTexto(hora);
+  if (!data.isValid() || !horaValida) return std::nullopt;
+  return QDateTime(data, *horaValida);
+}

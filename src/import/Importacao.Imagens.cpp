@@ -1,0 +1,144 @@
+// Product pictures: the platform delivers the pending pictures as one ZIP archive whose entries are named
+// after the product code ("123.jpg"); an entry marked "_sem_imagem" clears the product's picture. The
+// archive is saved as "imagens.zip", unpacked flat into "imagem_temp" (both in the working directory) and
+// each picture is stored in materiais.mat_010; the codes handled are confirmed.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Conexao.Interfaces.h"
+#include "Dataset.Factory.h"
+#include "Importacao.Motor.h"
+#include "Importacao.Pratix.h"
+#include "Importacao.Registro.h"
+#include "Importacao.Zip.h"
+#include "Util.Caminhos.h"
+#include "Util.Excecao.h"
+#include "Util.Http.h"
+#include "Util.Plataforma.h"
+#include "Util.System.h"
+
+namespace {
+
+const QString kArquivoZip = QStringLiteral("imagens.zip");
+const QString kPastaImagens = QStringLiteral("imagem_temp");
+const QString kMarcador = QStringLiteral("_sem_imagem");
+
+QString ToCaminhoTrabalho(const QString& aNome) {
+  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), aNome);
+}
+
+}  // namespace
+
+bool TImportacaoPratix::DoReceiveProdutoImagens() {
+  try {
+    DoEnviaLog(QStringLiteral("Consultando Imagens Online ..."));
+    const int status = DoEnviaRequestImage(QStringLiteral("/produtos-imagens"), QStringLiteral("PARCIAL"));
+    if (status == 200) {
+      DoDescompactarImagens();
+      const QString corpo = DoProcessaProdutoImagens();
+      DoEnviaConfirmation(QStringLiteral("/produtos-imagens-confirmation"), corpo);
+    } else {
+      DoEnviaLog(QStringLiteral("Não existem imagens Online pendentes ..."));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    DoEnviaLog(QStringLiteral("*** ERRO ***") + ToMensagem(e));
+    return false;
+  }
+}
+
+int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QString& aCarga) {
+  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Imagens"), aCarga);
+  try {
+    log.Url = TUtilPlataforma::ToUrl(aEndPoint);
+    const THttpResposta resposta = THttpCliente::New()
+                                       ->Url(log.Url)
+                                       ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj, aCarga))
+                                       ->Cabecalho(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream"))
+                                       ->Get();
+    log.StatusCode = resposta.StatusCode;
+    if (resposta.StatusCode == 200) {
+      // The archive is binary: the log records its size, not its bytes.
+      log.Recebido = QStringLiteral("[arquivo ZIP de %1 bytes]").arg(resposta.Bytes.size());
+      QSaveFile arquivo(ToCaminhoTrabalho(kArquivoZip));
+      if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(resposta.Bytes) != resposta.Bytes.size() ||
+          !arquivo.commit())
+        throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(kArquivoZip, arquivo.errorString()));
+    } else {
+      log.Recebido = resposta.Texto;
+      if (resposta.StatusCode != 404) throw EZelpo(QStringLiteral("Error ao baixar o zip de imagens"));
+    }
+  } catch (const std::exception& e) {
+    log.Excecao = ToMensagem(e);
+    DoGravarLog(log);
+    DoEnviaLog(log.Excecao);
+    throw EZelpo(QStringLiteral("[ENVIA REQUEST IMAGE] ") + log.Excecao);
+  }
+  DoGravarLog(log);
+  return log.StatusCode;
+}
+
+void TImportacaoPratix::DoDescompactarImagens() {
+  try {
+    const QString zip = ToCaminhoTrabalho(kArquivoZip);
+    if (!QFileInfo::exists(zip)) throw EZelpo(QStringLiteral("Arquivo ZIP não encontrado !"));
+    const QString pasta = ToCaminhoTrabalho(kPastaImagens);
+    if (QFileInfo(pasta).isDir()) TUtilSystem::DoLimparPasta(pasta);
+    TDescompactadorZip::DoExtrair(zip, pasta, [this](const QString& aLinha) { DoEnviaLog(aLinha); });
+  } catch (const std::exception& e) {
+    DoRelancar(QStringLiteral("[DESCOMPACTAR IMAGENS] "), e);
+  }
+}
+
+QString TImportacaoPratix::DoProcessaProdutoImagens() {
+  try {
+    DoEnviaLog(QStringLiteral("Lendo imagens ..."));
+    const QDir pasta(ToCaminhoTrabalho(kPastaImagens));
+    // Files only (sub-folders are not pictures), by name so that a run is repeatable.
+    const QStringList nomes =
+        pasta.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+
+    TConfirmacoes confirmacoes;
+    if (!nomes.isEmpty()) {
+      TTransacaoRegistro transacao(FConexao);
+      for (const QString& nome : nomes) {
+        const int ponto = nome.lastIndexOf(QLatin1Char('.'));
+        QString codigo = ponto < 0 ? nome : nome.left(ponto);
+        const bool semImagem = codigo.toLower().contains(kMarcador);
+        if (semImagem) codigo.remove(kMarcador);  // case-sensitive: "789_SEM_IMAGEM" stays as it is
+        if (codigo.isEmpty()) {
+          // No product code: saving would insert a new product under the next key instead of updating one.
+          DoEnviaLog(QStringLiteral("Imagem ignorada (sem código de produto): ") + nome);
+          continue;
+        }
+        DoEnviaLog(QStringLiteral("Processando imagem %1 (%2) ...").arg(nome, codigo));
+
+        QByteArray bytes("");  // empty, not null: the picture is cleared
+        if (!semImagem) {
+          QFile arquivo(pasta.filePath(nome));
+          if (!arquivo.open(QIODevice::ReadOnly))
+            throw EZelpo(QStringLiteral("Não foi possível ler %1: %2").arg(nome, arquivo.errorString()));
+          bytes = arquivo.readAll();
+        }
+        TParams params;
+        params.AddBlob(QStringLiteral("mat_010"), bytes);
+        params.AddString(QStringLiteral("mat_004"), codigo);
+        transacao.DoElemento([&] {
+          TFactoryDataset::New(FConexao)->Table(QStringLiteral("materiais"))->PKField(QStringLiteral("mat_004"), false)->Save(params);
+        });
+        confirmacoes.DoAdicionarCodigo(codigo);
+      }
+      transacao.Commit();
+    }
+
+    if (confirmacoes.IsVazio()) {
+      DoEnviaLog(QStringLiteral("Nenhuma imagem recebida ..."));
+      return QString();
+    }
+    return confirmacoes.ToJson();
+  } catch (const std::exception& e) {
+    DoRelancar(QStringLiteral("[SAVE IMAGENS] "), e);
+  }
+}

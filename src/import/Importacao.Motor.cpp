@@ -1,0 +1,234 @@
+#include "Importacao.Motor.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "Conexao.Interfaces.h"
+#include "Conexao.Tipos.h"
+#include "Dataset.Factory.h"
+#include "Helper.Json.h"
+#include "Helper.Params.h"
+#include "Importacao.Pratix.h"
+#include "Util.Excecao.h"
+
+namespace {
+
+const QString kUuid = QStringLiteral("uuid");
+const QString kStatus = QStringLiteral("status");
+const QString kSistemaCodigo = QStringLiteral("sistema_codigo");
+
+QVariant ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColuna, const TJsonValor& aElemento,
+                 bool& aIncluir) {
+  aIncluir = true;
+  switch (aColuna.Leitura) {
+    case TLeitura::Texto:
+      return THelperJson::ToTexto(aElemento, aColuna.Membro);
+    case TLeitura::TextoInteiro:
+      return THelperJson::ToTextoInteiro(aElemento, aColuna.Membro, aColuna.Valor.isValid() ? aColuna.Valor.toInt() : 0);
+    case TLeitura::Inteiro:
+      return THelperJson::ToInteiro(aElemento, aColuna.Membro);
+    case TLeitura::Decimal:
+      return THelperJson::ToDecimal(aElemento, aColuna.Membro);
+    case TLeitura::Booleano:
+      return THelperJson::ToBooleano(aElemento, aColuna.Membro);
+    case TLeitura::Flag:
+      return THelperJson::ToFlag(aElemento, aColuna.Membro);
+    case TLeitura::DataHora:
+      return THelperJson::ToDataHora(aElemento, aColuna.Membro);
+    case TLeitura::Hora:
+      return THelperJson::ToHora(aElemento, aColuna.Membro);
+    case TLeitura::Constante:
+      return aColuna.Valor;
+    case TLeitura::Situacao:
+      return THelperParams::ToSituacao(THelperJson::ToTexto(aElemento, kStatus));
+    case TLeitura::Ativo:
+      return THelperParams::ToFlagAtivo(THelperJson::ToTexto(aElemento, kStatus));
+    case TLeitura::Regra: {
+      if (!aColuna.Regra) throw EZelpo(QStringLiteral("Coluna \"%1\" sem regra").arg(aColuna.Coluna));
+      const TLinhaImportacao linha{aImportador, aElemento};
+      std::optional<QVariant> valor = aColuna.Regra(linha, aColuna);
+      aIncluir = valor.has_value();
+      return valor.value_or(QVariant());
+    }
+  }
+  return {};
+}
+
+bool IsConfirmavel(const TRegistroImportacao& aRegistro, int aChave) {
+  return aRegistro.Confirmacao == TConfirmacao::ChaveNaoZero ? aChave != 0 : aChave >= 1;
+}
+
+bool IsLeStatus(const TRegistroImportacao& aRegistro) {
+  return aRegistro.Inativo != TInativo::Salva || aRegistro.ConfirmaComStatus;
+}
+
+// The key an inactive element is confirmed with, when the register deletes instead of saving.
+int ToChaveExclusao(const TRegistroImportacao& aRegistro, const TJsonValor& aElemento) {
+  switch (aRegistro.Inativo) {
+    case TInativo::ApagaConfirmaChave:
+      return THelperJson::ToTextoInteiro(aElemento, kSistemaCodigo, 0);
+    case TInativo::ApagaConfirmaChaveOuMenosUm:
+      return THelperJson::ToTextoInteiro(aElemento, kSistemaCodigo, -1);
+    default:
+      return -1;
+  }
+}
+
+void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                     const TJsonValor& aElemento, TParams& aParams, TConfirmacoes& aConfirmacoes) {
+  TMotorImportacao::DoMontarParametros(aImportador, aRegistro, aElemento, aParams);
+  const QString status = IsLeStatus(aRegistro) ? THelperJson::ToTexto(aElemento, kStatus) : QString();
+  const QString uuid = THelperJson::ToTexto(aElemento, kUuid);
+
+  int chave;
+  if (aRegistro.Inativo != TInativo::Salva && !THelperParams::IsAtivo(status)) {
+    TMotorImportacao::DoApagarPorUuid(aImportador, aRegistro, uuid);
+    chave = ToChaveExclusao(aRegistro, aElemento);
+  } else {
+    chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, aParams);
+  }
+
+  if (!IsConfirmavel(aRegistro, chave)) return;
+  if (aRegistro.ConfirmaComStatus)
+    aConfirmacoes.DoAdicionar(uuid, chave, status);
+  else
+    aConfirmacoes.DoAdicionar(uuid, chave);
+}
+
+}  // namespace
+
+TTransacaoRegistro::TTransacaoRegistro(std::shared_ptr<iConexao> aConexao) : FConexao(std::move(aConexao)) {
+  FConexao->AbrirTransacao();
+  FSavepoint = TipoBanco.load() == tbPostgreSQL;
+}
+
+TTransacaoRegistro::~TTransacaoRegistro() {
+  try {
+    FConexao->FecharTransacao();  // nothing to do after Commit
+  } catch (...) {
+    // Reached while an element's error is on its way out: that error is the one reported.
+  }
+}
+
+void TTransacaoRegistro::Commit() { FConexao->FecharTransacao(); }
+
+void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
+  if (!FSavepoint) {
+    aGravar();
+    return;
+  }
+  FConexao->ExecuteSQLDireto(QStringLiteral("SAVEPOINT zelpo_elemento"));
+  try {
+    aGravar();
+  } catch (...) {
+    try {
+      FConexao->ExecuteSQLDireto(QStringLiteral("ROLLBACK TO SAVEPOINT zelpo_elemento"));
+    } catch (...) {
+      // The element's own error is the one reported.
+    }
+    throw;
+  }
+  FConexao->ExecuteSQLDireto(QStringLiteral("RELEASE SAVEPOINT zelpo_elemento"));
+}
+
+QString TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) {
+  try {
+    aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
+    QString resposta;
+    const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, QStringLiteral("PARCIAL"), resposta);
+    if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
+    const QString corpo = DoGrava(aImportador, aRegistro, resposta);
+    aImportador.DoEnviaConfirmation(aRegistro.CaminhoConfirmacao, corpo);
+  } catch (const std::exception& e) {
+    aImportador.DoEnviaLog(aRegistro.PrefixoErro + ToMensagem(e));
+  }
+  return QString();
+}
+
+QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                  const QString& aJsonRegistros) {
+  try {
+    TJsonValor documento;
+    try {
+      documento = TJsonValor::Parse(aJsonRegistros);
+    } catch (const std::exception&) {
+      throw EZelpo(QStringLiteral("Não foi possível processar o retorno"));
+    }
+    if (!documento.IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
+    const TJsonValor* registros = documento.Find(QStringLiteral("registros"));
+    if (!registros || !registros->IsArray())
+      throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
+    const TJsonArray& elementos = registros->Itens();
+    aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos.size()));
+
+    TConfirmacoes confirmacoes;
+    if (!elementos.empty()) {
+      TTransacaoRegistro transacao(aImportador.Conexao());
+      if (aRegistro.Gravacao) {
+        transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, elementos, confirmacoes); });
+      } else {
+        TParams params;
+        for (const TJsonValor& elemento : elementos)
+          transacao.DoElemento([&] { DoGravaElemento(aImportador, aRegistro, elemento, params, confirmacoes); });
+      }
+      transacao.Commit();
+    }
+
+    if (confirmacoes.IsVazio()) {
+      aImportador.DoEnviaLog(aRegistro.LinhaVazia);
+      return QString();
+    }
+    return confirmacoes.ToJson();
+  } catch (const std::exception& e) {
+    DoRelancar(aRegistro.TagSave, e);
+  }
+}
+
+void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                          const TJsonValor& aElemento, TParams& aParams) {
+  const auto& colunas = aRegistro.Colunas;
+  // Members are read in phase order (table order within a phase), then added in table order.
+  std::vector<size_t> ordem(colunas.size());
+  std::iota(ordem.begin(), ordem.end(), size_t{0});
+  std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return colunas[a].Fase < colunas[b].Fase; });
+
+  std::vector<QVariant> valores(colunas.size());
+  std::vector<bool> incluir(colunas.size(), true);
+  for (size_t i : ordem) {
+    bool inclui = true;
+    valores[i] = ToValor(aImportador, colunas[i], aElemento, inclui);
+    incluir[i] = inclui;
+  }
+
+  aParams.Clear();
+  for (size_t i = 0; i < colunas.size(); ++i)
+    if (incluir[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, valores[i]);
+}
+
+int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                               TParams& aParams) {
+  TParam* chave = aParams.FindParam(aRegistro.ChavePrimaria);
+  const TParam* uuid = aParams.FindParam(kUuid);
+  if (chave && IsTipoInteiro(chave->DataType()) && chave->AsInteger() <= 0 && uuid && !uuid->AsString().isEmpty()) {
+    // Redelivered row: the platform did not learn its key (a confirmation was lost), so it comes again
+    // without one. Update the row that already carries its uuid instead of inserting a second copy.
+    TParams filtro;
+    filtro.AddString(kUuid, uuid->AsString());
+    const int existente = TFactoryDataset::New(aImportador.Conexao())
+                              ->ToSelectInteger(&filtro, QStringLiteral("SELECT MIN(%1) FROM %2 WHERE uuid = :uuid")
+                                                             .arg(aRegistro.ChavePrimaria, aRegistro.Tabela));
+    if (existente > 0) chave->SetValue(existente);
+  }
+  return TFactoryDataset::New(aImportador.Conexao())
+      ->Table(aRegistro.Tabela)
+      ->PKField(aRegistro.ChavePrimaria, aRegistro.AutoIncremento)
+      ->Save(aParams);
+}
+
+void TMotorImportacao::DoApagarPorUuid(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                       const QString& aUuid) {
+  TParams filtro;
+  filtro.AddString(kUuid, aUuid);
+  TFactoryDataset::New(aImportador.Conexao())
+      ->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE uuid = :uuid").arg(aRegistro.Tabela), &filtro);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// TMotorImportacao runs a register description (Importacao.Registro.h): the receive pattern (fetch,
+// write, confirm, one error line) and the row-writing pattern (parse, one parameter list per element, save
+// or delete, confirmation array). Each register's rows are written in one transaction, committed before
+// the confirmation is sent; when an element fails, the rows before it are committed and nothing is
+// confirmed, so the platform offers the unconfirmed rows again.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "Importacao.Registro.h"
+
+class TImportacaoPratix;
+class iConexao;
+
+// One register's rows in one transaction on the shared connection. The transaction is committed when the
+// writing ends, whether it ends well or not: rows written before a failing element stay written (they are
+// not confirmed, so the platform offers them again). PostgreSQL aborts the whole transaction when one
+// statement fails, so there each element runs under a savepoint that is rolled back when it fails.
+class TTransacaoRegistro {
+public:
+  explicit TTransacaoRegistro(std::shared_ptr<iConexao> aConexao);
+  ~TTransacaoRegistro();  // commits what was written
+  TTransacaoRegistro(const TTransacaoRegistro&) = delete;
+  TTransacaoRegistro& operator=(const TTransacaoRegistro&) = delete;
+
+  // Runs the writing of one element; a failure leaves the transaction usable for the commit.
+  void DoElemento(const std::function<void()>& aGravar);
+  void Commit();
+
+private:
+  std::shared_ptr<iConexao> FConexao;
+  bool FSavepoint = false;
+};
+
+class TMotorImportacao {
+public:
+  static QString DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
+  static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                         const QString& aJsonRegistros);
+
+  // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
+
+  // Clears aParams and fills it from the element in the order of the register's columns.
+  static void DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                 const TJsonValor& aElemento, TParams& aParams);
+  // Saves one row (insert or update by key) and returns its key. A row without a key whose uuid is already
+  // in the table updates that row instead of inserting a copy.
+  static int ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams);
+  // Deletes every row of the register's table whose uuid is aUuid (bound as a parameter).
+  static void DoApagarPorUuid(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                              const QString& aUuid);
+};
