@@ -31,7 +31,7 @@ std::optional<QVariant> RegraRegistroOpcaoEtapa(const TLinhaImportacao& aLinha, 
   const QString tipo = THelperJson::ToTexto(aLinha.Elemento, QStringLiteral("tipo"));
   if (tipo == QLatin1String("O")) return THelperJson::ToTexto(aLinha.Elemento, QStringLiteral("opcional_id"));
   if (tipo == QLatin1String("P")) return THelperJson::ToTexto(aLinha.Elemento, QStringLiteral("produto_id"));
-  return QString();
+  return QStringLiteral("");  // an empty text, not a null
 }
 
 std::optional<QVariant> RegraCodigoSAT(const TLinhaImportacao& aLinha, const TColunaImportacao& aColuna) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include "Importacao.Ambiente.h"
@@ -394,6 +398,15 @@ class TRegistroTeste : public testing::TestWithParam<std::tuple<size_t, int>> {
   TAmbienteImportacao FAmb{std::get<1>(GetParam()), QStringLiteral("pedidos")};
 
   void Receber() { (FAmb.Importador().*Caso().Receber)(); }
+  // The register's element in the fixture, as a JSON array without its closing bracket.
+  QByteArray ElementoDaFixture() const {
+    QFile f(QStringLiteral(ZELPO_SOURCE_DIR "/tests/import/fixtures/pedidos/pedidos/") + Caso().Registro + ".json");
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonArray elementos = QJsonDocument::fromJson(f.readAll()).object().value("registros").toArray();
+    QByteArray json = QJsonDocument(elementos).toJson(QJsonDocument::Compact);
+    json.chop(1);
+    return json;
+  }
 };
 
 TEST_P(TRegistroTeste, GravaColunaPorColunaEConfirma) {
@@ -431,14 +444,29 @@ TEST_P(TRegistroTeste, RespostaVaziaNaoConfirma) {
 }
 
 TEST_P(TRegistroTeste, MembroAusenteEncerraComATagDoRegistro) {
+  // The fixture's element is written and committed before the next one fails; nothing is confirmed.
   const TCasoRegistro& caso = Caso();
-  FAmb.DefinirRegistros(caso.Registro, R"([{"uuid":"sem-membros","sistema_codigo":0}])");
+  FAmb.DefinirRegistros(caso.Registro, ElementoDaFixture() + R"(,{"uuid":"sem-membros","sistema_codigo":0}])");
   Receber();
-  const QString ultima = FAmb.Linhas().value(FAmb.Linhas().size() - 1);
-  EXPECT_TRUE(ultima.startsWith("*** ERRO *** " + QString::fromUtf8(caso.TagSave) + "Membro \""))
-      << ultima.toStdString();
+  const std::string ultima = FAmb.Linhas().value(FAmb.Linhas().size() - 1).toStdString();
+  EXPECT_EQ(ultima.rfind("*** ERRO *** " + std::string(caso.TagSave) + "Membro \"", 0), 0u) << ultima;
   EXPECT_TRUE(FAmb.Confirmacoes(caso.CaminhoConfirmacao).isEmpty());
-  EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(caso.Tabela)).toInt(), 0);
+  EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(caso.Tabela)).toInt(), 1);
+}
+
+TEST_P(TRegistroTeste, ReentregaAposConfirmacaoPerdidaNaoDuplica) {
+  // The confirmation is lost, so the platform offers the row again without a key: the row that already
+  // carries its uuid is updated and confirmed under its key.
+  const TCasoRegistro& caso = Caso();
+  FAmb.DefinirResposta("PUT", caso.CaminhoConfirmacao, 500, R"({"mensagem":"falha"})");
+  Receber();
+  EXPECT_TRUE(FAmb.Linhas().contains("*** ERRO *** [ENVIA REQUEST CONFIRMATION] Houve um erro ao confirmar ..."))
+      << FAmb.Linhas().join('\n').toStdString();
+  Receber();
+  EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(caso.Tabela)).toInt(), 1);
+  const QList<QByteArray> corpos = FAmb.Confirmacoes(caso.CaminhoConfirmacao);
+  ASSERT_EQ(corpos.size(), 2);
+  EXPECT_EQ(corpos[1], QByteArray(caso.Confirmacao));
 }
 
 std::string NomeCaso(const testing::TestParamInfo<std::tuple<size_t, int>>& aInfo) {
