@@ -85,8 +85,10 @@ TFiguras DoSalvarPeloDataset(int aLinhas) {
       p.AddString(QStringLiteral("nome"), ToNome(i));
       p.AddFloat(QStringLiteral("preco"), ToPreco(i));
       p.AddBoolean(QStringLiteral("ativo"), true);
-      if (TFactoryDataset::New(conexao)->Table(QStringLiteral("bench_zelpo"))->PKField(QStringLiteral("id"), false)->Save(
-              p) != i)
+      if (TFactoryDataset::New(conexao)
+              ->Table(QStringLiteral("bench_zelpo"))
+              ->PKField(QStringLiteral("id"), false)
+              ->Save(p) != i)
         throw EZelpo(QStringLiteral("unexpected key at row %1").arg(i));
     }
   });
@@ -98,7 +100,10 @@ TFiguras DoSalvarPeloDataset(int aLinhas) {
       p.AddString(QStringLiteral("nome"), ToNome(i) + QStringLiteral(" alterado"));
       p.AddFloat(QStringLiteral("preco"), ToPreco(i) + 1);
       p.AddBoolean(QStringLiteral("ativo"), false);
-      TFactoryDataset::New(conexao)->Table(QStringLiteral("bench_zelpo"))->PKField(QStringLiteral("id"), false)->Save(p);
+      TFactoryDataset::New(conexao)
+          ->Table(QStringLiteral("bench_zelpo"))
+          ->PKField(QStringLiteral("id"), false)
+          ->Save(p);
     }
   });
   const int total = TFactoryDataset::New(conexao)->ToSelectInteger(
@@ -214,9 +219,11 @@ void DoPostgreSql(const TOpcoes& o, const QString& aPasta, const QHash<QString, 
   DoGerarArquivos(o.Linhas, ins, upd);
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PGPASSWORD"), senha);
-  const QStringList args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), host,
-                            QStringLiteral("-p"), porta, QStringLiteral("-U"), usuario,
+  const QStringList args = {QStringLiteral("-X"), QStringLiteral("-q"),
+                            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                            QStringLiteral("-h"), host,
+                            QStringLiteral("-p"), porta,
+                            QStringLiteral("-U"), usuario,
                             QStringLiteral("-d"), banco};
   TFiguras cliente;
   cliente.Insercoes = DoRodarCliente(QStringLiteral("psql"), args, ins, env);
@@ -258,8 +265,7 @@ int main(int argc, char** argv) {
   QDir::setCurrent(pasta.path());
   std::printf("SQLite files in %s\n\n", qPrintable(pasta.path()));
   // The settings' encryption key of this run only.
-  if (qEnvironmentVariableIsEmpty("MONITORZELPO_CHAVE"))
-    qputenv("MONITORZELPO_CHAVE", QByteArray(94, 'K'));
+  if (qEnvironmentVariableIsEmpty("MONITORZELPO_CHAVE")) qputenv("MONITORZELPO_CHAVE", QByteArray(94, 'K'));
   try {
     if (o.Somente.isEmpty() || o.Somente == QLatin1String("sqlite")) DoSqlite(o, pasta.path());
     if (o.Somente.isEmpty() || o.Somente == QLatin1String("postgresql")) {
