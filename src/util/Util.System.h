@@ -7,9 +7,12 @@
 #include <vector>
 
 class TUtilSystem {
-public:
+ public:
   // Operations the program calls.
-  static QString ToNomeComputador();                                   // host name, upper case, max 15 chars
+  static QString ToNomeComputador();  // host name, upper case, max 15 chars
+  // The running program's version is the one compiled in (ZELPO_VERSAO). For another executable the
+  // version is read from a sidecar text file beside it, named after it plus ".versao" and holding
+  // "major.minor.release.build"; without one the result is empty.
   static QString ToVersaoExecutavel(const QString& AExecutavel = QString());
   // The version rule on a four-number version record ("1.2.0.15" style numbers major, minor, release, build).
   static QString ToVersaoTexto(int aMajor, int aMinor, int aRelease, int aBuild);
@@ -20,11 +23,18 @@ public:
   static QString ToHexToTStr(const QString& AColor);
   static bool IsPossuiConexaoInternet(const QString& AUrl);  // bounded TCP connect; never raises
   static bool IsPossuiConexaoGooglePing();                   // one ICMP echo to the check address' host
-  static QString ToAmbienteUrlBase();                         // base address by ZELPO_ONLINE/AMBIENTE
+  // Base address by ZELPO_ONLINE/AMBIENTE ("L", "P", "B", "D"); empty for an unknown environment or an
+  // address that is not configured. Callers name ToNomeConfigUrl() in their error.
+  static QString ToAmbienteUrlBase();
+  // The settings key that holds the base address of the current environment ("URL_PRODUCAO" ...), or
+  // "AMBIENTE" itself when that names no known environment.
+  static QString ToNomeConfigUrl();
   // The internet-check address (ZELPO_ONLINE/URL_INTERNET, default "https://www.google.com").
   static QString ToUrlInternet();
 
-  // Operations kept for completeness; not called by the program.
+  // Operations kept for completeness; not called by the program. Copying every published property
+  // between two objects by run-time type information has no counterpart here (C++ has no such
+  // reflection), so that operation is not offered.
   static QString ToRemoveAcento(const QString& aText);
   static QString ToRemoveAcentoAnsi(const QString& pText);
   static double ToTruncar(double Valor, int Decimais);

@@ -1,0 +1,129 @@
+#include "Sql.DML.h"
+
+#include "Conexao.Tipos.h"
+
+std::shared_ptr<iSql> TSql::New() {
+  return std::make_shared<TSql>();
+}
+
+std::shared_ptr<iSql> TSql::Linha(const QString& aTexto) {
+  FSQL += aTexto;
+  FSQL += QLatin1String("\r\n");
+  return shared_from_this();
+}
+
+std::shared_ptr<iSql> TSql::Select(const QString& ASQL) {
+  return Linha(QStringLiteral("SELECT  ") + ASQL);
+}
+
+std::shared_ptr<iSql> TSql::SelectAdd(const QString& ASQL) {
+  return Linha(ASQL);
+}
+
+std::shared_ptr<iSql> TSql::From(const QString& ASQL) {
+  return Linha(QStringLiteral("FROM ") + ASQL);
+}
+
+std::shared_ptr<iSql> TSql::Join(const QString& ATabela, const QString& ACampoLeft, const QString& ACampoRight) {
+  return Linha(QStringLiteral("INNER JOIN  ") + ATabela + QStringLiteral(" ON ") + ACampoLeft + QStringLiteral(" = ") +
+               ACampoRight);
+}
+
+std::shared_ptr<iSql> TSql::LeftJoin(const QString& ATabela, const QString& ACampoLeft, const QString& ACampoRight) {
+  return Linha(QStringLiteral("LEFT JOIN  ") + ATabela + QStringLiteral(" ON ") + ACampoLeft + QStringLiteral(" = ") +
+               ACampoRight);
+}
+
+std::shared_ptr<iSql> TSql::RightJoin(const QString& ATabela, const QString& ACampoLeft, const QString& ACampoRight) {
+  return Linha(QStringLiteral("RIGHT JOIN  ") + ATabela + QStringLiteral(" ON ") + ACampoLeft + QStringLiteral(" = ") +
+               ACampoRight);
+}
+
+std::shared_ptr<iSql> TSql::Where(const QString& ASQL) {
+  if (ASQL.trimmed().isEmpty()) return shared_from_this();
+  return Linha(QStringLiteral("WHERE ") + ASQL);
+}
+
+std::shared_ptr<iSql> TSql::WhereAdd(const QString& ASQL) {
+  if (ASQL.trimmed().isEmpty()) return shared_from_this();
+  return Linha(ASQL);
+}
+
+std::shared_ptr<iSql> TSql::Limit(int ALimite) {
+  if (ALimite <= 0) return shared_from_this();
+  switch (TipoBanco.load()) {
+    case tbFirebird:
+      // Rewrites every "SELECT" already written, sub-selects included: callers call Limit last.
+      FSQL.replace(QStringLiteral("SELECT"), QStringLiteral("SELECT FIRST ") + QString::number(ALimite));
+      break;
+    case tbSQLServer:
+      FSQL.replace(QStringLiteral("SELECT"), QStringLiteral("SELECT TOP ") + QString::number(ALimite));
+      break;
+    case tbPostgreSQL:
+    case tbSQLite:
+    case tbMySQL:
+      Linha(QStringLiteral(" LIMIT ") + QString::number(ALimite));
+      break;
+    default:
+      break;  // an unknown kind has no known row-limit syntax: the statement stays unlimited
+  }
+  return shared_from_this();
+}
+
+std::shared_ptr<iSql> TSql::OrderDesc(const QString& ASQL) {
+  return Linha(QStringLiteral("ORDER BY  ") + ASQL + QStringLiteral(" DESC"));
+}
+
+std::shared_ptr<iSql> TSql::OrderAsc(const QString& ASQL) {
+  return Linha(QStringLiteral("ORDER BY  ") + ASQL + QStringLiteral(" ASC"));
+}
+
+std::shared_ptr<iSql> TSql::Group(const QString& ASQL) {
+  return Linha(QStringLiteral("GROUP BY ") + ASQL);
+}
+
+std::shared_ptr<iSql> TSql::Having(const QString& ASQL) {
+  return Linha(QStringLiteral("HAVING ") + ASQL);
+}
+
+std::shared_ptr<iSql> TSql::UnionAll() {
+  return Linha(QStringLiteral("UNION ALL"));
+}
+
+std::shared_ptr<iSql> TSql::Concatenar(const QStringList& AValores, const QString& AApelido) {
+  if (AValores.isEmpty()) return shared_from_this();
+  switch (TipoBanco.load()) {
+    case tbFirebird:
+    case tbSQLite:
+      return Linha(QStringLiteral("(") + AValores.join(QStringLiteral("||")) + QStringLiteral(") AS ") + AApelido);
+    case tbPostgreSQL:
+    case tbSQLServer:
+    case tbMySQL:
+      return Linha(QStringLiteral("CONCAT(") + AValores.join(QLatin1Char(',')) + QStringLiteral(") AS ") + AApelido);
+    default:
+      return shared_from_this();  // no known concatenation syntax for an unknown kind
+  }
+}
+
+QString TSql::SQL() const {
+  return FSQL;
+}
+
+QString TSql::BuildSqlInsert(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
+  QStringList campos;
+  QStringList valores;
+  for (const TParam& p : aParams) {
+    campos << p.Name();
+    valores << QLatin1Char(':') + p.Name();
+  }
+  return QStringLiteral("INSERT INTO ") + aTabela + QStringLiteral(" (") + campos.join(QStringLiteral(", ")) +
+         QStringLiteral(")VALUES(") + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString TSql::BuildSqlUpdate(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
+  QStringList itens;
+  for (const TParam& p : aParams)
+    if (p.Name() != aKey) itens << p.Name() + QStringLiteral(" = :") + p.Name();
+  return QStringLiteral("UPDATE ") + aTabela + QStringLiteral(" SET ") + itens.join(QStringLiteral(", ")) +
+         QStringLiteral(" WHERE ") + aKey + QStringLiteral(" = :") + aKey;
+}

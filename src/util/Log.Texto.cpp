@@ -1,0 +1,152 @@
+#include "Log.Texto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Util.Caminhos.h"
+#include "Util.Excecao.h"
+#include "Util.Relogio.h"
+
+namespace {
+
+// The users' password column: its value never reaches a log, not even its length.
+const QString CAMPO_SENHA_USUARIO = QStringLiteral("usu_004");
+const QString VALOR_MASCARADO = QStringLiteral("********");
+
+// Numbers and dates are written the way the stores' regional settings show them (comma decimal
+// separator, day/month/year), whatever the locale of the machine running the program.
+QString ToNumeroLocal(double aValor) {
+  QString texto = QString::asprintf("%.15g", aValor);
+  texto.replace(QLatin1Char('.'), QLatin1Char(','));
+  return texto;
+}
+
+// Any other value as the regional settings would show it.
+QString ToTextoVariante(const QVariant& aValor) {
+  switch (aValor.typeId()) {
+    case QMetaType::QTime:
+      return aValor.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDate:
+      return aValor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+      return aValor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return ToNumeroLocal(aValor.toDouble());
+    default:
+      return aValor.toString();
+  }
+}
+
+QString ToTextoParametro(const TParam& aParam) {
+  if (aParam.Name().compare(CAMPO_SENHA_USUARIO, Qt::CaseInsensitive) == 0) return VALOR_MASCARADO;
+  const TFieldType tipo = aParam.DataType();
+  if (IsTipoTexto(tipo)) return aParam.AsString();
+  if (tipo == TFieldType::ftBlob) return QStringLiteral("Campo Blob");
+  // A null shows as null: a 0, "False" or 30/12/1899 in its place would tell the reader a value that
+  // was never bound.
+  if (aParam.IsNull()) return QStringLiteral("Vazio");
+  if (IsTipoInteiro(tipo)) return QString::number(aParam.AsInteger());
+  if (tipo == TFieldType::ftBoolean) return aParam.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+  if (IsTipoFracao(tipo)) return ToNumeroLocal(aParam.AsFloat());
+  if (tipo == TFieldType::ftDate || tipo == TFieldType::ftDateTime || tipo == TFieldType::ftTimeStamp) {
+    const QVariant& v = aParam.Value();
+    const QDate data = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+  }
+  return ToTextoVariante(aParam.Value());
+}
+
+}  // namespace
+
+std::shared_ptr<iLog> TLogTexto::New() {
+  return std::make_shared<TLogTexto>();
+}
+
+std::shared_ptr<iLog> TLogTexto::Diretorio(const QString& aValue) {
+  FDiretorio = aValue;
+  return shared_from_this();
+}
+
+std::shared_ptr<iLog> TLogTexto::NomeArquivo(const QString& aValue) {
+  FNomeArquivo = aValue;
+  return shared_from_this();
+}
+
+std::shared_ptr<iLog> TLogTexto::DataHoraLinha(bool aValue) {
+  FDataHoraLinha = aValue;
+  return shared_from_this();
+}
+
+std::shared_ptr<iLog> TLogTexto::DiasManterLog(int aDiasManter) {
+  FDiasManterLog = aDiasManter;
+  return shared_from_this();
+}
+
+QString TLogTexto::ToCarimboHora() {
+  return ToCarimboHora(TRelogio::Agora());
+}
+
+QString TLogTexto::ToCarimboHora(const QDateTime& aMomento) {
+  return aMomento.toString(QStringLiteral("ddMMyyyyHH"));
+}
+
+QString TLogTexto::ToPastaLog(const QString& aDiretorio) {
+  QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), QStringLiteral("Log"));
+  if (!aDiretorio.isEmpty()) pasta = TUtilCaminhos::Juntar(pasta, aDiretorio);
+  return TUtilCaminhos::Juntar(pasta, QString());
+}
+
+std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
+  if (aPasta.isEmpty()) return shared_from_this();
+  QDir pasta(aPasta);
+  if (!pasta.exists()) return shared_from_this();
+
+  const QDateTime limite(TRelogio::Agora().date().addDays(-FDiasManterLog), QTime(23, 59, 59, 0));
+  const auto arquivos = pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& info : arquivos) {
+    if (info.lastModified() > limite) continue;
+    QFile arquivo(info.absoluteFilePath());
+    if (!arquivo.remove())
+      throw EZelpo(QStringLiteral("Não foi possível excluir o arquivo de log %1: %2")
+                       .arg(QDir::toNativeSeparators(info.absoluteFilePath()), arquivo.errorString()));
+  }
+  return shared_from_this();
+}
+
+std::shared_ptr<iLog> TLogTexto::GravarLog(const QString& aConteudo) {
+  const QString pasta = ToPastaLog(FDiretorio);
+  if (QFileInfo(pasta).isDir()) {
+    LimpaLog(pasta);
+  } else if (!QDir().mkpath(pasta)) {
+    throw EZelpo(QStringLiteral("Não foi possível criar a pasta de log %1").arg(pasta));
+  }
+
+  QString linha = aConteudo;
+  if (FDataHoraLinha) {
+    const QDateTime agora = TRelogio::Agora();
+    linha = agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+            agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + aConteudo;
+  }
+  const QByteArray bytes = linha.toLocal8Bit() + "\r\n";
+
+  const QString caminho = pasta + FNomeArquivo;
+  QFile arquivo(caminho);
+  if (FNomeArquivo.isEmpty() || !arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw EZelpo(
+        QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
+            .arg(caminho, FNomeArquivo.isEmpty() ? QStringLiteral("nome do arquivo vazio") : arquivo.errorString()));
+  if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+    throw EZelpo(
+        QStringLiteral("Não foi possível gravar no arquivo de log %1: %2").arg(caminho, arquivo.errorString()));
+  return shared_from_this();
+}
+
+std::shared_ptr<iLog> TLogTexto::GravarLogParams(const TParams* aParametros) {
+  if (!aParametros || aParametros->IsEmpty()) return shared_from_this();
+  for (const TParam& p : *aParametros)
+    GravarLog(QStringLiteral("PARAM [") + p.Name() + QStringLiteral("] -> ") + ToTextoParametro(p));
+  GravarLog(QString(34, QLatin1Char('-')) + QStringLiteral("\r\n"));
+  return shared_from_this();
+}

@@ -1,0 +1,469 @@
+#include "Util.Json.h"
+
+#include <cmath>
+
+#include "Util.Excecao.h"
+
+// Arrays and objects are held through shared pointers (the variant needs complete types) and copied on
+// the first change of a shared one, so a TJsonValor behaves as a plain value: changing a copy never
+// changes the original.
+
+namespace {
+
+[[noreturn]] void DoFalharTipo(const char* aEsperado) {
+  throw EZelpo(QStringLiteral("Valor JSON não é %1").arg(QString::fromLatin1(aEsperado)));
+}
+
+}  // namespace
+
+TJsonValor::TJsonValor(bool b) : FValor(b) {}
+TJsonValor::TJsonValor(int i) : FValor(static_cast<qint64>(i)) {}
+TJsonValor::TJsonValor(qint64 i) : FValor(i) {}
+TJsonValor::TJsonValor(double d) : FValor(d) {}
+TJsonValor::TJsonValor(const QString& s) : FValor(s) {}
+TJsonValor::TJsonValor(const char* s) : FValor(QString::fromUtf8(s)) {}
+TJsonValor::TJsonValor(TJsonArray a) : FValor(std::make_shared<TJsonArray>(std::move(a))) {}
+TJsonValor::TJsonValor(TJsonObjeto o) : FValor(std::make_shared<TJsonObjeto>(std::move(o))) {}
+
+TJsonValor TJsonValor::NovoObjeto() {
+  return TJsonValor(TJsonObjeto{});
+}
+TJsonValor TJsonValor::NovoArray() {
+  return TJsonValor(TJsonArray{});
+}
+
+TJsonValor::Tipo TJsonValor::ToTipo() const {
+  switch (FValor.index()) {
+    case 1:
+      return Tipo::Booleano;
+    case 2:
+      return Tipo::Inteiro;
+    case 3:
+      return Tipo::Fracao;
+    case 4:
+      return Tipo::Texto;
+    case 5:
+      return Tipo::Array;
+    case 6:
+      return Tipo::Objeto;
+    default:
+      return Tipo::Null;
+  }
+}
+
+TJsonValor& TJsonValor::Add(const QString& aNome, TJsonValor aValor) {
+  if (IsNull()) FValor = std::make_shared<TJsonObjeto>();
+  auto* objeto = std::get_if<std::shared_ptr<TJsonObjeto>>(&FValor);
+  if (!objeto) DoFalharTipo("um objeto");
+  if (objeto->use_count() > 1) *objeto = std::make_shared<TJsonObjeto>(**objeto);
+  (*objeto)->emplace_back(aNome, std::move(aValor));
+  return *this;
+}
+
+const TJsonValor* TJsonValor::Find(const QString& aNome) const {
+  auto* objeto = std::get_if<std::shared_ptr<TJsonObjeto>>(&FValor);
+  if (!objeto) return nullptr;
+  for (const auto& membro : **objeto)
+    if (membro.first == aNome) return &membro.second;
+  return nullptr;
+}
+
+TJsonValor* TJsonValor::Find(const QString& aNome) {
+  auto* objeto = std::get_if<std::shared_ptr<TJsonObjeto>>(&FValor);
+  if (!objeto) return nullptr;
+  if (objeto->use_count() > 1) *objeto = std::make_shared<TJsonObjeto>(**objeto);
+  for (auto& membro : **objeto)
+    if (membro.first == aNome) return &membro.second;
+  return nullptr;
+}
+
+const TJsonObjeto& TJsonValor::Membros() const {
+  auto* objeto = std::get_if<std::shared_ptr<TJsonObjeto>>(&FValor);
+  if (!objeto) DoFalharTipo("um objeto");
+  return **objeto;
+}
+
+TJsonValor& TJsonValor::Append(TJsonValor aValor) {
+  if (IsNull()) FValor = std::make_shared<TJsonArray>();
+  auto* array = std::get_if<std::shared_ptr<TJsonArray>>(&FValor);
+  if (!array) DoFalharTipo("um array");
+  if (array->use_count() > 1) *array = std::make_shared<TJsonArray>(**array);
+  (*array)->push_back(std::move(aValor));
+  return *this;
+}
+
+const TJsonArray& TJsonValor::Itens() const {
+  auto* array = std::get_if<std::shared_ptr<TJsonArray>>(&FValor);
+  if (!array) DoFalharTipo("um array");
+  return **array;
+}
+
+int TJsonValor::Count() const {
+  if (auto* array = std::get_if<std::shared_ptr<TJsonArray>>(&FValor)) return static_cast<int>((*array)->size());
+  if (auto* objeto = std::get_if<std::shared_ptr<TJsonObjeto>>(&FValor)) return static_cast<int>((*objeto)->size());
+  return 0;
+}
+
+bool TJsonValor::ToBool() const {
+  if (auto* b = std::get_if<bool>(&FValor)) return *b;
+  DoFalharTipo("um booleano");
+}
+
+qint64 TJsonValor::ToInteiro() const {
+  if (auto* i = std::get_if<qint64>(&FValor)) return *i;
+  if (auto* d = std::get_if<double>(&FValor)) {
+    // 5.0 is the integer 5; 5.5 is not an integer at all.
+    if (std::isfinite(*d) && std::trunc(*d) == *d && std::fabs(*d) < 9.2e18) return static_cast<qint64>(*d);
+  }
+  DoFalharTipo("um número inteiro");
+}
+
+double TJsonValor::ToFracao() const {
+  if (auto* d = std::get_if<double>(&FValor)) return *d;
+  if (auto* i = std::get_if<qint64>(&FValor)) return static_cast<double>(*i);
+  DoFalharTipo("um número");
+}
+
+const QString& TJsonValor::ToTexto() const {
+  if (auto* s = std::get_if<QString>(&FValor)) return *s;
+  DoFalharTipo("um texto");
+}
+
+QString TJsonValor::ToValorTexto() const {
+  if (auto* s = std::get_if<QString>(&FValor)) return *s;
+  return ToJson();
+}
+
+namespace {
+
+void DoEscrever(const TJsonValor& aValor, QString& aSaida) {
+  switch (aValor.ToTipo()) {
+    case TJsonValor::Tipo::Null:
+      aSaida += QLatin1String("null");
+      break;
+    case TJsonValor::Tipo::Booleano:
+      aSaida += aValor.ToBool() ? QLatin1String("true") : QLatin1String("false");
+      break;
+    case TJsonValor::Tipo::Inteiro:
+      aSaida += QString::number(aValor.ToInteiro());
+      break;
+    case TJsonValor::Tipo::Fracao:
+      aSaida += ToJsonNumero(aValor.ToFracao());
+      break;
+    case TJsonValor::Tipo::Texto:
+      aSaida += QLatin1Char('"');
+      aSaida += ToJsonEscapado(aValor.ToTexto());
+      aSaida += QLatin1Char('"');
+      break;
+    case TJsonValor::Tipo::Array: {
+      aSaida += QLatin1Char('[');
+      bool primeiro = true;
+      for (const auto& item : aValor.Itens()) {
+        if (!primeiro) aSaida += QLatin1Char(',');
+        primeiro = false;
+        DoEscrever(item, aSaida);
+      }
+      aSaida += QLatin1Char(']');
+      break;
+    }
+    case TJsonValor::Tipo::Objeto: {
+      aSaida += QLatin1Char('{');
+      bool primeiro = true;
+      for (const auto& [nome, valor] : aValor.Membros()) {
+        if (!primeiro) aSaida += QLatin1Char(',');
+        primeiro = false;
+        aSaida += QLatin1Char('"');
+        aSaida += ToJsonEscapado(nome);
+        aSaida += QLatin1String("\":");
+        DoEscrever(valor, aSaida);
+      }
+      aSaida += QLatin1Char('}');
+      break;
+    }
+  }
+}
+
+// Recursive-descent reader over UTF-16 text.
+class TLeitorJson {
+ public:
+  explicit TLeitorJson(const QString& aTexto) : FTexto(aTexto) {}
+
+  TJsonValor Ler() {
+    DoPularBrancos();
+    TJsonValor valor = LerValor(0);
+    DoPularBrancos();
+    if (FPos < FTexto.size()) DoFalhar(QStringLiteral("conteúdo após o fim do valor"));
+    return valor;
+  }
+
+ private:
+  static constexpr int PROFUNDIDADE_MAXIMA = 200;
+
+  [[noreturn]] void DoFalhar(const QString& aMotivo) const {
+    throw EZelpo(QStringLiteral("JSON inválido na posição %1: %2").arg(FPos).arg(aMotivo));
+  }
+
+  bool IsFim() const { return FPos >= FTexto.size(); }
+  char16_t Atual() const { return IsFim() ? u'\0' : FTexto.at(FPos).unicode(); }
+
+  void DoPularBrancos() {
+    while (!IsFim()) {
+      const char16_t c = Atual();
+      if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') break;
+      ++FPos;
+    }
+  }
+
+  void DoEsperar(char16_t c, const char* aOnde) {
+    if (Atual() != c) DoFalhar(QStringLiteral("esperado '%1' %2").arg(QChar(c)).arg(QString::fromLatin1(aOnde)));
+    ++FPos;
+  }
+
+  TJsonValor LerValor(int aProfundidade) {
+    if (IsFim()) DoFalhar(QStringLiteral("fim inesperado do texto"));
+    switch (Atual()) {
+      case u'{':
+        return LerObjeto(aProfundidade + 1);
+      case u'[':
+        return LerArray(aProfundidade + 1);
+      case u'"':
+        return TJsonValor(LerTexto());
+      case u't':
+        DoLerLiteral(u"true");
+        return TJsonValor(true);
+      case u'f':
+        DoLerLiteral(u"false");
+        return TJsonValor(false);
+      case u'n':
+        DoLerLiteral(u"null");
+        return TJsonValor();
+      default:
+        return LerNumero();
+    }
+  }
+
+  void DoLerLiteral(std::u16string_view aLiteral) {
+    for (char16_t c : aLiteral) {
+      if (Atual() != c) DoFalhar(QStringLiteral("valor desconhecido"));
+      ++FPos;
+    }
+  }
+
+  TJsonValor LerObjeto(int aProfundidade) {
+    if (aProfundidade > PROFUNDIDADE_MAXIMA) DoFalhar(QStringLiteral("aninhamento profundo demais"));
+    ++FPos;  // {
+    TJsonValor objeto = TJsonValor::NovoObjeto();
+    DoPularBrancos();
+    if (Atual() == u'}') {
+      ++FPos;
+      return objeto;
+    }
+    for (;;) {
+      DoPularBrancos();
+      if (Atual() != u'"') DoFalhar(QStringLiteral("esperado o nome de um membro"));
+      QString nome = LerTexto();
+      DoPularBrancos();
+      DoEsperar(u':', "após o nome do membro");
+      DoPularBrancos();
+      objeto.Add(nome, LerValor(aProfundidade));
+      DoPularBrancos();
+      if (Atual() == u',') {
+        ++FPos;
+        continue;
+      }
+      DoEsperar(u'}', "no fim do objeto");
+      return objeto;
+    }
+  }
+
+  TJsonValor LerArray(int aProfundidade) {
+    if (aProfundidade > PROFUNDIDADE_MAXIMA) DoFalhar(QStringLiteral("aninhamento profundo demais"));
+    ++FPos;  // [
+    TJsonValor array = TJsonValor::NovoArray();
+    DoPularBrancos();
+    if (Atual() == u']') {
+      ++FPos;
+      return array;
+    }
+    for (;;) {
+      DoPularBrancos();
+      array.Append(LerValor(aProfundidade));
+      DoPularBrancos();
+      if (Atual() == u',') {
+        ++FPos;
+        continue;
+      }
+      DoEsperar(u']', "no fim do array");
+      return array;
+    }
+  }
+
+  int LerHex4() {
+    if (FPos + 4 > FTexto.size()) DoFalhar(QStringLiteral("escape \\u incompleto"));
+    int valor = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char16_t c = FTexto.at(FPos + i).unicode();
+      int d;
+      if (c >= u'0' && c <= u'9')
+        d = c - u'0';
+      else if (c >= u'a' && c <= u'f')
+        d = c - u'a' + 10;
+      else if (c >= u'A' && c <= u'F')
+        d = c - u'A' + 10;
+      else
+        DoFalhar(QStringLiteral("escape \\u com dígito inválido"));
+      valor = valor * 16 + d;
+    }
+    FPos += 4;
+    return valor;
+  }
+
+  QString LerTexto() {
+    ++FPos;  // opening quote
+    QString texto;
+    for (;;) {
+      if (IsFim()) DoFalhar(QStringLiteral("texto sem aspas de fechamento"));
+      const char16_t c = Atual();
+      ++FPos;
+      if (c == u'"') return texto;
+      if (c != u'\\') {
+        texto += QChar(c);
+        continue;
+      }
+      if (IsFim()) DoFalhar(QStringLiteral("escape incompleto"));
+      const char16_t e = Atual();
+      ++FPos;
+      switch (e) {
+        case u'"':
+          texto += QLatin1Char('"');
+          break;
+        case u'\\':
+          texto += QLatin1Char('\\');
+          break;
+        case u'/':
+          texto += QLatin1Char('/');
+          break;
+        case u'b':
+          texto += QChar(u'\b');
+          break;
+        case u'f':
+          texto += QChar(u'\f');
+          break;
+        case u'n':
+          texto += QChar(u'\n');
+          break;
+        case u'r':
+          texto += QChar(u'\r');
+          break;
+        case u't':
+          texto += QChar(u'\t');
+          break;
+        case u'u': {
+          const int unidade = LerHex4();
+          texto += QChar(static_cast<char16_t>(unidade));
+          // A high surrogate followed by an escaped low surrogate forms one character; QString holds
+          // UTF-16, so both units are kept in order. A lone surrogate is kept as it came.
+          break;
+        }
+        default:
+          --FPos;
+          DoFalhar(QStringLiteral("escape desconhecido"));
+      }
+    }
+  }
+
+  TJsonValor LerNumero() {
+    const qsizetype inicio = FPos;
+    auto isDigito = [this] { return Atual() >= u'0' && Atual() <= u'9'; };
+    if (Atual() == u'-') ++FPos;
+    if (Atual() == u'0') {
+      ++FPos;
+    } else if (isDigito()) {
+      while (isDigito()) ++FPos;
+    } else {
+      DoFalhar(QStringLiteral("valor inesperado"));
+    }
+    bool fracao = false;
+    if (Atual() == u'.') {
+      fracao = true;
+      ++FPos;
+      if (!isDigito()) DoFalhar(QStringLiteral("número sem dígitos após o ponto"));
+      while (isDigito()) ++FPos;
+    }
+    if (Atual() == u'e' || Atual() == u'E') {
+      fracao = true;
+      ++FPos;
+      if (Atual() == u'+' || Atual() == u'-') ++FPos;
+      if (!isDigito()) DoFalhar(QStringLiteral("número sem dígitos no expoente"));
+      while (isDigito()) ++FPos;
+    }
+    const QString texto = FTexto.mid(inicio, FPos - inicio);
+    bool ok = false;
+    if (!fracao) {
+      const qint64 inteiro = texto.toLongLong(&ok);
+      if (ok) return TJsonValor(inteiro);
+      // Too large for 64 bits: keep it as a fraction rather than fail.
+    }
+    const double valor = texto.toDouble(&ok);
+    if (!ok) DoFalhar(QStringLiteral("número fora do intervalo"));
+    return TJsonValor(valor);
+  }
+
+  const QString& FTexto;
+  qsizetype FPos = 0;
+};
+
+}  // namespace
+
+QString TJsonValor::ToJson() const {
+  QString saida;
+  DoEscrever(*this, saida);
+  return saida;
+}
+
+TJsonValor TJsonValor::Parse(const QString& aTexto) {
+  return TLeitorJson(aTexto).Ler();
+}
+
+QString ToJsonEscapado(const QString& aTexto) {
+  QString saida;
+  saida.reserve(aTexto.size() + aTexto.size() / 8 + 2);
+  for (QChar c : aTexto) {
+    switch (c.unicode()) {
+      case u'"':
+        saida += QLatin1String("\\\"");
+        break;
+      case u'\\':
+        saida += QLatin1String("\\\\");
+        break;
+      case u'/':
+        saida += QLatin1String("\\/");
+        break;
+      case u'\b':
+        saida += QLatin1String("\\b");
+        break;
+      case u'\t':
+        saida += QLatin1String("\\t");
+        break;
+      case u'\n':
+        saida += QLatin1String("\\n");
+        break;
+      case u'\f':
+        saida += QLatin1String("\\f");
+        break;
+      case u'\r':
+        saida += QLatin1String("\\r");
+        break;
+      default:
+        saida += c;
+    }
+  }
+  return saida;
+}
+
+QString ToJsonNumero(double aValor) {
+  // JSON has no spelling for NaN or infinity; null is the one value every reader accepts.
+  if (!std::isfinite(aValor)) return QStringLiteral("null");
+  // QString::asprintf formats with the C locale, so the separator is a full stop on every machine.
+  return QString::asprintf("%.15g", aValor);
+}

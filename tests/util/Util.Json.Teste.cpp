@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "Teste.Impressao.h"
+#include "Util.Excecao.h"
+#include "Util.Json.h"
+
+TEST(TJsonValor, EscritaCompactaNaOrdemComDuplicados) {
+  TJsonValor linha;
+  linha.Add("sistema_codigo", 0).Add("uuid", "a/b").Add("status", "ATIVO").Add("uuid", TJsonValor());
+  linha.Add("preco", 12.5).Add("ativo", true).Add("itens", TJsonValor::NovoArray());
+  TJsonValor corpo;
+  corpo.Add("registros", TJsonArray{linha, TJsonValor::NovoObjeto()});
+  EXPECT_EQ(corpo.ToJson(),
+            R"({"registros":[{"sistema_codigo":0,"uuid":"a\/b","status":"ATIVO","uuid":null,"preco":12.5,)"
+            R"("ativo":true,"itens":[]},{}]})");
+}
+
+TEST(TJsonValor, EscapesSoDosCaracteresPrevistos) {
+  struct Caso {
+    QString Entrada;
+    QString Saida;
+  };
+  const std::vector<Caso> casos = {
+      {"aspas \" barra \\ e / ", "aspas \\\" barra \\\\ e \\/ "},
+      {QString("\b\t\n\f\r"), "\\b\\t\\n\\f\\r"},
+      {QString("sino\x07 nulo") + QChar(0) + "fim", QString("sino\x07 nulo") + QChar(0) + "fim"},
+      {"ação ñ € 😀 \u2028", "ação ñ € 😀 \u2028"},
+      {"", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ToJsonEscapado(c.Entrada), c.Saida) << c.Entrada.toStdString();
+}
+
+TEST(TJsonValor, NumerosEmFormatoGeral) {
+  struct Caso {
+    double Valor;
+    const char* Texto;
+  };
+  const std::vector<Caso> casos = {
+      {0.1, "0.1"},
+      {12.5, "12.5"},
+      {5.0, "5"},
+      {-3.0, "-3"},
+      {0.0, "0"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3, "0.333333333333333"},
+      {123456789012.345, "123456789012.345"},
+      {1e20, "1e+20"},
+      {1.5e-7, "1.5e-07"},
+      {1e308 * 10, "null"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ToJsonNumero(c.Valor), c.Texto) << c.Texto;
+  EXPECT_EQ(TJsonValor(qint64(9007199254740993)).ToJson(), "9007199254740993");
+}
+
+TEST(TJsonValor, LeituraMantemOrdemDuplicadosETipos) {
+  const TJsonValor v = TJsonValor::Parse(
+      " { \"z\" : 1 , \"a\" : [ true , false , null , -0.5 , 2E3 , 12345678901234 ] , \"z\" : \"dois\" , \"o\":{}} ");
+  ASSERT_TRUE(v.IsObjeto());
+  const auto& m = v.Membros();
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].first, "z");
+  EXPECT_EQ(m[1].first, "a");
+  EXPECT_EQ(m[2].first, "z");
+  EXPECT_EQ(v.Find("z")->ToInteiro(), 1);
+  EXPECT_EQ(m[2].second.ToTexto(), "dois");
+  const auto& a = v.Find("a")->Itens();
+  EXPECT_EQ(a[0].ToTipo(), TJsonValor::Tipo::Booleano);
+  EXPECT_TRUE(a[2].IsNull());
+  EXPECT_EQ(a[3].ToTipo(), TJsonValor::Tipo::Fracao);
+  EXPECT_EQ(a[4].ToTipo(), TJsonValor::Tipo::Fracao);
+  EXPECT_EQ(a[4].ToInteiro(), 2000);
+  EXPECT_EQ(a[5].ToTipo(), TJsonValor::Tipo::Inteiro);
+  EXPECT_EQ(a[5].ToInteiro(), 12345678901234);
+  EXPECT_EQ(v.Find("o")->Count(), 0);
+  EXPECT_EQ(v.Find("nada"), nullptr);
+  EXPECT_EQ(v.ToJson(), R"({"z":1,"a":[true,false,null,-0.5,2000,12345678901234],"z":"dois","o":{}})");
+}
+
+TEST(TJsonValor, LeituraDeEscapesEUnicode) {
+  const TJsonValor v = TJsonValor::Parse(R"(["\u00e7\u00E3o", "\ud83d\ude00", "\"\\\/\b\f\n\r\t", "ação crua"])");
+  EXPECT_EQ(v.Itens()[0].ToTexto(), "ção");
+  EXPECT_EQ(v.Itens()[1].ToTexto(), "😀");
+  EXPECT_EQ(v.Itens()[2].ToTexto(), "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(v.Itens()[3].ToTexto(), "ação crua");
+  EXPECT_EQ(v.Itens()[1].ToValorTexto(), "😀");
+  EXPECT_EQ(TJsonValor::Parse("[1,{\"a\":\"b\"}]").ToValorTexto(), R"([1,{"a":"b"}])");
+}
+
+TEST(TJsonValor, TextoMalformadoFalhaComEZelpo) {
+  const char* invalidos[] = {
+      "",   "   ", "{", "{\"a\":1,}", "[1,]", "[1 2]", "{\"a\" 1}", "{a:1}",    "\"aberta", "\"\\x\"", "\"\\u12\"",
+      "01", "1.",  "-", ".5",         "1e",   "tru",   "nul",       "{} extra", "[1]]",     "1e999",   "'simples'"};
+  for (const char* t : invalidos) EXPECT_THROW(TJsonValor::Parse(QString::fromUtf8(t)), EZelpo) << t;
+  // Hostile nesting ends in an error, not in a stack overflow.
+  EXPECT_THROW(TJsonValor::Parse(QString(100000, '[')), EZelpo);
+  EXPECT_NO_THROW(TJsonValor::Parse(QString(150, '[') + QString(150, ']')));
+}
+
+TEST(TJsonValor, LeitoresRecusamTipoErrado) {
+  const TJsonValor v = TJsonValor::Parse(R"({"t":"1","f":1.5,"i":2})");
+  EXPECT_THROW(v.Find("t")->ToInteiro(), EZelpo);
+  EXPECT_THROW(v.Find("f")->ToInteiro(), EZelpo);
+  EXPECT_DOUBLE_EQ(v.Find("i")->ToFracao(), 2.0);
+  EXPECT_THROW(v.Find("i")->ToTexto(), EZelpo);
+  EXPECT_THROW(v.Find("i")->Itens(), EZelpo);
+  EXPECT_THROW(v.Itens(), EZelpo);
+}
+
+TEST(TJsonValor, CopiaEIndependente) {
+  TJsonValor original;
+  original.Add("a", 1);
+  TJsonValor copia = original;
+  copia.Add("b", 2);
+  *copia.Find("a") = TJsonValor("mudou");
+  EXPECT_EQ(original.ToJson(), R"({"a":1})");
+  EXPECT_EQ(copia.ToJson(), R"({"a":"mudou","b":2})");
+}
