@@ -66,8 +66,6 @@ class TSincronizacao {
   // The 27 register kinds in the order a run receives them.
   static const std::vector<TTipoRecebimento>& TiposRecebimento();
 
-  // The 30-second guard of the manual commands for the stamp aChave ("ENVIADO_EM"/"RECEBIDO_EM").
-  static bool IsPodeExecutarManual(const QString& aChave);
   // Whether a run is under way in this process.
   static bool IsEmAndamento();
 

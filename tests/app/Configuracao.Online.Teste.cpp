@@ -5,8 +5,9 @@
 
 #include "Configuracao.Chaves.h"
 #include "Configuracao.Online.h"
-#include "Sincronizacao.Execucao.h"
+#include "Sincronizacao.Guarda.h"
 #include "Teste.Ambiente.h"
+#include "Util.Excecao.h"
 #include "Util.Ini.h"
 #include "Util.Relogio.h"
 
@@ -98,9 +99,9 @@ TEST(ConfiguracaoOnline, GuardaDeTrintaSegundos) {
     TRelogio::Fixar(agora);
     if (c.Ambiente) TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", QString::fromLatin1(c.Ambiente));
     if (c.Carimbo) TUtilIni::doGravaString("ZELPO_ONLINE", "RECEBIDO_EM", QString::fromLatin1(c.Carimbo));
-    EXPECT_EQ(TSincronizacao::IsPodeExecutarManual("RECEBIDO_EM"), c.Pode)
+    EXPECT_EQ(TSincronizacaoGuarda::IsPodeExecutarManual("RECEBIDO_EM"), c.Pode)
         << (c.Ambiente ? c.Ambiente : "-") << " " << (c.Carimbo ? c.Carimbo : "-");
-    EXPECT_TRUE(TSincronizacao::IsPodeExecutarManual("ENVIADO_EM"));
+    EXPECT_TRUE(TSincronizacaoGuarda::IsPodeExecutarManual("ENVIADO_EM"));
   }
 }
 
