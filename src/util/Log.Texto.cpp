@@ -1,6 +1,7 @@
 #include "Log.Texto.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,8 +105,10 @@ std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
   if (!pasta.exists()) return shared_from_this();
 
   const QDateTime limite(TRelogio::Agora().date().addDays(-FDiasManterLog), QTime(23, 59, 59, 0));
-  const auto arquivos = pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QFileInfo& info : arquivos) {
+  // Runs before every line: an unsorted walk with one status call per file keeps it cheap.
+  QDirIterator arquivos(aPasta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (arquivos.hasNext()) {
+    const QFileInfo info = arquivos.nextFileInfo();
     if (info.lastModified() > limite) continue;
     QFile arquivo(info.absoluteFilePath());
     if (!arquivo.remove())

@@ -322,14 +322,14 @@ class TLeitorJson {
     ++FPos;  // opening quote
     QString texto;
     for (;;) {
+      // Plain characters are copied in runs, not one by one.
+      const qsizetype inicioTrecho = FPos;
+      while (!IsFim() && Atual() != u'"' && Atual() != u'\\') ++FPos;
+      if (FPos > inicioTrecho) texto += QStringView(FTexto).mid(inicioTrecho, FPos - inicioTrecho);
       if (IsFim()) DoFalhar(QStringLiteral("texto sem aspas de fechamento"));
       const char16_t c = Atual();
       ++FPos;
       if (c == u'"') return texto;
-      if (c != u'\\') {
-        texto += QChar(c);
-        continue;
-      }
       if (IsFim()) DoFalhar(QStringLiteral("escape incompleto"));
       const char16_t e = Atual();
       ++FPos;
@@ -397,7 +397,7 @@ class TLeitorJson {
       if (!isDigito()) DoFalhar(QStringLiteral("número sem dígitos no expoente"));
       while (isDigito()) ++FPos;
     }
-    const QString texto = FTexto.mid(inicio, FPos - inicio);
+    const QStringView texto = QStringView(FTexto).mid(inicio, FPos - inicio);
     bool ok = false;
     if (!fracao) {
       const qint64 inteiro = texto.toLongLong(&ok);

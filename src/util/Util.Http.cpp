@@ -1,0 +1,281 @@
+#include "Util.Http.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+
+#include "Util.Caminhos.h"
+#include "Util.Excecao.h"
+#include "Util.Ini.h"
+
+namespace {
+
+const QString kSecao = QStringLiteral("ZELPO_ONLINE");  // the settings of the platform service
+constexpr int kTempoLimitePadraoSegundos = 60;
+// The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
+// also covers the connection phase, normally reports first.
+constexpr int kFolgaGuardaMs = 1000;
+
+bool IsMesmoNome(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString ToTextoSegundos(int aMilissegundos) {
+  if (aMilissegundos % 1000 == 0) return QString::number(aMilissegundos / 1000);
+  return QString::number(aMilissegundos / 1000.0, 'f', 1);
+}
+
+// Extra CAs for private deployments: the setting names a PEM file (relative paths are taken from the
+// working directory, beside Config.ini). The system's CAs stay trusted.
+QSslConfiguration ToConfiguracaoTls() {
+  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+  conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  const QString ca = TUtilIni::doLeString(kSecao, QStringLiteral("CERTIFICADO_CA"), QString()).trimmed();
+  if (!ca.isEmpty()) {
+    const QString caminho =
+        QFileInfo(ca).isRelative() ? TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), ca) : ca;
+    const QList<QSslCertificate> extras = QSslCertificate::fromPath(caminho, QSsl::Pem);
+    if (extras.isEmpty())
+      throw EZelpo(QStringLiteral("Nenhum certificado PEM pôde ser lido do arquivo \"%1\" (CERTIFICADO_CA da seção "
+                                  "[ZELPO_ONLINE] do Config.ini)")
+                       .arg(QDir::toNativeSeparators(caminho)));
+    // Setting a CA list switches off Qt's on-demand loading of the system store, so load it here.
+    conf.setCaCertificates(QSslConfiguration::systemCaCertificates() + extras);
+  }
+  return conf;
+}
+
+bool IsErroTransporte(QNetworkReply::NetworkError aErro) {
+  // Below 200: connection, proxy and TLS failures; ProtocolUnknown/ProtocolFailure: an answer that is
+  // not HTTP. The 2xx/3xx/4xx families of QNetworkReply are HTTP statuses, which the caller gets as a code.
+  return (aErro > QNetworkReply::NoError && aErro < QNetworkReply::ContentAccessDenied) ||
+         aErro == QNetworkReply::ProtocolUnknownError || aErro == QNetworkReply::ProtocolFailure;
+}
+
+QString ToMensagemFalha(QNetworkReply::NetworkError aErro, const QUrl& aUrl, bool aTeveStatus, const QString& aDetalhe,
+                        const QStringList& aErrosTls) {
+  const QString servidor = aUrl.port() > 0 ? QStringLiteral("%1:%2").arg(aUrl.host()).arg(aUrl.port()) : aUrl.host();
+  switch (aErro) {
+    case QNetworkReply::ConnectionRefusedError:
+      return QStringLiteral("Conexão recusada pelo servidor %1").arg(servidor);
+    case QNetworkReply::HostNotFoundError:
+      return QStringLiteral("Servidor não encontrado: %1").arg(aUrl.host());
+    case QNetworkReply::RemoteHostClosedError:
+      if (aTeveStatus)
+        return QStringLiteral("Resposta incompleta de %1: conexão encerrada pelo servidor antes do fim da resposta")
+            .arg(aUrl.toString(QUrl::RemoveUserInfo));
+      return QStringLiteral("Conexão encerrada pelo servidor %1 sem resposta").arg(servidor);
+    case QNetworkReply::SslHandshakeFailedError:
+      return QStringLiteral("Falha na conexão segura (TLS) com %1: %2")
+          .arg(servidor, aErrosTls.isEmpty() ? aDetalhe : aErrosTls.join(QStringLiteral("; ")));
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+      return QStringLiteral("Rede indisponível ao acessar %1: %2").arg(servidor, aDetalhe);
+    case QNetworkReply::ProtocolUnknownError:
+      return QStringLiteral("Protocolo não suportado: %1").arg(aUrl.scheme());
+    case QNetworkReply::ProtocolFailure:
+      return QStringLiteral("Resposta inválida do servidor %1: %2").arg(servidor, aDetalhe);
+    default:
+      return QStringLiteral("Falha na comunicação com %1: %2").arg(servidor, aDetalhe);
+  }
+}
+
+}  // namespace
+
+QString THttpResposta::Cabecalho(const QString& aNome) const {
+  for (const auto& [nome, valor] : Cabecalhos)
+    if (IsMesmoNome(nome, aNome)) return valor;
+  return {};
+}
+
+std::shared_ptr<iHttp> THttpCliente::New() {
+  return std::make_shared<THttpCliente>();
+}
+
+std::shared_ptr<iHttp> THttpCliente::Url(const QString& aUrl) {
+  FUrl = aUrl;
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::Cabecalho(const QString& aNome, const QString& aValor) {
+  if (!aNome.trimmed().isEmpty() && !aValor.trimmed().isEmpty()) FCabecalhos.emplace_back(aNome.trimmed(), aValor);
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::Cabecalhos(const THttpCabecalhos& aCabecalhos) {
+  for (const auto& [nome, valor] : aCabecalhos) Cabecalho(nome, valor);
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::CorpoJson(const QString& aJson) {
+  FCorpoJson = aJson;
+  FTemCorpoJson = !aJson.trimmed().isEmpty();
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::CorpoArquivo(const QString& aCampo, const QString& aCaminho,
+                                                  const QString& aContentType) {
+  FCampoArquivo = aCampo;
+  FCaminhoArquivo = aCaminho;
+  FTipoArquivo = aContentType;
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::TempoLimite(int aMilissegundos) {
+  FTempoLimite = aMilissegundos > 0 ? aMilissegundos : 0;
+  return shared_from_this();
+}
+
+THttpResposta THttpCliente::Get() {
+  return Executar(QByteArrayLiteral("GET"));
+}
+THttpResposta THttpCliente::Post() {
+  return Executar(QByteArrayLiteral("POST"));
+}
+THttpResposta THttpCliente::Put() {
+  return Executar(QByteArrayLiteral("PUT"));
+}
+
+int THttpCliente::ToTempoLimitePadrao() {
+  const int segundos = TUtilIni::doLeInteger(kSecao, QStringLiteral("TEMPO_LIMITE"), kTempoLimitePadraoSegundos);
+  // A hand-written 0 or negative would mean "wait forever", which is what the limit exists to prevent.
+  return (segundos > 0 ? qMin(segundos, 24 * 3600) : kTempoLimitePadraoSegundos) * 1000;
+}
+
+QByteArray THttpCliente::ToValorCabecalho(const QString& aValor) {
+  // A raw CR or LF would end the header line and let the rest of the value pose as a header of its own
+  // (and obs-fold continuation lines are obsolete and refused by current servers). The only multi-line
+  // value the program sends is the wrapped Base64 device token, whose decoders skip line breaks, so
+  // dropping them keeps the token intact on the wire.
+  QByteArray bruto = aValor.toUtf8();
+  QByteArray valor;
+  valor.reserve(bruto.size());
+  for (char c : bruto) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && u != '\t') continue;
+    if (u == 0x7F) continue;
+    valor.append(c);
+  }
+  return valor;
+}
+
+THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
+  if (!QCoreApplication::instance())
+    throw EZelpo(QStringLiteral("Cliente HTTP usado sem uma QCoreApplication no processo"));
+
+  const QUrl url(FUrl.trimmed(), QUrl::StrictMode);
+  const QString esquema = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+    throw EZelpo(QStringLiteral("Endereço inválido para requisição HTTP: \"%1\"").arg(FUrl));
+
+  const int limite = FTempoLimite > 0 ? FTempoLimite : ToTempoLimitePadrao();
+
+  QNetworkRequest requisicao(url);
+  requisicao.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  requisicao.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  requisicao.setTransferTimeout(limite);
+  if (esquema == QLatin1String("https")) requisicao.setSslConfiguration(ToConfiguracaoTls());
+
+  bool temContentType = false;
+  for (const auto& [nome, valor] : FCabecalhos) {
+    requisicao.setRawHeader(nome.toLatin1(), ToValorCabecalho(valor));
+    temContentType = temContentType || IsMesmoNome(nome, QStringLiteral("Content-Type"));
+  }
+
+  // Objects below are parented to the manager, which lives on this thread and dies with this call.
+  QNetworkAccessManager gerenciador;
+  QHttpMultiPart* multipart = nullptr;
+  QByteArray corpo;
+  if (!FCaminhoArquivo.isEmpty()) {
+    auto* arquivo = new QFile(FCaminhoArquivo, &gerenciador);
+    if (!arquivo->open(QIODevice::ReadOnly))
+      throw EZelpo(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(FCaminhoArquivo), arquivo->errorString()));
+    multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, &gerenciador);
+    QHttpPart parte;
+    const QString nomeArquivo = QFileInfo(FCaminhoArquivo).fileName();
+    parte.setRawHeader(
+        "Content-Disposition",
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(FCampoArquivo, nomeArquivo).toUtf8());
+    if (!FTipoArquivo.trimmed().isEmpty()) parte.setRawHeader("Content-Type", ToValorCabecalho(FTipoArquivo));
+    parte.setBodyDevice(arquivo);
+    multipart->append(parte);
+  } else if (FTemCorpoJson) {
+    corpo = FCorpoJson.toUtf8();
+    if (!temContentType) requisicao.setRawHeader("Content-Type", "application/json");
+  }
+
+  QNetworkReply* resposta = nullptr;
+  if (multipart)
+    resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, multipart);
+  else if (aMetodo == "GET")
+    resposta = gerenciador.get(requisicao);
+  else
+    resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, corpo);
+
+  QEventLoop espera;
+  QTimer guarda;
+  guarda.setSingleShot(true);
+  guarda.setInterval(limite + kFolgaGuardaMs);
+  bool expirou = false;
+  QStringList errosTls;
+  QObject::connect(&guarda, &QTimer::timeout, &espera, [&] {
+    expirou = true;
+    resposta->abort();
+  });
+  const auto reiniciar = [&](qint64 aBytes, qint64) {
+    if (aBytes > 0) guarda.start();
+  };
+  QObject::connect(resposta, &QNetworkReply::downloadProgress, &espera, reiniciar);
+  QObject::connect(resposta, &QNetworkReply::uploadProgress, &espera, reiniciar);
+  QObject::connect(resposta, &QNetworkReply::sslErrors, &espera, [&](const QList<QSslError>& aErros) {
+    for (const auto& e : aErros) errosTls << e.errorString();
+  });
+  QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+  guarda.start();
+  // The window must not take clicks while it waits on its own request.
+  if (!resposta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
+  guarda.stop();
+
+  const QNetworkReply::NetworkError erro = resposta->error();
+  if (expirou || erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
+    throw EZelpo(QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2")
+                     .arg(ToTextoSegundos(limite), url.toString(QUrl::RemoveUserInfo)));
+  const bool teveStatus = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+  if (IsErroTransporte(erro)) throw EZelpo(ToMensagemFalha(erro, url, teveStatus, resposta->errorString(), errosTls));
+
+  THttpResposta r;
+  r.StatusCode = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (r.StatusCode <= 0)
+    throw EZelpo(QStringLiteral("Resposta sem código de status de %1: %2")
+                     .arg(url.toString(QUrl::RemoveUserInfo), resposta->errorString()));
+  r.Bytes = resposta->readAll();
+  for (const auto& [nome, valor] : resposta->rawHeaderPairs())
+    r.Cabecalhos.emplace_back(QString::fromLatin1(nome), QString::fromUtf8(valor));
+
+  // A connection closed early normally surfaces as RemoteHostClosedError above; this catches an answer
+  // cut short that Qt still delivered as complete. With a Content-Encoding, Content-Length counts the
+  // compressed bytes, so the check only applies to plain bodies.
+  bool okTamanho = false;
+  const qint64 esperado = r.Cabecalho(QStringLiteral("Content-Length")).toLongLong(&okTamanho);
+  if (okTamanho && r.Cabecalho(QStringLiteral("Content-Encoding")).isEmpty() && aMetodo != "HEAD" &&
+      r.Bytes.size() != esperado)
+    throw EZelpo(QStringLiteral("Resposta incompleta de %1: recebidos %2 de %3 bytes")
+                     .arg(url.toString(QUrl::RemoveUserInfo))
+                     .arg(r.Bytes.size())
+                     .arg(esperado));
+
+  r.Texto = QString::fromUtf8(r.Bytes);
+  return r;
+}

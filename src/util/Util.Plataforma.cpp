@@ -1,0 +1,145 @@
+#include "Util.Plataforma.h"
+
+#include <algorithm>
+
+#include "Log.Texto.h"
+#include "Util.Base64.h"
+#include "Util.Constantes.h"
+#include "Util.Excecao.h"
+#include "Util.Ini.h"
+#include "Util.Json.h"
+#include "Util.Relogio.h"
+#include "Util.System.h"
+
+namespace {
+
+const QString& kSecao = Constantes::SECAO_ZELPO_ONLINE;
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsChaveSecreta(const QString& aNome) {
+  return aNome.compare(QLatin1String("token"), Qt::CaseInsensitive) == 0 ||
+         aNome.compare(QLatin1String("senha"), Qt::CaseInsensitive) == 0 ||
+         aNome.compare(QLatin1String("senha_local"), Qt::CaseInsensitive) == 0;
+}
+
+// Every written form a secret can take in a block: as is, without the Base64 line breaks, and escaped
+// inside a JSON string.
+QStringList ToFormasSegredo(const QStringList& aSegredos) {
+  QStringList formas;
+  for (const QString& s : aSegredos) {
+    const QString limpo = s.trimmed();
+    if (limpo.isEmpty()) continue;
+    QString semQuebra = limpo;
+    semQuebra.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    for (const QString& f : {limpo, semQuebra, ToJsonEscapado(limpo)})
+      if (!f.isEmpty() && !formas.contains(f)) formas << f;
+  }
+  // Longest first, so a form that contains another is replaced whole.
+  std::sort(formas.begin(), formas.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return formas;
+}
+
+QString ToSemSegredos(QString aTexto, const QStringList& aFormas) {
+  for (const QString& f : aFormas) aTexto.replace(f, TUtilPlataforma::Mascara);
+  return aTexto;
+}
+
+}  // namespace
+
+QString TUtilPlataforma::ToUrlBase() {
+  QString base = TUtilSystem::ToAmbienteUrlBase().trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (!base.isEmpty()) return base;
+
+  const QString chave = TUtilSystem::ToNomeConfigUrl();
+  if (chave == Constantes::CHAVE_AMBIENTE)
+    throw EZelpo(QStringLiteral("Ambiente \"%1\" desconhecido em AMBIENTE da seção [ZELPO_ONLINE] do Config.ini "
+                                "(use L, P, B ou D)")
+                     .arg(TUtilIni::doLeString(kSecao, Constantes::CHAVE_AMBIENTE, Constantes::PADRAO_AMBIENTE)));
+  throw EZelpo(QStringLiteral("Endereço da plataforma não configurado: informe %1 na seção [ZELPO_ONLINE] do "
+                              "Config.ini")
+                   .arg(chave));
+}
+
+QString TUtilPlataforma::ToUrl(const QString& aPath) {
+  return ToUrlBase() + aPath;
+}
+
+QString TUtilPlataforma::ToPathConfirmacao(const QString& aPath) {
+  if (aPath == Constantes::PATH_COMANDAS_CATRACA) return Constantes::PATH_COMANDAS_CONFIRMATION;
+  return aPath + Constantes::SUFIXO_CONFIRMATION;
+}
+
+QString TUtilPlataforma::ToToken(const QString& aHash) {
+  const QString hash = aHash.trimmed();
+  return hash.isEmpty() ? QString() : TUtilBase64::ToBase64(hash);
+}
+
+THttpCabecalhos TUtilPlataforma::ToCabecalhos(const QString& aToken, const QString& aCnpj, const QString& aCarga) {
+  THttpCabecalhos c{{QStringLiteral("X-Token"), aToken},
+                    {QStringLiteral("X-Device"), TUtilSystem::ToNomeComputador()},
+                    {QStringLiteral("X-Cnpj"), aCnpj}};
+  if (!aCarga.isEmpty()) c.emplace_back(QStringLiteral("X-Carga"), aCarga);
+  return c;
+}
+
+QString TUtilPlataforma::ToJsonMascarado(const QString& aJson, const QString& aMascara) {
+  // A scanner rather than parse-and-write: the logged copy must stay the text that was sent, and a body
+  // that does not parse must still have its secrets masked.
+  QString saida;
+  saida.reserve(aJson.size());
+  const qsizetype n = aJson.size();
+  qsizetype i = 0;
+  bool mascararValor = false;  // the string just ahead is the value of a secret member
+  while (i < n) {
+    if (aJson.at(i) != QLatin1Char('"')) {
+      saida += aJson.at(i++);
+      continue;
+    }
+    qsizetype j = i + 1;  // the closing quote (or n when unterminated)
+    while (j < n && aJson.at(j) != QLatin1Char('"')) j += aJson.at(j) == QLatin1Char('\\') ? 2 : 1;
+    j = qMin(j, n);
+    const QString conteudo = aJson.mid(i + 1, j - i - 1);
+    const qsizetype depois = qMin(j + 1, n);
+    if (mascararValor) {
+      mascararValor = false;
+      saida += conteudo.isEmpty() ? aJson.mid(i, depois - i) : QLatin1Char('"') + aMascara + QLatin1Char('"');
+      i = depois;
+      continue;
+    }
+    saida += aJson.mid(i, depois - i);
+    i = depois;
+    qsizetype k = i;
+    while (k < n && aJson.at(k).isSpace()) ++k;
+    if (k < n && aJson.at(k) == QLatin1Char(':') && IsChaveSecreta(conteudo)) {
+      qsizetype m = k + 1;
+      while (m < n && aJson.at(m).isSpace()) ++m;
+      saida += aJson.mid(i, m - i);
+      i = m;
+      mascararValor = m < n && aJson.at(m) == QLatin1Char('"');
+    }
+  }
+  return saida;
+}
+
+QString TUtilPlataforma::ToBlocoLog(const TLogRequisicao& aLog) {
+  const QStringList formas = ToFormasSegredo(aLog.Segredos);
+  const auto limpo = [&](const QString& aTexto) { return ToSemSegredos(ToJsonMascarado(aTexto), formas); };
+  QString bloco;
+  bloco += QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf;
+  bloco += QStringLiteral("Ação:        ") + aLog.Acao + kCrLf;
+  bloco += QStringLiteral("URL:        ") + ToSemSegredos(aLog.Url, formas) + kCrLf;
+  bloco += QStringLiteral("StatusCode: ") + QString::number(aLog.StatusCode) + kCrLf;
+  bloco += QStringLiteral("Enviado:    ") + limpo(aLog.Enviado) + kCrLf;
+  bloco += QStringLiteral("Recebido:   ") + limpo(aLog.Recebido) + kCrLf;
+  bloco += QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, formas) + kCrLf;
+  return bloco;
+}
+
+void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo,
+                                            const TLogRequisicao& aLog) {
+  TLogTexto::New()
+      ->Diretorio(aPasta)
+      ->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
+      ->GravarLog(ToBlocoLog(aLog));
+}

@@ -1,0 +1,131 @@
+// Platform conventions: addresses, identification headers, the request-log block and its masking.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Teste.Ambiente.h"
+#include "Util.Base64.h"
+#include "Util.Excecao.h"
+#include "Util.Ini.h"
+#include "Util.Plataforma.h"
+#include "Util.Relogio.h"
+#include "Util.System.h"
+
+namespace {
+const QString kSecao = QStringLiteral("ZELPO_ONLINE");
+
+QByteArray LerArquivo(const QString& aCaminho) {
+  QFile f(aCaminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(UtilPlataforma, JsonMascarado) {
+  struct Caso {
+    const char* Nome;
+    QString Entrada;
+    QString Esperado;
+  };
+  const std::vector<Caso> casos{
+      {"pairing body", QStringLiteral("{\"cnpj\":\"123\",\"token\":\"YWJjZGVm\",\"device\":\"CAIXA\"}"),
+       QStringLiteral("{\"cnpj\":\"123\",\"token\":\"********\",\"device\":\"CAIXA\"}")},
+      {"nested passwords, any case, spaces",
+       QStringLiteral("{\"registros\":[{\"login\":\"ana\",\"senha\" : \"s3gr\\\"edo\",\"SENHA_LOCAL\":\"x\"}]}"),
+       QStringLiteral("{\"registros\":[{\"login\":\"ana\",\"senha\" : \"********\",\"SENHA_LOCAL\":\"********\"}]}")},
+      {"empty value kept", QStringLiteral("{\"token\":\"\",\"senha\":\"\"}"),
+       QStringLiteral("{\"token\":\"\",\"senha\":\"\"}")},
+      {"a name inside a value is no member", QStringLiteral("{\"obs\":\"token\",\"x\":\"\\\"senha\\\":\\\"1\\\"\"}"),
+       QStringLiteral("{\"obs\":\"token\",\"x\":\"\\\"senha\\\":\\\"1\\\"\"}")},
+      {"non-string value left alone", QStringLiteral("{\"token\":null,\"senha\":123}"),
+       QStringLiteral("{\"token\":null,\"senha\":123}")},
+      {"not JSON at all", QStringLiteral("C:\\loja\\imagens.zip"), QStringLiteral("C:\\loja\\imagens.zip")},
+      {"cut-off body", QStringLiteral("{\"token\":\"abc"), QStringLiteral("{\"token\":\"********\"")},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TUtilPlataforma::ToJsonMascarado(c.Entrada), c.Esperado) << c.Nome;
+  EXPECT_EQ(TUtilPlataforma::ToJsonMascarado(QStringLiteral("{\"senha\":\"x\"}"), QString()),
+            QStringLiteral("{\"senha\":\"\"}"));
+}
+
+TEST(UtilPlataforma, BlocoDeLogComSeteLinhasESemSegredos) {
+  TAmbienteTeste ambiente;
+  TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(21, 30, 5)));
+  TLogRequisicao log;
+  log.Acao = QStringLiteral("Pareamento Dispostivo");
+  log.Url = QStringLiteral("http://127.0.0.1:8888/api/dispositivos/pareamento");
+  log.StatusCode = 406;
+  log.Enviado = QStringLiteral("{\"cnpj\":\"1\",\"token\":\"SEFTSDEyMw==\",\"device\":\"PC\"}");
+  log.Recebido = QStringLiteral("Hash HASH123 inválido");
+  log.Excecao = QString();
+  log.Segredos = QStringList{QStringLiteral(" HASH123 "), QStringLiteral("SEFTSDEyMw==")};
+  EXPECT_EQ(TUtilPlataforma::ToBlocoLog(log),
+            QStringLiteral("Data/Hora:  13/12/2024 21:30\r\n"
+                           "Ação:        Pareamento Dispostivo\r\n"
+                           "URL:        http://127.0.0.1:8888/api/dispositivos/pareamento\r\n"
+                           "StatusCode: 406\r\n"
+                           "Enviado:    {\"cnpj\":\"1\",\"token\":\"********\",\"device\":\"PC\"}\r\n"
+                           "Recebido:   Hash ******** inválido\r\n"
+                           "Exception:  \r\n"));
+}
+
+TEST(UtilPlataforma, BlocoGravadoNoArquivoDaHora) {
+  TAmbienteTeste ambiente;
+  TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(9, 5, 0)));
+  TLogRequisicao log;
+  log.Acao = QStringLiteral("Finalização de Carga");
+  log.Url = QStringLiteral("http://h/api/carga/alterar-status");
+  log.Excecao = QStringLiteral("Conexão recusada");
+  TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("enviadas"), QStringLiteral("log_FINALIZA_CARGA_"), log);
+  TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("enviadas"), QStringLiteral("log_FINALIZA_CARGA_"), log);
+  const QByteArray conteudo =
+      LerArquivo(ambiente.Caminho(QStringLiteral("Log/enviadas/log_FINALIZA_CARGA_1312202409.txt")));
+  const QByteArray bloco = TUtilPlataforma::ToBlocoLog(log).toLocal8Bit() + "\r\n";
+  EXPECT_EQ(conteudo, bloco + bloco) << "each block is followed by an empty line, and blocks append";
+}
+
+TEST(UtilPlataforma, UrlBaseVaziaNomeiaAConfiguracao) {
+  TAmbienteTeste ambiente;
+  struct Caso {
+    const char* Ambiente;
+    const char* Trecho;
+  };
+  const std::vector<Caso> casos{{nullptr, "URL_PRODUCAO"},
+                                {"P", "URL_PRODUCAO"},
+                                {"b", "URL_BETA"},
+                                {"D", "URL_DESENVOLVIMENTO"},
+                                {"X", "AMBIENTE"}};
+  for (const Caso& c : casos) {
+    if (c.Ambiente) TUtilIni::doGravaString(kSecao, QStringLiteral("AMBIENTE"), QString::fromLatin1(c.Ambiente));
+    try {
+      TUtilPlataforma::ToUrl(QStringLiteral("/empresa/validacao"));
+      ADD_FAILURE() << "no error for AMBIENTE " << (c.Ambiente ? c.Ambiente : "(absent)");
+    } catch (const EZelpo& e) {
+      EXPECT_TRUE(e.Mensagem().contains(QString::fromLatin1(c.Trecho))) << e.what();
+    }
+  }
+}
+
+TEST(UtilPlataforma, UrlDoAmbiente) {
+  TAmbienteTeste ambiente;
+  TUtilIni::doGravaString(kSecao, QStringLiteral("AMBIENTE"), QStringLiteral("L"));
+  EXPECT_EQ(TUtilPlataforma::ToUrl(QStringLiteral("/unidades")), QStringLiteral("http://localhost:8888/api/unidades"));
+  TUtilIni::doGravaString(kSecao, QStringLiteral("URL_LOCAL"), QStringLiteral("http://127.0.0.1:9/api/"));
+  EXPECT_EQ(TUtilPlataforma::ToUrl(QStringLiteral("/unidades")), QStringLiteral("http://127.0.0.1:9/api/unidades"));
+  EXPECT_EQ(TUtilPlataforma::ToPathConfirmacao(QStringLiteral("/unidades")), QStringLiteral("/unidades-confirmation"));
+  EXPECT_EQ(TUtilPlataforma::ToPathConfirmacao(QStringLiteral("/comandas-catraca")),
+            QStringLiteral("/comandas-confirmation"));
+}
+
+TEST(UtilPlataforma, CabecalhosDeIdentificacao) {
+  TAmbienteTeste ambiente;
+  EXPECT_EQ(TUtilPlataforma::ToToken(QStringLiteral("  abc123  ")), TUtilBase64::ToBase64(QStringLiteral("abc123")));
+  EXPECT_EQ(TUtilPlataforma::ToToken(QStringLiteral("   ")), QString());
+  const THttpCabecalhos c =
+      TUtilPlataforma::ToCabecalhos(QStringLiteral("dG9r"), QStringLiteral("123"), TUtilPlataforma::CargaParcial);
+  const THttpCabecalhos esperado{{QStringLiteral("X-Token"), QStringLiteral("dG9r")},
+                                 {QStringLiteral("X-Device"), TUtilSystem::ToNomeComputador()},
+                                 {QStringLiteral("X-Cnpj"), QStringLiteral("123")},
+                                 {QStringLiteral("X-Carga"), QStringLiteral("PARCIAL")}};
+  EXPECT_EQ(c, esperado);
+  EXPECT_EQ(TUtilPlataforma::ToCabecalhos(QString(), QString()).size(), 3u);
+}

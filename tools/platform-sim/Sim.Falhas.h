@@ -1,0 +1,41 @@
+#pragma once
+// The fault plan: per method and path, how the next request(s) should go wrong.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct TFalha {
+  enum class Tipo { Status, Atraso, NaoJson, Queda, Truncado };
+
+  qint64 Id = 0;
+  QString Metodo = QStringLiteral("*");  // "*" matches any method
+  QString Caminho;                       // exact path, without the query
+  Tipo Tipo = Tipo::Status;
+  int Status = 500;
+  QByteArray Corpo;
+  bool TemCorpo = false;
+  QByteArray ContentType;
+  qint64 AtrasoMs = 0;
+  int Vezes = 1;  // remaining applications; 0 = always
+
+  static QString ToNome(enum Tipo aTipo);
+  // Reads one entry of the control API; false with a message when it is not valid.
+  static bool DeJson(const QJsonObject& aObj, TFalha& aFalha, QString& aErro);
+  QJsonObject ToJson() const;
+};
+
+class TPlanoFalhas {
+ public:
+  qint64 Adicionar(TFalha aFalha);
+  // The first fault that matches, counted as applied (removed once used up).
+  std::optional<TFalha> Tomar(const QString& aMetodo, const QString& aCaminho);
+  void Limpar() { FFalhas.clear(); }
+  QJsonArray ToJson() const;
+
+ private:
+  std::vector<TFalha> FFalhas;
+  qint64 FProximoId = 1;
+};

@@ -1,0 +1,318 @@
+#include "Sim.Servidor.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "Sim.Canal.h"
+
+namespace {
+constexpr int KMaxCabecalho = 64 * 1024;
+constexpr qint64 KMaxCorpo = 512LL * 1024 * 1024;
+constexpr int KOciosoMs = 120000;  // a kept-alive connection may sit idle this long
+constexpr int KLeituraMs = 30000;  // a request that started must keep arriving
+constexpr int KMaxConexoes = 512;
+
+enum class TLeitura { Ok, Fim, Invalida, GrandeDemais, CabecalhoGrande };
+
+bool IsBranco(char c) {
+  return c == ' ' || c == '\t';
+}
+
+QByteArray Aparar(const QByteArray& s) {
+  int i = 0, f = s.size();
+  while (i < f && IsBranco(s[i])) ++i;
+  while (f > i && IsBranco(s[f - 1])) --f;
+  return s.mid(i, f - i);
+}
+
+// Reads until aBuffer holds at least aTamanho bytes.
+bool LerAte(TCanal& aCanal, QByteArray& aBuffer, qint64 aTamanho) {
+  while (aBuffer.size() < aTamanho)
+    if (!aCanal.Ler(aBuffer, KLeituraMs)) return false;
+  return true;
+}
+
+// Reads one line ending in CR LF from aBuffer (reading more as needed); the line excludes CR LF.
+bool LerLinha(TCanal& aCanal, QByteArray& aBuffer, QByteArray& aLinha) {
+  for (;;) {
+    const int fim = aBuffer.indexOf("\r\n");
+    if (fim >= 0) {
+      aLinha = aBuffer.left(fim);
+      aBuffer.remove(0, fim + 2);
+      return true;
+    }
+    if (aBuffer.size() > KMaxCabecalho) return false;
+    if (!aCanal.Ler(aBuffer, KLeituraMs)) return false;
+  }
+}
+
+TLeitura LerCorpoChunked(TCanal& aCanal, QByteArray& aBuffer, QByteArray& aCorpo) {
+  for (;;) {
+    QByteArray linha;
+    if (!LerLinha(aCanal, aBuffer, linha)) return TLeitura::Invalida;
+    const int ext = linha.indexOf(';');
+    bool ok = false;
+    const qint64 tamanho = Aparar(ext < 0 ? linha : linha.left(ext)).toLongLong(&ok, 16);
+    if (!ok || tamanho < 0) return TLeitura::Invalida;
+    if (aCorpo.size() + tamanho > KMaxCorpo) return TLeitura::GrandeDemais;
+    if (tamanho == 0) {
+      // Trailer section up to the empty line.
+      for (;;) {
+        if (!LerLinha(aCanal, aBuffer, linha)) return TLeitura::Invalida;
+        if (linha.isEmpty()) return TLeitura::Ok;
+      }
+    }
+    if (!LerAte(aCanal, aBuffer, tamanho + 2)) return TLeitura::Invalida;
+    aCorpo.append(aBuffer.constData(), tamanho);
+    aBuffer.remove(0, tamanho + 2);
+  }
+}
+
+// Reads one request. Header lines that do not start a new field (no colon, or a leading blank as in
+// the old line folding) continue the previous field's value, joined with CR LF exactly as they came:
+// the program's X-Token is Base64 with a line break every 76 characters.
+TLeitura LerRequisicao(TCanal& aCanal, QByteArray& aBuffer, TRequisicao& aReq) {
+  int fimCabecalho;
+  bool primeiro = true;
+  while ((fimCabecalho = aBuffer.indexOf("\r\n\r\n")) < 0) {
+    if (aBuffer.size() > KMaxCabecalho) return TLeitura::CabecalhoGrande;
+    const bool vazio = aBuffer.isEmpty();
+    if (!aCanal.Ler(aBuffer, vazio && primeiro ? KOciosoMs : KLeituraMs))
+      return vazio ? TLeitura::Fim : TLeitura::Invalida;
+    primeiro = false;
+    // Tolerate stray empty lines between kept-alive requests.
+    while (aBuffer.startsWith("\r\n")) aBuffer.remove(0, 2);
+  }
+  aReq.Hora = QDateTime::currentDateTime();
+  const QByteArray cabecalho = aBuffer.left(fimCabecalho);
+  aBuffer.remove(0, fimCabecalho + 4);
+
+  const QList<QByteArray> linhas = cabecalho.split('\n');
+  QList<QByteArray> limpas;
+  for (QByteArray l : linhas) {
+    if (l.endsWith('\r')) l.chop(1);
+    limpas << l;
+  }
+  const QList<QByteArray> partes = limpas.value(0).split(' ');
+  if (partes.size() != 3 || partes[0].isEmpty() || partes[1].isEmpty() || !partes[2].startsWith("HTTP/1."))
+    return TLeitura::Invalida;
+  aReq.Metodo = partes[0];
+  aReq.Alvo = partes[1];
+  aReq.Versao = partes[2];
+  for (int i = 1; i < limpas.size(); ++i) {
+    const QByteArray& l = limpas[i];
+    const int doisPontos = l.indexOf(':');
+    if (doisPontos <= 0 || IsBranco(l[0])) {
+      if (aReq.Cabecalhos.empty()) return TLeitura::Invalida;
+      aReq.Cabecalhos.back().second += "\r\n" + l;
+      continue;
+    }
+    aReq.Cabecalhos.emplace_back(l.left(doisPontos), Aparar(l.mid(doisPontos + 1)));
+  }
+
+  if (aReq.Cabecalho("Expect").compare("100-continue", Qt::CaseInsensitive) == 0)
+    aCanal.Escrever(QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
+
+  if (aReq.Cabecalho("Transfer-Encoding").toLower().contains("chunked"))
+    return LerCorpoChunked(aCanal, aBuffer, aReq.Corpo);
+  if (aReq.TemCabecalho("Content-Length")) {
+    bool ok = false;
+    const qint64 tamanho = Aparar(aReq.Cabecalho("Content-Length")).toLongLong(&ok);
+    if (!ok || tamanho < 0) return TLeitura::Invalida;
+    if (tamanho > KMaxCorpo) return TLeitura::GrandeDemais;
+    if (!LerAte(aCanal, aBuffer, tamanho)) return TLeitura::Invalida;
+    aReq.Corpo = aBuffer.left(tamanho);
+    aBuffer.remove(0, tamanho);
+  }
+  return TLeitura::Ok;
+}
+
+bool IsManterConexao(const TRequisicao& aReq) {
+  const QByteArray conexao = aReq.Cabecalho("Connection").toLower();
+  if (aReq.Versao == "HTTP/1.0") return conexao.contains("keep-alive");
+  return !conexao.contains("close");
+}
+
+QByteArray ToCabecalhoResposta(const TResposta& aResp, qint64 aTamanhoDeclarado, bool aManter) {
+  QByteArray s = "HTTP/1.1 " + QByteArray::number(aResp.Status) + ' ' + ToTextoStatus(aResp.Status) + "\r\n";
+  s += "Server: zelpo-platform-sim\r\n";
+  if (!aResp.ContentType.isEmpty()) s += "Content-Type: " + aResp.ContentType + "\r\n";
+  s += "Content-Length: " + QByteArray::number(aTamanhoDeclarado) + "\r\n";
+  for (const auto& [nome, valor] : aResp.Cabecalhos) s += nome + ": " + valor + "\r\n";
+  s += aManter ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+  s += "\r\n";
+  return s;
+}
+}  // namespace
+
+// Waits on the server's condition variable in short slices, watching the client's socket.
+class TServidor::TEsperaConexao : public iEspera {
+ public:
+  TEsperaConexao(TServidor& aServidor, TCanal& aCanal) : FServidor(aServidor), FCanal(aCanal) {}
+  bool Aguardar(qint64 aMs) override {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMs);
+    std::unique_lock<std::mutex> trava(FServidor.FMutex);
+    while (!FServidor.FParar.load()) {
+      const auto agora = std::chrono::steady_clock::now();
+      if (agora >= fim) return true;
+      if (FCanal.IsPeerFechou()) return false;
+      FServidor.FAcordar.wait_for(
+          trava, std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(100)));
+    }
+    return false;
+  }
+
+ private:
+  TServidor& FServidor;
+  TCanal& FCanal;
+};
+
+TServidor::TServidor(THandler aHandler) : FHandler(std::move(aHandler)) {}
+
+TServidor::~TServidor() {
+  Parar();
+}
+
+bool TServidor::Iniciar(const QString& aHost, quint16 aPorta, SSL_CTX* aContextoTls, QString& aErro) {
+  FContextoTls = aContextoTls;
+  addrinfo dica{};
+  dica.ai_family = AF_UNSPEC;
+  dica.ai_socktype = SOCK_STREAM;
+  dica.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* lista = nullptr;
+  const QByteArray host = aHost.toUtf8();
+  const QByteArray porta = QByteArray::number(aPorta);
+  if (const int r = ::getaddrinfo(host.constData(), porta.constData(), &dica, &lista); r != 0) {
+    aErro = QStringLiteral("endereço inválido %1: %2").arg(aHost, QString::fromUtf8(gai_strerror(r)));
+    return false;
+  }
+  for (addrinfo* a = lista; a; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    const int um = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 128) == 0) {
+      FFdEscuta = fd;
+      break;
+    }
+    aErro = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+  }
+  ::freeaddrinfo(lista);
+  if (FFdEscuta < 0) {
+    aErro = QStringLiteral("não foi possível escutar em %1:%2: %3").arg(aHost).arg(aPorta).arg(aErro);
+    return false;
+  }
+  sockaddr_storage endereco{};
+  socklen_t tamanho = sizeof endereco;
+  ::getsockname(FFdEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+  FPorta = ntohs(endereco.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&endereco)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&endereco)->sin_port);
+  FAceitador = std::thread([this] { DoAceitar(); });
+  return true;
+}
+
+void TServidor::Parar() {
+  if (FParar.exchange(true)) return;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    FAcordar.notify_all();
+  }
+  if (FFdEscuta >= 0) ::shutdown(FFdEscuta, SHUT_RDWR);  // wakes the accept loop's poll at once
+  if (FAceitador.joinable()) FAceitador.join();
+  if (FFdEscuta >= 0) ::close(FFdEscuta);
+  FFdEscuta = -1;
+  DoRecolher(true);
+}
+
+void TServidor::DoRecolher(bool aTodas) {
+  std::list<TConexao> terminadas;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    for (auto i = FConexoes.begin(); i != FConexoes.end();) {
+      auto proxima = std::next(i);
+      if (aTodas || i->Terminada.load()) terminadas.splice(terminadas.end(), FConexoes, i);
+      i = proxima;
+    }
+  }
+  for (auto& c : terminadas)
+    if (c.Thread.joinable()) c.Thread.join();
+}
+
+void TServidor::DoAceitar() {
+  while (!FParar.load()) {
+    DoRecolher(false);
+    pollfd p{FFdEscuta, POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) continue;
+    const int fd = ::accept4(FFdEscuta, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> trava(FMutex);
+    if (static_cast<int>(FConexoes.size()) >= KMaxConexoes) {
+      ::close(fd);
+      continue;
+    }
+    FConexoes.emplace_back();
+    TConexao& conexao = FConexoes.back();
+    conexao.Thread = std::thread([this, fd, &conexao] {
+      {
+        TCanal canal(fd, FContextoTls, FParar);
+        if (canal.Iniciar(10000)) DoAtender(canal);
+      }
+      conexao.Terminada = true;
+    });
+  }
+}
+
+void TServidor::DoAtender(TCanal& aCanal) {
+  QByteArray buffer;
+  while (!FParar.load()) {
+    TRequisicao req;
+    const TLeitura leitura = LerRequisicao(aCanal, buffer, req);
+    if (leitura == TLeitura::Fim) return;
+    if (leitura != TLeitura::Ok) {
+      if (FParar.load()) return;
+      const int status = leitura == TLeitura::GrandeDemais ? 413 : leitura == TLeitura::CabecalhoGrande ? 431 : 400;
+      const TResposta r = TResposta::Texto(status, QString::fromLatin1(ToTextoStatus(status)));
+      aCanal.Escrever(ToCabecalhoResposta(r, r.Corpo.size(), false) + r.Corpo);
+      return;
+    }
+
+    TEsperaConexao espera(*this, aCanal);
+    TResposta resp;
+    try {
+      resp = FHandler(req, espera);
+    } catch (const std::exception& e) {
+      resp = TResposta::Mensagem(500, QStringLiteral("Erro interno do simulador: %1").arg(QString::fromUtf8(e.what())));
+    }
+
+    switch (resp.Modo) {
+      case TResposta::Modo::Abandono:
+        return;
+      case TResposta::Modo::Queda:
+        aCanal.Derrubar();
+        return;
+      case TResposta::Modo::Truncado: {
+        // Announce the whole body, send the first half (nothing when it is shorter than two bytes,
+        // announcing 64 bytes more than there are), then hang up.
+        const qint64 declarado = resp.Corpo.size() < 2 ? resp.Corpo.size() + 64 : resp.Corpo.size();
+        const qint64 enviado = resp.Corpo.size() < 2 ? 0 : resp.Corpo.size() / 2;
+        aCanal.Escrever(ToCabecalhoResposta(resp, declarado, false));
+        aCanal.Escrever(resp.Corpo.constData(), enviado);
+        return;
+      }
+      case TResposta::Modo::Normal:
+        break;
+    }
+    const bool manter = IsManterConexao(req) && !FParar.load();
+    if (!aCanal.Escrever(ToCabecalhoResposta(resp, resp.Corpo.size(), manter) + resp.Corpo)) return;
+    if (!manter) return;
+  }
+}
