@@ -51,6 +51,7 @@ void TFrontEndTerminal::MostrarAviso(const QString& aMensagem) {
 }
 
 void TFrontEndTerminal::MostrarInformacao(const QString& aMensagem) {
+  ++FInformacoes;
   DoCaixa("INFORMAÇÃO:", aMensagem);
 }
 

@@ -26,6 +26,7 @@ class TFrontEndTerminal : public iFrontEnd {
   // What the boxes shown so far said about the outcome of an operation.
   int Erros() const { return FErros; }
   int Avisos() const { return FAvisos; }
+  int Informacoes() const { return FInformacoes; }
 
   // Whether standard error (or input) is a terminal.
   static bool IsTerminalErro();
@@ -37,5 +38,5 @@ class TFrontEndTerminal : public iFrontEnd {
 
   std::mutex FMutex;
   std::atomic<bool> FMostrarProgresso;
-  std::atomic<int> FErros{0}, FAvisos{0};
+  std::atomic<int> FErros{0}, FAvisos{0}, FInformacoes{0};
 };
