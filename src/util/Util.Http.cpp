@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +13,9 @@
 #include <QSslError>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
+#include <cstring>
+#include <vector>
 
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
@@ -26,6 +28,64 @@ constexpr int kTempoLimitePadraoSegundos = 60;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
 constexpr int kFolgaGuardaMs = 1000;
+
+// A request body read once, front to back: pieces of memory and open files, in order.
+class TCorpoUnico : public QIODevice {
+ public:
+  explicit TCorpoUnico(QObject* aPai) : QIODevice(aPai) {}
+  void Adicionar(const QByteArray& aBytes) {
+    FPartes.push_back({aBytes, nullptr});
+    FTamanho += aBytes.size();
+  }
+  void Adicionar(QFile* aArquivo) {
+    FPartes.push_back({{}, aArquivo});
+    FTamanho += aArquivo->size();
+  }
+  qint64 Tamanho() const { return FTamanho; }
+
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return FTamanho - FLidos + QIODevice::bytesAvailable(); }
+  bool atEnd() const override { return bytesAvailable() == 0; }
+  // Refused quietly: Qt asks before sending a request again, and the refusal is the point.
+  bool reset() override { return false; }
+  bool seek(qint64) override { return false; }
+
+ protected:
+  qint64 readData(char* aDestino, qint64 aMaximo) override {
+    qint64 total = 0;
+    while (total < aMaximo && FParte < FPartes.size()) {
+      Parte& p = FPartes[FParte];
+      qint64 n = 0;
+      if (p.Arquivo) {
+        n = p.Arquivo->read(aDestino + total, aMaximo - total);
+        if (n < 0) return -1;
+      } else {
+        n = qMin<qint64>(aMaximo - total, p.Bytes.size() - FPosicao);
+        memcpy(aDestino + total, p.Bytes.constData() + FPosicao, static_cast<size_t>(n));
+        FPosicao += n;
+      }
+      total += n;
+      FLidos += n;
+      if (n == 0 || (!p.Arquivo && FPosicao >= p.Bytes.size())) {
+        ++FParte;
+        FPosicao = 0;
+      }
+    }
+    return total == 0 && FParte >= FPartes.size() ? -1 : total;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  struct Parte {
+    QByteArray Bytes;
+    QFile* Arquivo;
+  };
+  std::vector<Parte> FPartes;
+  size_t FParte = 0;
+  qint64 FPosicao = 0;
+  qint64 FTamanho = 0;
+  qint64 FLidos = 0;
+};
 
 bool IsMesmoNome(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -60,7 +120,8 @@ bool IsErroTransporte(QNetworkReply::NetworkError aErro) {
   // Below 200: connection, proxy and TLS failures; ProtocolUnknown/ProtocolFailure: an answer that is
   // not HTTP. The 2xx/3xx/4xx families of QNetworkReply are HTTP statuses, which the caller gets as a code.
   return (aErro > QNetworkReply::NoError && aErro < QNetworkReply::ContentAccessDenied) ||
-         aErro == QNetworkReply::ProtocolUnknownError || aErro == QNetworkReply::ProtocolFailure;
+         aErro == QNetworkReply::ContentReSendError || aErro == QNetworkReply::ProtocolUnknownError ||
+         aErro == QNetworkReply::ProtocolFailure;
 }
 
 QString ToMensagemFalha(QNetworkReply::NetworkError aErro, const QUrl& aUrl, bool aTeveStatus, const QString& aDetalhe,
@@ -71,6 +132,7 @@ QString ToMensagemFalha(QNetworkReply::NetworkError aErro, const QUrl& aUrl, boo
       return QStringLiteral("Conexão recusada pelo servidor %1").arg(servidor);
     case QNetworkReply::HostNotFoundError:
       return QStringLiteral("Servidor não encontrado: %1").arg(aUrl.host());
+    case QNetworkReply::ContentReSendError:  // closed before answering; see TCorpoUnico
     case QNetworkReply::RemoteHostClosedError:
       if (aTeveStatus)
         return QStringLiteral("Resposta incompleta de %1: conexão encerrada pelo servidor antes do fim da resposta")
@@ -195,34 +257,32 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
 
   // Objects below are parented to the manager, which lives on this thread and dies with this call.
   QNetworkAccessManager gerenciador;
-  QHttpMultiPart* multipart = nullptr;
-  QByteArray corpo;
+  auto* corpo = new TCorpoUnico(&gerenciador);
   if (!FCaminhoArquivo.isEmpty()) {
     auto* arquivo = new QFile(FCaminhoArquivo, &gerenciador);
     if (!arquivo->open(QIODevice::ReadOnly))
       throw EZelpo(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                        .arg(QDir::toNativeSeparators(FCaminhoArquivo), arquivo->errorString()));
-    multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, &gerenciador);
-    QHttpPart parte;
-    const QString nomeArquivo = QFileInfo(FCaminhoArquivo).fileName();
-    parte.setRawHeader(
-        "Content-Disposition",
-        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(FCampoArquivo, nomeArquivo).toUtf8());
-    if (!FTipoArquivo.trimmed().isEmpty()) parte.setRawHeader("Content-Type", ToValorCabecalho(FTipoArquivo));
-    parte.setBodyDevice(arquivo);
-    multipart->append(parte);
+    const QByteArray fronteira = "MonitorZELPO-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray inicio = "--" + fronteira + "\r\nContent-Disposition: form-data; name=\"" + FCampoArquivo.toUtf8() +
+                        "\"; filename=\"" + QFileInfo(FCaminhoArquivo).fileName().toUtf8() + "\"\r\n";
+    if (!FTipoArquivo.trimmed().isEmpty()) inicio += "Content-Type: " + ToValorCabecalho(FTipoArquivo) + "\r\n";
+    corpo->Adicionar(inicio + "\r\n");
+    corpo->Adicionar(arquivo);
+    corpo->Adicionar("\r\n--" + fronteira + "--\r\n");
+    requisicao.setRawHeader("Content-Type", "multipart/form-data; boundary=" + fronteira);
   } else if (FTemCorpoJson) {
-    corpo = FCorpoJson.toUtf8();
+    corpo->Adicionar(FCorpoJson.toUtf8());
     if (!temContentType) requisicao.setRawHeader("Content-Type", "application/json");
   }
-
-  QNetworkReply* resposta = nullptr;
-  if (multipart)
-    resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, multipart);
-  else if (aMetodo == "GET")
-    resposta = gerenciador.get(requisicao);
-  else
-    resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, corpo);
+  // Every request, GET included, carries its body as a device that cannot be rewound: when a
+  // connection closes before any byte of the answer, Qt would otherwise send the request again on a
+  // new one, and a platform that had already acted on it would see it twice. Unable to rewind, Qt
+  // gives up with ContentReSendError instead, which is reported as a dropped connection.
+  corpo->open(QIODevice::ReadOnly);
+  requisicao.setHeader(QNetworkRequest::ContentLengthHeader, corpo->Tamanho());
+  requisicao.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  QNetworkReply* resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, corpo);
 
   QEventLoop espera;
   QTimer guarda;

@@ -286,3 +286,31 @@ TEST(UtilHttp, FuncionaNumaThreadDoPool) {
   EXPECT_EQ(r.StatusCode, 200);
   EXPECT_EQ(r.Texto, QStringLiteral("do pool"));
 }
+
+TEST(UtilHttp, ConexaoDerrubadaNaoEReenviada) {
+  // Qt's channel quietly sends a request again when the connection closes before any byte of an
+  // answer. A lot of registers sent twice would be duplicated on the platform: one attempt only.
+  TAmbienteTeste ambiente;
+  for (const QByteArray metodo : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
+    int conexoes = 0;
+    TServidorBruto servidor([&](const QByteArray&) {
+      TServidorBruto::TRoteiro r{TServidorBruto::Resposta(200, "{}")};
+      r.FecharSemResponder = conexoes++ == 0;
+      return r;
+    });
+    auto http = THttpCliente::New()->Url(servidor.Url(QStringLiteral("/unidades")));
+    if (metodo != "GET") http->CorpoJson(QStringLiteral("{\"registros\":[]}"));
+    try {
+      if (metodo == "GET")
+        http->Get();
+      else if (metodo == "POST")
+        http->Post();
+      else
+        http->Put();
+      ADD_FAILURE() << metodo.constData() << ": no error raised";
+    } catch (const EZelpo& e) {
+      EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("sem resposta"))) << metodo.constData() << ": " << e.what();
+    }
+    EXPECT_EQ(servidor.Pedidos().size(), 1) << metodo.constData();
+  }
+}
