@@ -17,9 +17,13 @@ void DoEscrever(FILE* aSaida, const QString& aTexto) {
 
 int DoExecutar(const QStringList& aArgs) {
   const TArgumentos args = TCliArgumentos::ToArgumentos(aArgs);
-  if (args.Ajuda || (args.Comando.isEmpty() && !args.Versao)) {
+  if (args.Ajuda) {
     DoEscrever(stdout, TCliAjuda::ToAjuda(args.Comando));
-    return args.Ajuda ? tsSucesso : tsUso;
+    return tsSucesso;
+  }
+  if (args.Comando.isEmpty() && !args.Versao) {
+    DoEscrever(stderr, TCliAjuda::ToAjuda(QString()));
+    return tsUso;
   }
   if (args.Versao) {
     DoEscrever(stdout, QStringLiteral("zelpo-sync %1\n").arg(QStringLiteral(ZELPO_VERSAO)));

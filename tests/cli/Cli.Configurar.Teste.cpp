@@ -10,10 +10,10 @@ TEST(CliConfigurar, GravaNasFormasDoProgramaSemMostrarSegredos) {
   TLojaTeste loja;
   const auto r = loja.Executar(
       {"configurar", "ENVIAR_DADOS=não", "INTERVALO_SINCRONIZACAO=15", "IDENTIFICACAO=  LOJA 7 ", "HASH=SEGREDO123"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
   EXPECT_FALSE(r.Saida.contains("SEGREDO123"));
   EXPECT_FALSE(r.Erro.contains("SEGREDO123"));
-  EXPECT_TRUE(r.Saida.contains("ZELPO_ONLINE/HASH gravado (criptografado)")) << r.Saida;
+  EXPECT_TRUE(r.Saida.contains("ZELPO_ONLINE/HASH gravado (criptografado)")) << r.Saida.toStdString();
 
   const QString ini = loja.ConfigIni();
   EXPECT_FALSE(ini.contains("SEGREDO123")) << ini.toStdString();
@@ -26,7 +26,7 @@ TEST(CliConfigurar, GravaNasFormasDoProgramaSemMostrarSegredos) {
 TEST(CliConfigurar, SegredoPelaEntradaPadrao) {
   TLojaTeste loja;
   const auto r = loja.Executar({"configurar", "HASH=-"}, "DO-STDIN-77\n");
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
   EXPECT_EQ(TConfiguracaoOnline::ToHash(), "DO-STDIN-77");
   EXPECT_FALSE(loja.ConfigIni().contains("DO-STDIN-77"));
 }
@@ -34,13 +34,13 @@ TEST(CliConfigurar, SegredoPelaEntradaPadrao) {
 TEST(CliConfigurar, SecaoConexaoCriptografaASenhaDoComponenteZero) {
   TLojaTeste loja;
   auto r = loja.Executar({"configurar", "--secao", "CONEXAO", "TIPO_ENGINE=0", "SENHA=pg-senha", "PORTA=5433"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
   EXPECT_FALSE(loja.ConfigIni().contains("pg-senha"));
   EXPECT_EQ(TUtilCriptografia::doDescriptografar(loja.Ler("SENHA", "CONEXAO")), "pg-senha");
   EXPECT_EQ(loja.Ler("PORTA", "CONEXAO"), "5433");
 
   r = loja.Executar({"configurar", "--secao=conexao", "TIPO_ENGINE=1", "SENHA=zeos-senha"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
   EXPECT_EQ(loja.Ler("SENHA", "CONEXAO"), "zeos-senha");  // the other engines read it as stored
   EXPECT_FALSE(r.Saida.contains("zeos-senha"));
 }

@@ -14,8 +14,8 @@
 TEST(CliConta, CadastroPareamentoEValidacaoComoODonoDaLojaFaria) {
   TLojaTeste loja;
   auto r = loja.Executar({"cadastrar-dispositivo"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
-  EXPECT_TRUE(r.Erro.startsWith("INFORMAÇÃO: Dispositivo cadastrado com sucesso !\n")) << r.Erro;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
+  EXPECT_TRUE(r.Erro.startsWith("INFORMAÇÃO: Dispositivo cadastrado com sucesso !\n")) << r.Erro.toStdString();
   const QString hash = loja.Simulador().HashDispositivo(TLojaTeste::Cnpj, TUtilSystem::ToNomeComputador());
   ASSERT_FALSE(hash.isEmpty());
   EXPECT_FALSE(r.Saida.contains(hash));
@@ -23,7 +23,7 @@ TEST(CliConta, CadastroPareamentoEValidacaoComoODonoDaLojaFaria) {
 
   r = loja.Executar({"cadastrar-dispositivo"});  // the platform refuses a second registration (406)
   EXPECT_EQ(r.Codigo, 1);
-  EXPECT_TRUE(r.Erro.startsWith("AVISO: ")) << r.Erro;
+  EXPECT_TRUE(r.Erro.startsWith("AVISO: ")) << r.Erro.toStdString();
 
   loja.Gravar("HASH", "");
   r = loja.Executar({"validar"});  // not paired yet
@@ -33,17 +33,17 @@ TEST(CliConta, CadastroPareamentoEValidacaoComoODonoDaLojaFaria) {
   ASSERT_EQ(r.Codigo, 0);
   r = loja.Executar({"parear"});
   EXPECT_EQ(r.Codigo, 1);
-  EXPECT_TRUE(r.Erro.startsWith("AVISO: Hash do dispositivo inválido")) << r.Erro;
+  EXPECT_TRUE(r.Erro.startsWith("AVISO: Hash do dispositivo inválido")) << r.Erro.toStdString();
 
   r = loja.Executar({"configurar", "HASH=-"}, hash.toUtf8() + "\n");
   ASSERT_EQ(r.Codigo, 0);
   r = loja.Executar({"parear"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
-  EXPECT_EQ(r.Erro, "INFORMAÇÃO: Dispositivo pareado com sucesso !\n");
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
+  EXPECT_EQ(r.Erro, QString::fromUtf8("INFORMAÇÃO: Dispositivo pareado com sucesso !\n"));
 
   r = loja.Executar({"validar"});
-  EXPECT_EQ(r.Codigo, 0) << r.Erro;
-  EXPECT_TRUE(r.Saida.contains("Empresa validada com sucesso")) << r.Saida;
+  EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
+  EXPECT_TRUE(r.Saida.contains("Empresa validada com sucesso")) << r.Saida.toStdString();
 
   // Neither the hash nor its Base64 reaches a log file or the settings in the clear.
   const QString base64 = QString::fromLatin1(hash.toUtf8().toBase64());
@@ -68,7 +68,7 @@ TEST(CliConta, ValidacaoRecusadaEFalhaDaRequisicao) {
                                               {"corpo", QJsonObject{{"mensagem", "Empresa bloqueada"}}}});
   auto r = loja.Executar({"validar"});
   EXPECT_EQ(r.Codigo, 1);
-  EXPECT_TRUE(r.Saida.contains("Empresa bloqueada")) << r.Saida;
+  EXPECT_TRUE(r.Saida.contains("Empresa bloqueada")) << r.Saida.toStdString();
 
   loja.Simulador().AdicionarFalha(
       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "nao_json"}});
