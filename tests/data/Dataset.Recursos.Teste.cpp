@@ -166,6 +166,10 @@ struct TServidorKill {
   QString SqlMatar;  // %1: the id
 };
 
+void PrintTo(const TServidorKill& aServidor, std::ostream* aSaida) {
+  *aSaida << TBancosTeste::NomeTipo(aServidor.TipoBanco).toStdString();
+}
+
 // Ends our session from the server side, as a restart or an administrator would.
 void DoMatarSessao(const TServidorKill& k, const QString& aBanco, const QString& aId) {
   const TServidorTeste s = TBancosTeste::Servidor(k.TipoBanco);

@@ -1,0 +1,46 @@
+#pragma once
+// The "ZELPO_ONLINE" settings as the settings screen loads and stores them, plus the helpers that the
+// countdown and the runs need from them. Every value is read from Config.ini afresh at each call.
+#include <QString>
+
+#include "Sincronizacao.Tipos.h"
+
+// The values of the settings screen, with the defaults of a missing Config.ini.
+struct TConfigOnline {
+  bool EnviarDados = true;
+  bool ReceberDados = true;
+  bool IniciarAutomaticamente = false;
+  int IntervaloSincronizacao = 3;  // minutes, 1 to 60
+  int QtdeLote = 100;              // rows per request, 1 to 500
+  QString Hash;                    // the device hash in the clear, as typed (stored encrypted)
+  QString Identificacao;           // trimmed
+};
+
+class TConfiguracaoOnline {
+ public:
+  static const QString Secao;  // "ZELPO_ONLINE"
+
+  // Form limits of the two number fields.
+  static constexpr int IntervaloMinimo = 1, IntervaloMaximo = 60;
+  static constexpr int QtdeLoteMinimo = 1, QtdeLoteMaximo = 500;
+  static constexpr int TamanhoMaximoTexto = 20;  // the hash and the identification fields
+
+  // Loads the settings in the screen's order into aConfig. A failing key (the hash that does not
+  // decrypt) raises; the keys before it are already in aConfig, the rest keep their values.
+  static void DoLeConfig(TConfigOnline& aConfig);
+  // Stores the settings in the screen's order: the hash encrypted exactly as typed, the identification
+  // trimmed. ENVIADO_EM, RECEBIDO_EM and AMBIENTE are not touched. Stops at the first failing key.
+  static void DoGravaConfig(const TConfigOnline& aConfig);
+
+  // The countdown's start text "hh:nn:ss" for an interval in minutes (3 -> "00:03:00", 60 -> "01:00:00").
+  static QString ToIntervaloSincronizacao(int aMinutos);
+  // The countdown's start text for the stored interval.
+  static QString ToIntervaloSincronizacao();
+
+  // The direction the two stored direction settings give.
+  static TDirecaoSincronizacao ToDirecaoSincronizacao();
+  // The stored device hash, decrypted (empty when none is stored). Raises when it does not decrypt.
+  static QString ToHash();
+  static QString ToIdentificacao();  // trimmed
+  static QString ToAmbiente();       // AMBIENTE as stored, "P" when absent
+};

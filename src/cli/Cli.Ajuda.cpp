@@ -1,0 +1,105 @@
+#include "Cli.Ajuda.h"
+
+#include "Configuracao.Chaves.h"
+
+namespace {
+QString ToListaChaves(const QString& aSecao) {
+  QString texto;
+  for (const auto& chave : TConfiguracaoChaves::Chaves(aSecao))
+    texto += QStringLiteral("  %1 %2\n").arg(chave.Nome, -24).arg(chave.Descricao);
+  return texto;
+}
+
+const char* const kGeral =
+    "Uso: zelpo-sync <comando> [opções]\n"
+    "\n"
+    "Sincroniza o banco da loja com a plataforma ZELPO Online sem interface gráfica.\n"
+    "Trabalha na pasta atual, onde fica o Config.ini.\n"
+    "\n"
+    "Comandos:\n"
+    "  sincronizar             executa uma sincronização\n"
+    "  validar                 valida a empresa e o dispositivo online\n"
+    "  cadastrar-dispositivo   cadastra este computador como dispositivo da empresa\n"
+    "  parear                  executa o pareamento com o hash configurado\n"
+    "  configurar              grava configurações (CHAVE=VALOR ...)\n"
+    "  migrar                  (disponível em breve)\n"
+    "\n"
+    "Opções gerais:\n"
+    "  -h, --help              mostra esta ajuda; com um comando, a ajuda do comando\n"
+    "  -V, --version           mostra a versão\n"
+    "\n"
+    "A chave de criptografia vem da variável MONITORZELPO_CHAVE ou do arquivo\n"
+    "MonitorZELPO.chave na pasta do executável.\n"
+    "\n"
+    "Saída: 0 sucesso; 1 terminou com falhas; 2 interrompida; 64 uso incorreto;\n"
+    "69 comando indisponível.\n";
+
+const char* const kSincronizar =
+    "Uso: zelpo-sync sincronizar [--direcao ambos|loja-servidor|servidor-loja] [--manual] [--progresso]\n"
+    "\n"
+    "Executa uma sincronização: valida a empresa online, recebe os 27 cadastros quando\n"
+    "há carga agendada, confirma a carga e grava RECEBIDO_EM/ENVIADO_EM.\n"
+    "\n"
+    "  --direcao D   ambos, loja-servidor ou servidor-loja; sem ela, a direção vem de\n"
+    "                ENVIAR_DADOS e RECEBER_DADOS do Config.ini\n"
+    "  --manual      como os comandos manuais: respeita o intervalo de 30 segundos\n"
+    "                (AMBIENTE P) e grava ENVIADO_EM/RECEBIDO_EM antes de executar\n"
+    "  --progresso   mostra o progresso em stderr mesmo quando não é um terminal\n"
+    "\n"
+    "As linhas do log saem em stdout; o progresso e as mensagens, em stderr.\n"
+    "Saída: 0 chegou ao fim sem erros; 1 chegou ao fim com cadastro(s) com erro ou\n"
+    "carga não finalizada; 2 terminou antes (parâmetros, internet, empresa, validação,\n"
+    "banco, intervalo de 30 segundos ou outra sincronização em andamento).\n";
+
+const char* const kValidar =
+    "Uso: zelpo-sync validar\n"
+    "\n"
+    "Valida a empresa e o dispositivo online e mostra a mensagem da plataforma e se há\n"
+    "carga agendada.\n"
+    "Saída: 0 empresa válida; 1 recusada; 2 falha da requisição.\n";
+
+const char* const kCadastrar =
+    "Uso: zelpo-sync cadastrar-dispositivo\n"
+    "\n"
+    "Cadastra este computador como dispositivo da empresa. O hash gerado não é mostrado\n"
+    "aqui: copie-o em \"ZELPO Online >> Dispositivos\" e grave-o com\n"
+    "  zelpo-sync configurar HASH=-      (lê o hash da entrada padrão)\n"
+    "Saída: 0 cadastrado; 1 aviso ou erro da plataforma.\n";
+
+const char* const kParear =
+    "Uso: zelpo-sync parear\n"
+    "\n"
+    "Executa o pareamento do dispositivo com o HASH gravado no Config.ini.\n"
+    "Saída: 0 pareado; 1 aviso ou erro da plataforma.\n";
+
+const char* const kConfigurar =
+    "Uso: zelpo-sync configurar [--secao ZELPO_ONLINE|CONEXAO] CHAVE=VALOR ...\n"
+    "\n"
+    "Grava configurações no Config.ini da pasta atual, nas formas do programa: lógicos\n"
+    "como 1/0, números nos limites da tela, HASH criptografado, IDENTIFICACAO sem\n"
+    "espaços nas pontas. Todas as chaves são conferidas antes de gravar; uma chave ou\n"
+    "valor inválido não grava nada (saída 64). Os valores secretos nunca são mostrados.\n"
+    "Um VALOR \"-\" é lido da entrada padrão (uma linha), para que um segredo não\n"
+    "apareça na linha de comando: echo \"$HASH\" | zelpo-sync configurar HASH=-\n"
+    "\n"
+    "Seção ZELPO_ONLINE (padrão):\n";
+
+const char* const kConexao =
+    "\n"
+    "Seção CONEXAO (--secao CONEXAO); SENHA é gravada criptografada quando TIPO_ENGINE\n"
+    "(informado junto ou já gravado; padrão 0) é 0:\n";
+
+const char* const kMigrar = "Uso: zelpo-sync migrar\n\nDisponível em breve.\n";
+}  // namespace
+
+QString TCliAjuda::ToAjuda(const QString& aComando) {
+  if (aComando == QLatin1String("sincronizar")) return QString::fromUtf8(kSincronizar);
+  if (aComando == QLatin1String("validar")) return QString::fromUtf8(kValidar);
+  if (aComando == QLatin1String("cadastrar-dispositivo")) return QString::fromUtf8(kCadastrar);
+  if (aComando == QLatin1String("parear")) return QString::fromUtf8(kParear);
+  if (aComando == QLatin1String("migrar")) return QString::fromUtf8(kMigrar);
+  if (aComando == QLatin1String("configurar"))
+    return QString::fromUtf8(kConfigurar) + ToListaChaves(TConfiguracaoChaves::SecaoOnline) +
+           QString::fromUtf8(kConexao) + ToListaChaves(TConfiguracaoChaves::SecaoConexao);
+  return QString::fromUtf8(kGeral);
+}

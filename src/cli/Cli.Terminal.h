@@ -1,0 +1,42 @@
+#pragma once
+// zelpo-sync's front end: memo lines go to standard output as they happen; message boxes, progress and
+// status go to standard error, boxes prefixed by their kind ("ERRO:", "AVISO:", "INFORMAÇÃO:").
+// Thread-safe. A confirmation is asked on the terminal only when there is one; otherwise it is "no".
+#include <atomic>
+#include <mutex>
+
+#include "Util.FrontEnd.h"
+
+class TFrontEndTerminal : public iFrontEnd {
+ public:
+  explicit TFrontEndTerminal(bool aMostrarProgresso);
+
+  void MostrarErro(const QString& aMensagem) override;
+  void MostrarAviso(const QString& aMensagem) override;
+  void MostrarInformacao(const QString& aMensagem) override;
+  bool Confirmar(const QString& aMensagem) override;
+  void RegistrarLog(const QString& aLinha) override;
+  void LimparLog() override {}
+  void Progresso(const QString& aCaption, int aPosicao, int aMaximo) override;
+  void Status(const QString& aTexto) override;
+  void CursorOcupado(bool) override {}
+
+  void DefinirMostrarProgresso(bool aMostrar) { FMostrarProgresso = aMostrar; }
+
+  // What the boxes shown so far said about the outcome of an operation.
+  int Erros() const { return FErros; }
+  int Avisos() const { return FAvisos; }
+  int Informacoes() const { return FInformacoes; }
+
+  // Whether standard error (or input) is a terminal.
+  static bool IsTerminalErro();
+  static bool IsTerminalEntrada();
+
+ private:
+  void DoEscrever(FILE* aSaida, const QString& aTexto);
+  void DoCaixa(const char* aPrefixo, const QString& aMensagem);
+
+  std::mutex FMutex;
+  std::atomic<bool> FMostrarProgresso;
+  std::atomic<int> FErros{0}, FAvisos{0}, FInformacoes{0};
+};

@@ -1,0 +1,118 @@
+#include "Cli.Loja.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <stdexcept>
+
+#include "Util.Criptografia.h"
+#include "Util.Ini.h"
+#include "Util.System.h"
+
+#ifndef ZELPO_SYNC_EXE
+#error "ZELPO_SYNC_EXE must name the zelpo-sync executable"
+#endif
+
+const QString TLojaTeste::Cnpj = QStringLiteral("12345678000199");
+const QString TLojaTeste::Hash = QStringLiteral("HASHLOJA42");
+
+namespace {
+// The empty store is made once per test process with the project's own tool, then copied.
+QString ToBancoModelo() {
+  static QTemporaryDir pasta;
+  static const QString modelo = [] {
+    const QString arquivo = pasta.filePath(QStringLiteral("modelo.db"));
+    QProcess criar;
+    criar.start(QStringLiteral("bash"),
+                {QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco"), QStringLiteral("sqlite"), arquivo});
+    if (!criar.waitForFinished(120000) || criar.exitCode() != 0)
+      throw std::runtime_error("criar-banco falhou: " + criar.readAllStandardError().toStdString());
+    return arquivo;
+  }();
+  return modelo;
+}
+}  // namespace
+
+TLojaTeste::TLojaTeste(const QString& aFixture) : FSimulador(aFixture) {
+  if (!QFile::copy(ToBancoModelo(), Banco())) throw std::runtime_error("não copiou o banco modelo");
+  QFile::setPermissions(Banco(), QFile::ReadOwner | QFile::WriteOwner);
+  Gravar("AMBIENTE", "L");
+  Gravar("URL_LOCAL", FSimulador.UrlApi());
+  Gravar("URL_INTERNET", FSimulador.Url() + "/");
+  Gravar("IDENTIFICACAO", Cnpj);
+  Gravar("TIPO_BANCO", "2", "CONEXAO");
+  Gravar("TIPO_ENGINE", "0", "CONEXAO");
+  Gravar("BANCO", Banco(), "CONEXAO");
+}
+
+QString TLojaTeste::Banco() const {
+  return FAmbiente.Caminho(QStringLiteral("loja.db"));
+}
+
+QString TLojaTeste::ConfigIni() const {
+  QFile f(FAmbiente.Caminho(QStringLiteral("Config.ini")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(f.readAll());
+}
+
+void TLojaTeste::DoParearDispositivo() {
+  FSimulador.DefinirDispositivo(Cnpj, TUtilSystem::ToNomeComputador(), Hash, true);
+  Gravar("HASH", TUtilCriptografia::doCriptografar(Hash));
+}
+
+void TLojaTeste::Gravar(const QString& aChave, const QString& aValor, const QString& aSecao) {
+  TUtilIni::doGravaString(aSecao, aChave, aValor);
+}
+
+QString TLojaTeste::Ler(const QString& aChave, const QString& aSecao) const {
+  return TUtilIni::doLeString(aSecao, aChave, QString());
+}
+
+TSaidaProcesso TLojaTeste::Executar(const QStringList& aArgumentos, const QByteArray& aEntrada) const {
+  QProcess processo;
+  processo.setWorkingDirectory(FAmbiente.Pasta());
+  processo.start(QStringLiteral(ZELPO_SYNC_EXE), aArgumentos);
+  TSaidaProcesso saida;
+  if (!processo.waitForStarted(30000)) return saida;
+  if (!aEntrada.isEmpty()) processo.write(aEntrada);
+  processo.closeWriteChannel();
+  if (!processo.waitForFinished(300000)) {
+    processo.kill();
+    processo.waitForFinished();
+    saida.Erro = QStringLiteral("zelpo-sync não terminou");
+    return saida;
+  }
+  saida.Codigo = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
+  saida.Saida = QString::fromUtf8(processo.readAllStandardOutput());
+  saida.Erro = QString::fromUtf8(processo.readAllStandardError());
+  return saida;
+}
+
+int TLojaTeste::ContarLinhas(const QString& aTabela) const {
+  const QString nome = QUuid::createUuid().toString();
+  int total = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    db.setDatabaseName(Banco());
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(aTabela)) && q.next()) total = q.value(0).toInt();
+    }
+  }
+  QSqlDatabase::removeDatabase(nome);
+  return total;
+}
+
+QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador) {
+  QStringList linhas;
+  for (const auto& v : aSimulador.Diario()) {
+    const QJsonObject e = v.toObject();
+    linhas << e.value("metodo").toString() + " " + e.value("caminho").toString();
+  }
+  return linhas;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A store for one zelpo-sync test: a scratch working folder with its own encryption key, a SQLite store
+// database made by scripts/criar-banco, the platform simulator on loopback, and a Config.ini that points
+// zelpo-sync at both (environment "L", internet check on the simulator). Runs the real executable.
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "Teste.Ambiente.h"
+#include "Teste.Simulador.h"
+
+struct TSaidaProcesso {
+  int Codigo = -1;
+  QString Saida;  // stdout
+  QString Erro;   // stderr
+};
+
+class TLojaTeste {
+ public:
+  static const QString Cnpj;  // the company of the simulator's fixtures
+  static const QString Hash;  // the device hash the store is set up with
+
+  explicit TLojaTeste(const QString& aFixture = TSimuladorPlataforma::FixtureDemo());
+
+  TAmbienteTeste& Ambiente() { return FAmbiente; }
+  TSimuladorPlataforma& Simulador() { return FSimulador; }
+  QString Banco() const;      // the SQLite file
+  QString ConfigIni() const;  // Config.ini's text as stored
+
+  // This computer registered and paired for the company, and its hash stored (encrypted).
+  void DoParearDispositivo();
+  void Gravar(const QString& aChave, const QString& aValor, const QString& aSecao = QStringLiteral("ZELPO_ONLINE"));
+  QString Ler(const QString& aChave, const QString& aSecao = QStringLiteral("ZELPO_ONLINE")) const;
+
+  // Runs zelpo-sync in the working folder; aEntrada goes to its standard input.
+  TSaidaProcesso Executar(const QStringList& aArgumentos, const QByteArray& aEntrada = {}) const;
+
+  int ContarLinhas(const QString& aTabela) const;
+
+ private:
+  TAmbienteTeste FAmbiente;
+  TSimuladorPlataforma FSimulador;
+};
+
+// The platform requests of the journal as "METHOD /path", oldest first.
+QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador);
