@@ -256,6 +256,10 @@ TEST_P(TBancoTeste, ConexaoFechaDepoisDeExecSQLForaDeTransacao) {
   FConexao->Conectar();
   FConexao->FecharTransacao();  // no transaction: nothing happens, the connection stays open
   EXPECT_TRUE(FConexao->isConectado());
+
+  FConexao->Desconectar();
+  EXPECT_THROW(Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (1, 'repetido')")), EZelpo);
+  EXPECT_TRUE(FConexao->isConectado());  // a failed statement leaves it open
 }
 
 TEST_P(TBancoTeste, OpenRodaOComandoGuardadoUmaVez) {
