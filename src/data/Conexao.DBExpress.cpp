@@ -1,0 +1,31 @@
+#include "Conexao.DBExpress.h"
+
+#include "Conexao.Tipos.h"
+
+std::shared_ptr<iConexao> TConexaoDBExpress::New() {
+  return std::make_shared<TConexaoDBExpress>();
+}
+
+TConexaoDBExpress::TConexaoDBExpress() : TConexaoBase(teDBExpress) {
+  FConexao.DefinirCursorOcupado(true);
+}
+
+QString TConexaoDBExpress::ToDriverPadrao(int aTipoBanco) const {
+  switch (aTipoBanco) {
+    case tbFirebird:
+      return QStringLiteral("Firebird");
+    case tbSQLite:
+      return QStringLiteral("Sqlite");
+    case tbSQLServer:
+      return QStringLiteral("MSSQL");
+    case tbMySQL:
+      return QStringLiteral("MySQL");
+    default:
+      return QString();  // PostgreSQL has no default driver on this engine
+  }
+}
+
+std::shared_ptr<iConexao> TConexaoDBExpress::LerParametros() {
+  FConexao.DefinirParametros(FDriver, FServer, FPorta, FDatabase, FUser, FPassword);
+  return shared_from_this();
+}

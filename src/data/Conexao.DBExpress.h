@@ -1,0 +1,14 @@
+#pragma once
+// Connection of engine 2 (dbExpress in the settings' vocabulary): it connects and runs direct
+// statements, but no dataset can be created over it, so no synchronization runs on this engine.
+#include "Conexao.Base.h"
+
+class TConexaoDBExpress : public TConexaoBase {
+ public:
+  static std::shared_ptr<iConexao> New();
+  TConexaoDBExpress();
+  std::shared_ptr<iConexao> LerParametros() override;
+
+ protected:
+  QString ToDriverPadrao(int aTipoBanco) const override;
+};

@@ -1,0 +1,155 @@
+#include "Conexao.Drivers.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "Util.Excecao.h"
+
+namespace {
+
+// Seconds a connection attempt may take before it fails, so a dead server never hangs a run.
+constexpr int TEMPO_LIMITE_CONEXAO = 10;
+// Milliseconds SQLite waits for a lock held by the store's own system before it gives up.
+constexpr int TEMPO_ESPERA_SQLITE = 5000;
+
+struct TIdentificador {
+  const char* Nome;
+  TDriverQt Driver;
+};
+
+// The identifiers of the three engines' default tables, the Qt names, and the common spellings.
+const TIdentificador IDENTIFICADORES[] = {
+    {"fb", TDriverQt::Firebird},           {"firebird", TDriverQt::Firebird},
+    {"firebird-2.5", TDriverQt::Firebird}, {"firebird-3.0", TDriverQt::Firebird},
+    {"interbase", TDriverQt::Firebird},    {"qibase", TDriverQt::Firebird},
+    {"pg", TDriverQt::PostgreSQL},         {"postgresql", TDriverQt::PostgreSQL},
+    {"postgres", TDriverQt::PostgreSQL},   {"postgresql-9", TDriverQt::PostgreSQL},
+    {"qpsql", TDriverQt::PostgreSQL},      {"sqlite", TDriverQt::SQLite},
+    {"sqlite-3", TDriverQt::SQLite},       {"qsqlite", TDriverQt::SQLite},
+    {"mssql", TDriverQt::SQLServer},       {"sqlserver", TDriverQt::SQLServer},
+    {"qodbc", TDriverQt::SQLServer},       {"mysql", TDriverQt::MySQL},
+    {"mysqld-5", TDriverQt::MySQL},        {"mariadb", TDriverQt::MySQL},
+    {"qmysql", TDriverQt::MySQL},
+};
+
+int ToPortaPadrao(TDriverQt aDriver) {
+  switch (aDriver) {
+    case TDriverQt::Firebird:
+      return 3050;
+    case TDriverQt::PostgreSQL:
+      return 5432;
+    case TDriverQt::SQLServer:
+      return 1433;
+    case TDriverQt::MySQL:
+      return 3306;
+    case TDriverQt::SQLite:
+      return -1;
+  }
+  return -1;
+}
+
+QString ToValorOdbc(const QString& aValor) {
+  QString v = aValor;
+  v.replace(QLatin1Char('}'), QLatin1String("}}"));
+  return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+}  // namespace
+
+QString TParametrosFisicos::ToChavePool() const {
+  const QChar sep(0x1F);
+  const QString tudo = NomeDriverQt + sep + Servidor + sep + QString::number(Porta) + sep + Banco + sep + Usuario +
+                       sep + Senha + sep + Opcoes;
+  return QString::fromLatin1(QCryptographicHash::hash(tudo.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+TDriverQt TDriversConexao::ToDriver(const QString& aIdentificador) {
+  const QString id = aIdentificador.trimmed().toLower();
+  if (id.isEmpty()) throw EZelpo(QStringLiteral("Driver do banco de dados não informado (CONEXAO/DRIVER)."));
+  for (const auto& item : IDENTIFICADORES)
+    if (id == QLatin1String(item.Nome)) return item.Driver;
+  throw EZelpo(QStringLiteral("Driver do banco de dados desconhecido: \"%1\".").arg(aIdentificador));
+}
+
+QString TDriversConexao::ToNomeDriverQt(TDriverQt aDriver) {
+  switch (aDriver) {
+    case TDriverQt::Firebird:
+      return QStringLiteral("QIBASE");
+    case TDriverQt::PostgreSQL:
+      return QStringLiteral("QPSQL");
+    case TDriverQt::SQLite:
+      return QStringLiteral("QSQLITE");
+    case TDriverQt::SQLServer:
+      return QStringLiteral("QODBC");
+    case TDriverQt::MySQL:
+      return QStringLiteral("QMYSQL");
+  }
+  return QString();
+}
+
+TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const QString& aServidor,
+                                                 const QString& aPorta, const QString& aBanco, const QString& aUsuario,
+                                                 const QString& aSenha) {
+  TParametrosFisicos p;
+  p.Driver = ToDriver(aDriver);
+  p.NomeDriverQt = ToNomeDriverQt(p.Driver);
+  p.Servidor = aServidor.trimmed();
+  p.Usuario = aUsuario;
+  p.Senha = aSenha;
+
+  const QString porta = aPorta.trimmed();
+  if (porta.isEmpty() || porta == QLatin1String("0")) {
+    p.Porta = ToPortaPadrao(p.Driver);
+  } else {
+    bool ok = false;
+    p.Porta = porta.toInt(&ok);
+    if (!ok || p.Porta <= 0 || p.Porta > 65535)
+      throw EZelpo(QStringLiteral("Porta do banco de dados inválida: \"%1\".").arg(aPorta));
+  }
+
+  switch (p.Driver) {
+    case TDriverQt::Firebird:
+      p.Banco = aBanco;
+      // UTF8 makes the server transliterate from whatever character set the store's database uses.
+      p.Opcoes = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+      break;
+    case TDriverQt::PostgreSQL:
+      p.Banco = aBanco;
+      p.Opcoes = QStringLiteral("connect_timeout=%1").arg(TEMPO_LIMITE_CONEXAO);
+      break;
+    case TDriverQt::MySQL:
+      p.Banco = aBanco;
+      p.Opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(TEMPO_LIMITE_CONEXAO);
+      break;
+    case TDriverQt::SQLite: {
+      p.Servidor.clear();
+      p.Porta = -1;
+      // Opened through a URI with mode=rw, so a mistyped path fails instead of creating an empty store.
+      const QString caminho = QFileInfo(aBanco).absoluteFilePath();
+      p.ArquivoSqlite = caminho;
+      p.Banco = QUrl::fromLocalFile(caminho).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+      p.Opcoes = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(TEMPO_ESPERA_SQLITE);
+      break;
+    }
+    case TDriverQt::SQLServer:
+      // The whole connection string travels as the database name; user and password are inside it.
+      p.Banco = ToStringConexaoSqlServer(p.Servidor, p.Porta, aBanco, aUsuario, aSenha);
+      p.Usuario.clear();
+      p.Senha.clear();
+      p.Opcoes = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(TEMPO_LIMITE_CONEXAO);
+      break;
+  }
+  return p;
+}
+
+QString TDriversConexao::ToStringConexaoSqlServer(const QString& aServidor, int aPorta, const QString& aBanco,
+                                                  const QString& aUsuario, const QString& aSenha) {
+  QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;TDS_Version=7.4;ClientCharset=UTF-8")
+                  .arg(ToValorOdbc(aServidor))
+                  .arg(aPorta > 0 ? aPorta : 1433)
+                  .arg(ToValorOdbc(aBanco));
+  if (!aUsuario.isEmpty()) s += QStringLiteral(";UID=") + ToValorOdbc(aUsuario);
+  if (!aSenha.isEmpty()) s += QStringLiteral(";PWD=") + ToValorOdbc(aSenha);
+  return s;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Maps the driver identifiers stored in the settings ("FB", "postgresql-9", "Sqlite", "MSSQL" ...) onto
+// the Qt SQL drivers that serve them, and turns the six connection fields into the parameters of one
+// physical Qt connection. Used by the engine connection object (TConexaoMotor) when it connects.
+#include <QString>
+
+enum class TDriverQt { Firebird, PostgreSQL, SQLite, SQLServer, MySQL };
+
+// Everything needed to open one physical connection. Two connections with equal parameters may share
+// pooled physical connections.
+struct TParametrosFisicos {
+  TDriverQt Driver = TDriverQt::PostgreSQL;
+  QString NomeDriverQt;  // "QIBASE", "QPSQL", "QSQLITE", "QODBC", "QMYSQL"
+  QString Servidor;
+  int Porta = -1;  // -1: the driver's default
+  QString Banco;   // database name, file path or (ODBC) the whole connection string
+  QString Usuario;
+  QString Senha;
+  QString Opcoes;         // Qt connect options
+  QString ArquivoSqlite;  // SQLite: the database file's full path
+
+  // Identifies equal parameters in the pool: a digest, so it never holds the password itself.
+  QString ToChavePool() const;
+};
+
+class TDriversConexao {
+ public:
+  // The Qt driver for a stored identifier, compared without regard to case; raises EZelpo for an empty
+  // or unknown identifier.
+  static TDriverQt ToDriver(const QString& aIdentificador);
+  static QString ToNomeDriverQt(TDriverQt aDriver);
+
+  // The physical parameters for the stored fields. aPorta empty or "0" takes the driver's default;
+  // a port that is not a whole number raises EZelpo.
+  static TParametrosFisicos ToParametros(const QString& aDriver, const QString& aServidor, const QString& aPorta,
+                                         const QString& aBanco, const QString& aUsuario, const QString& aSenha);
+
+  // ODBC connection string for SQL Server through FreeTDS; every value is braced so that a ";" or "}"
+  // in a password cannot add attributes.
+  static QString ToStringConexaoSqlServer(const QString& aServidor, int aPorta, const QString& aBanco,
+                                          const QString& aUsuario, const QString& aSenha);
+};

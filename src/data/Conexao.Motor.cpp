@@ -1,0 +1,173 @@
+#include "Conexao.Motor.h"
+
+#include "Conexao.Pool.h"
+#include "Conexao.Sessao.h"
+#include "Util.Excecao.h"
+#include "Util.FrontEnd.h"
+
+namespace {
+
+// Shows the busy pointer for the life of a statement.
+class TCursorOcupado {
+ public:
+  explicit TCursorOcupado(bool aAtivo) : FAtivo(aAtivo) {
+    if (FAtivo) TFrontEnd::Atual()->CursorOcupado(true);
+  }
+  ~TCursorOcupado() {
+    if (FAtivo) TFrontEnd::Atual()->CursorOcupado(false);
+  }
+
+ private:
+  bool FAtivo;
+};
+
+}  // namespace
+
+TConexaoMotor::TConexaoMotor(int aEngine) : FEngine(aEngine) {}
+
+TConexaoMotor::~TConexaoMotor() {
+  // A transaction nobody finished is rolled back, never committed by accident.
+  try {
+    if (FTransacao) CancelarTransacao();
+  } catch (...) {
+  }
+  DoLiberarSessoes();
+}
+
+void TConexaoMotor::DefinirParametros(const QString& aDriver, const QString& aServidor, const QString& aPorta,
+                                      const QString& aBanco, const QString& aUsuario, const QString& aSenha) {
+  std::lock_guard<std::mutex> trava(FMutex);
+  FDriver = aDriver;
+  FServidor = aServidor;
+  FPorta = aPorta;
+  FBanco = aBanco;
+  FUsuario = aUsuario;
+  FSenha = aSenha;
+}
+
+TDriverQt TConexaoMotor::Driver() const {
+  std::lock_guard<std::mutex> trava(FMutex);
+  return TDriversConexao::ToDriver(FDriver);
+}
+
+std::shared_ptr<TSessaoConexao> TConexaoMotor::ToSessao() {
+  const quint64 thread = TPoolConexoes::ThreadAtual();
+  TParametrosFisicos parametros;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    auto achou = FSessoes.find(thread);
+    if (achou != FSessoes.end() && achou->second->IsAberta()) return achou->second;
+    if (achou != FSessoes.end()) FSessoes.erase(achou);
+    parametros = TDriversConexao::ToParametros(FDriver, FServidor, FPorta, FBanco, FUsuario, FSenha);
+  }
+  auto sessao = TPoolConexoes::Instancia().Obter(parametros);
+  std::lock_guard<std::mutex> trava(FMutex);
+  FSessoes[thread] = sessao;
+  return sessao;
+}
+
+void TConexaoMotor::DoLiberarSessoes() {
+  std::map<quint64, std::shared_ptr<TSessaoConexao>> sessoes;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    sessoes.swap(FSessoes);
+  }
+  for (auto& [thread, sessao] : sessoes) TPoolConexoes::Instancia().Devolver(sessao);
+}
+
+void TConexaoMotor::DoDescartar(const std::shared_ptr<TSessaoConexao>& aSessao) {
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    auto achou = FSessoes.find(aSessao->Thread());
+    if (achou != FSessoes.end() && achou->second == aSessao) FSessoes.erase(achou);
+  }
+  TPoolConexoes::Instancia().Descartar(aSessao);
+}
+
+void TConexaoMotor::Conectar() {
+  if (FConectado) return;
+  ToSessao();
+  FConectado = true;
+}
+
+void TConexaoMotor::Desconectar() {
+  if (FTransacao) {
+    // Closing inside a transaction discards it.
+    try {
+      CancelarTransacao();
+    } catch (...) {
+    }
+  }
+  FConectado = false;
+  FTransacao = false;
+  DoLiberarSessoes();
+}
+
+void TConexaoMotor::AbrirTransacao() {
+  Conectar();
+  if (FTransacao) return;
+  auto sessao = ToSessao();
+  sessao->IniciarTransacao();
+  FThreadTransacao = sessao->Thread();
+  FTransacao = true;
+}
+
+void TConexaoMotor::FecharTransacao() {
+  if (!IsTransacaoAberta()) return;
+  if (FThreadTransacao != TPoolConexoes::ThreadAtual())
+    throw EZelpo(QStringLiteral("A transação foi aberta por outra thread e só ela pode confirmá-la."));
+  auto sessao = ToSessao();
+  FTransacao = false;
+  try {
+    sessao->ConfirmarTransacao();
+  } catch (...) {
+    try {
+      sessao->DesfazerTransacao();
+    } catch (...) {
+    }
+    Desconectar();
+    throw;
+  }
+  Desconectar();
+}
+
+void TConexaoMotor::CancelarTransacao() {
+  if (!FTransacao) return;
+  if (FThreadTransacao != TPoolConexoes::ThreadAtual()) {
+    // Another thread cannot touch that session: it is closed (and the server rolls back) on its own
+    // thread instead, via the pool.
+    FTransacao = false;
+    Desconectar();
+    return;
+  }
+  FTransacao = false;
+  std::shared_ptr<TSessaoConexao> sessao;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
+    auto achou = FSessoes.find(FThreadTransacao);
+    if (achou != FSessoes.end()) sessao = achou->second;
+  }
+  try {
+    if (sessao && sessao->IsEmTransacao()) sessao->DesfazerTransacao();
+  } catch (...) {
+    if (sessao) DoDescartar(sessao);
+    Desconectar();
+    throw;
+  }
+  Desconectar();
+}
+
+void TConexaoMotor::Executar(const QString& aSql, const std::vector<QVariant>* aValores, TRecordSet* aDestino,
+                             QVariant* aUltimoId, bool aLeitura) {
+  TCursorOcupado cursor(FCursorOcupado);
+  auto sessao = ToSessao();
+  try {
+    sessao->Executar(aSql, aValores, aDestino, aUltimoId);
+  } catch (const EZelpo&) {
+    // Inside a transaction nothing is retried: the transaction is gone with the connection anyway.
+    if (IsTransacaoAberta() || sessao->IsViva()) throw;
+    DoDescartar(sessao);
+    if (!aLeitura) throw;
+    ToSessao()->Executar(aSql, aValores, aDestino, aUltimoId);
+  }
+}

@@ -1,0 +1,262 @@
+#include "Conexao.Sessao.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "Dataset.RecordSet.h"
+#include "Util.Excecao.h"
+
+namespace {
+
+// A session used within this many milliseconds is reused without asking the server.
+constexpr qint64 OCIOSIDADE_SEM_TESTE_MS = 2000;
+// Prepared statements kept per session.
+constexpr size_t MAXIMO_PREPARADAS = 32;
+
+QAtomicInteger<quint64> gProximaSessao{0};
+
+// The database's own words first; the driver's text when the database said nothing.
+QString ToMensagem(const QSqlError& aErro) {
+  const QString banco = aErro.databaseText().trimmed();
+  const QString driver = aErro.driverText().trimmed();
+  if (banco.isEmpty()) return driver.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados") : driver;
+  return banco;
+}
+
+TFieldType ToTipoCampo(const QSqlField& aCampo) {
+  switch (aCampo.metaType().id()) {
+    case QMetaType::Bool:
+      return TFieldType::ftBoolean;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return TFieldType::ftSmallint;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+      return TFieldType::ftInteger;
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return TFieldType::ftLargeint;
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return TFieldType::ftFloat;
+    case QMetaType::QDate:
+      return TFieldType::ftDate;
+    case QMetaType::QTime:
+      return TFieldType::ftTime;
+    case QMetaType::QDateTime:
+      return TFieldType::ftDateTime;
+    case QMetaType::QByteArray:
+      return TFieldType::ftBlob;
+    case QMetaType::QUuid:
+      return TFieldType::ftGuid;
+    case QMetaType::QString:
+      return TFieldType::ftString;
+    default:
+      return TFieldType::ftUnknown;
+  }
+}
+
+// Replaces the record set's content with the query's fields and rows (nothing for a statement
+// without a result).
+void DoCopiar(QSqlQuery& aQuery, TRecordSet& aDestino, bool aUmaLinha) {
+  if (!aQuery.isSelect()) {
+    aDestino.Clear();
+    return;
+  }
+  const QSqlRecord registro = aQuery.record();
+  std::vector<TRecordSet::TDefinicao> campos;
+  campos.reserve(static_cast<size_t>(registro.count()));
+  for (int i = 0; i < registro.count(); ++i) {
+    const QSqlField f = registro.field(i);
+    TRecordSet::TDefinicao d;
+    d.Nome = f.name();
+    d.Tipo = ToTipoCampo(f);
+    d.SomenteLeitura = f.isReadOnly();
+    d.Obrigatorio = f.requiredStatus() == QSqlField::Required;
+    campos.push_back(std::move(d));
+  }
+  aDestino.DoDefinirCampos(std::move(campos));
+  const int n = registro.count();
+  while (aQuery.next()) {
+    std::vector<QVariant> linha;
+    linha.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) linha.push_back(aQuery.value(i));
+    aDestino.DoAdicionarLinha(std::move(linha));
+    if (aUmaLinha) break;
+  }
+  aDestino.First();
+}
+
+}  // namespace
+
+TSessaoConexao::TSessaoConexao(const TParametrosFisicos& aParametros, quint64 aThread)
+    : FParametros(aParametros), FChavePool(aParametros.ToChavePool()), FThread(aThread) {
+  FNome = QStringLiteral("zelpo.%1.%2").arg(aThread).arg(++gProximaSessao);
+}
+
+TSessaoConexao::~TSessaoConexao() {
+  // The pool closes sessions on their own thread; this only covers a session that never opened.
+  if (FBanco.isValid()) Fechar();
+}
+
+void TSessaoConexao::Abrir() {
+  if (IsAberta()) return;
+  if (FParametros.Driver == TDriverQt::SQLite && !QFileInfo(FParametros.ArquivoSqlite).isFile())
+    throw EZelpo(QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(FParametros.ArquivoSqlite));
+  if (!QSqlDatabase::isDriverAvailable(FParametros.NomeDriverQt))
+    throw EZelpo(QStringLiteral("Driver %1 do Qt SQL não está instalado").arg(FParametros.NomeDriverQt));
+  if (!FBanco.isValid()) FBanco = QSqlDatabase::addDatabase(FParametros.NomeDriverQt, FNome);
+  FBanco.setDatabaseName(FParametros.Banco);
+  FBanco.setHostName(FParametros.Servidor);
+  FBanco.setPort(FParametros.Porta);
+  FBanco.setUserName(FParametros.Usuario);
+  FBanco.setPassword(FParametros.Senha);
+  FBanco.setConnectOptions(FParametros.Opcoes);
+  if (!FBanco.open()) {
+    const QString mensagem = ToMensagem(FBanco.lastError());
+    Fechar();
+    throw EZelpo(mensagem);
+  }
+  FEmTransacao = false;
+  FUltimoUso.start();
+}
+
+void TSessaoConexao::Fechar() {
+  DoLimparPreparadas();
+  FEmTransacao = false;
+  if (FBanco.isValid()) {
+    FBanco.close();
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+  }
+}
+
+bool TSessaoConexao::IsResultadoUnico(const QString& aSql) const {
+  // Firebird answers "INSERT ... RETURNING" and EXECUTE PROCEDURE with one row, but Qt's driver would
+  // hand that row out again on every fetch.
+  if (FParametros.Driver != TDriverQt::Firebird) return false;
+  const QString inicio = aSql.trimmed().left(6).toUpper();
+  return inicio != QLatin1String("SELECT") && !inicio.startsWith(QLatin1String("WITH"));
+}
+
+bool TSessaoConexao::IsAberta() const {
+  return FBanco.isValid() && FBanco.isOpen();
+}
+
+QString TSessaoConexao::ToComandoPing() const {
+  return FParametros.Driver == TDriverQt::Firebird ? QStringLiteral("SELECT 1 FROM RDB$DATABASE")
+                                                   : QStringLiteral("SELECT 1");
+}
+
+bool TSessaoConexao::IsViva() {
+  if (!IsAberta()) return false;
+  if (FParametros.Driver == TDriverQt::SQLite) return true;  // a local file: nothing to lose
+  QSqlQuery q(FBanco);
+  const bool ok = q.exec(ToComandoPing()) && q.next();
+  q.finish();
+  if (ok) FUltimoUso.start();
+  return ok;
+}
+
+bool TSessaoConexao::IsProntaParaReuso() {
+  if (!IsAberta()) return false;
+  if (FUltimoUso.isValid() && FUltimoUso.elapsed() < OCIOSIDADE_SEM_TESTE_MS) return true;
+  return IsViva();
+}
+
+void TSessaoConexao::DoLimparPreparadas() {
+  // Queries go before their connection is removed.
+  FPreparadas.clear();
+}
+
+QSqlQuery& TSessaoConexao::ToPreparada(const QString& aSql) {
+  for (auto it = FPreparadas.begin(); it != FPreparadas.end(); ++it) {
+    if (it->Sql == aSql) {
+      if (it != FPreparadas.begin()) FPreparadas.splice(FPreparadas.begin(), FPreparadas, it);
+      return *FPreparadas.front().Query;
+    }
+  }
+  auto q = std::make_unique<QSqlQuery>(FBanco);
+  q->setForwardOnly(true);
+  if (!q->prepare(aSql)) throw EZelpo(ToMensagem(q->lastError()));
+  FPreparadas.push_front({aSql, std::move(q)});
+  while (FPreparadas.size() > MAXIMO_PREPARADAS) FPreparadas.pop_back();
+  return *FPreparadas.front().Query;
+}
+
+void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* aValores, TRecordSet* aDestino,
+                              QVariant* aUltimoId) {
+  if (!IsAberta()) Abrir();
+  FUltimoUso.start();
+  if (aSql.trimmed().isEmpty()) throw EZelpo(QStringLiteral("Command text must not be empty"));
+
+  if (!aValores) {
+    QSqlQuery q(FBanco);
+    q.setForwardOnly(true);
+    if (!q.exec(aSql)) throw EZelpo(ToMensagem(q.lastError()));
+    if (aDestino) DoCopiar(q, *aDestino, IsResultadoUnico(aSql));
+    if (aUltimoId) *aUltimoId = q.lastInsertId();
+    q.finish();
+    FUltimoUso.start();
+    return;
+  }
+
+  // Firebird's Qt driver does not re-run a prepared query reliably: it prepares each time.
+  std::unique_ptr<QSqlQuery> avulsa;
+  if (FParametros.Driver == TDriverQt::Firebird) {
+    avulsa = std::make_unique<QSqlQuery>(FBanco);
+    avulsa->setForwardOnly(true);
+    if (!avulsa->prepare(aSql)) throw EZelpo(ToMensagem(avulsa->lastError()));
+  }
+  QSqlQuery& q = avulsa ? *avulsa : ToPreparada(aSql);
+  for (size_t i = 0; i < aValores->size(); ++i) q.bindValue(static_cast<int>(i), (*aValores)[i]);
+  if (!q.exec()) {
+    const QString mensagem = ToMensagem(q.lastError());
+    q.finish();
+    // A statement that failed may have lost its server-side preparation; prepare it afresh next time.
+    FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
+    throw EZelpo(mensagem);
+  }
+  try {
+    if (aDestino) DoCopiar(q, *aDestino, IsResultadoUnico(aSql));
+    if (aUltimoId) *aUltimoId = q.lastInsertId();
+  } catch (...) {
+    q.finish();
+    throw;
+  }
+  // Finished at once: an open cursor would keep SQLite's read lock and the server's resources.
+  q.finish();
+  FUltimoUso.start();
+}
+
+void TSessaoConexao::IniciarTransacao() {
+  if (!IsAberta()) Abrir();
+  // Statements prepared outside the transaction may be tied to another one (Firebird): start clean.
+  DoLimparPreparadas();
+  if (!FBanco.transaction()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  FEmTransacao = true;
+  FUltimoUso.start();
+}
+
+void TSessaoConexao::ConfirmarTransacao() {
+  DoLimparPreparadas();
+  FEmTransacao = false;
+  if (!FBanco.commit()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  FUltimoUso.start();
+}
+
+void TSessaoConexao::DesfazerTransacao() {
+  DoLimparPreparadas();
+  FEmTransacao = false;
+  if (!FBanco.rollback()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  FUltimoUso.start();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One physical Qt SQL connection, usable only on the thread that opened it. It keeps the prepared
+// statements it ran (so a statement repeated per row is prepared once), knows when it was last used
+// and can tell whether the server still answers. Owned by the pool (TPoolConexoes); leased by the
+// engine connection object (TConexaoMotor) of an iConexao.
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "Conexao.Drivers.h"
+
+class QSqlQuery;
+class TRecordSet;
+
+class TSessaoConexao {
+ public:
+  TSessaoConexao(const TParametrosFisicos& aParametros, quint64 aThread);
+  ~TSessaoConexao();
+  TSessaoConexao(const TSessaoConexao&) = delete;
+  TSessaoConexao& operator=(const TSessaoConexao&) = delete;
+
+  quint64 Thread() const { return FThread; }
+  const QString& ChavePool() const { return FChavePool; }
+  TDriverQt Driver() const { return FParametros.Driver; }
+
+  // Opens the physical connection; raises EZelpo with the database's own message.
+  void Abrir();
+  // Closes it and forgets its prepared statements. Must run on the session's thread.
+  void Fechar();
+  bool IsAberta() const;
+
+  // Health check before reuse: an open session used a moment ago is trusted; one idle for longer is
+  // asked a trivial query.
+  bool IsProntaParaReuso();
+  // Asks the server a trivial query now.
+  bool IsViva();
+
+  // Runs a statement. Without values it runs as it is (DDL included); with values it runs as a
+  // prepared statement with the values bound to its "?" markers in order. A result set is copied
+  // into aDestino when given; aUltimoId receives the driver's last inserted id when given.
+  void Executar(const QString& aSql, const std::vector<QVariant>* aValores, TRecordSet* aDestino, QVariant* aUltimoId);
+
+  void IniciarTransacao();
+  void ConfirmarTransacao();
+  void DesfazerTransacao();
+  bool IsEmTransacao() const { return FEmTransacao; }
+
+ private:
+  struct TPreparada {
+    QString Sql;
+    std::unique_ptr<QSqlQuery> Query;
+  };
+  QSqlQuery& ToPreparada(const QString& aSql);
+  void DoLimparPreparadas();
+  QString ToComandoPing() const;
+  bool IsResultadoUnico(const QString& aSql) const;
+
+  TParametrosFisicos FParametros;
+  QString FChavePool;
+  QString FNome;
+  quint64 FThread;
+  QSqlDatabase FBanco;
+  std::list<TPreparada> FPreparadas;  // most recently used first
+  QElapsedTimer FUltimoUso;
+  bool FEmTransacao = false;
+};

@@ -1,0 +1,246 @@
+#include "Dataset.Base.h"
+
+#include <limits>
+
+#include "Dataset.Comando.h"
+#include "Dataset.Vinculo.h"
+#include "Log.Texto.h"
+#include "Sql.DML.h"
+#include "Util.Constantes.h"
+#include "Util.Excecao.h"
+#include "Util.Ini.h"
+
+namespace {
+
+const QString PREFIXO_EXECUTAR_SQL = QStringLiteral("Erro [EXECUTAR SQL]: ");
+const QString PREFIXO_EXECUTAR_CONSULTA = QStringLiteral("Erro [EXECUTAR CONSULTA]: ");
+const QString PREFIXO_RETORNAR_CDS = QStringLiteral("Erro [RETORNAR CLIENTDATASET]: ");
+const QString PREFIXO_SAVE = QStringLiteral("Erro [SAVE]: ");
+
+// The users' password column: the trace shows asterisks instead of its value.
+const QString CAMPO_SENHA_USUARIO = QStringLiteral("usu_004");
+const QString SENHA_MASCARADA = QStringLiteral("********");
+
+int ToInteiro32(qint64 aValor) {
+  if (aValor < std::numeric_limits<int>::min() || aValor > std::numeric_limits<int>::max())
+    throw EZelpo(QStringLiteral("%1 is not a valid integer value (out of range)").arg(aValor));
+  return static_cast<int>(aValor);
+}
+
+}  // namespace
+
+TDatasetBase::TDatasetBase(std::shared_ptr<iConexao> aConexao, int aEngine) : FConexao(std::move(aConexao)) {
+  if (!FConexao) throw EZelpo(QStringLiteral("Conexão com o banco de dados não criada."));
+  if (FConexao->RetornaConexao().Engine() != aEngine)
+    throw EZelpo(QStringLiteral("A conexão pertence a outro componente de acesso (engine %1, dataset da engine %2).")
+                     .arg(FConexao->RetornaConexao().Engine())
+                     .arg(aEngine));
+}
+
+bool TDatasetBase::IsParamVazio(const TParam& aParam) {
+  if (aParam.IsNull()) return true;
+  if (IsTipoInteiro(aParam.DataType())) return aParam.AsInteger() <= 0;
+  if (IsTipoTexto(aParam.DataType())) return aParam.AsString().isEmpty();
+  return false;
+}
+
+void TDatasetBase::DoTrace(const QString& aSql, const TParams* aParametros) const {
+  if (!TUtilIni::doLeBoolean(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_GRAVAR_LOG_SQL, false)) return;
+  auto log = TLogTexto::New()
+                 ->Diretorio(QStringLiteral("SQL"))
+                 ->NomeArquivo(QStringLiteral("LogSQL_%1.txt").arg(TLogTexto::ToCarimboHora()));
+  log->GravarLog(aSql);
+  if (!aParametros) {
+    log->GravarLogParams(nullptr);
+    return;
+  }
+  TParams copia = *aParametros;
+  if (TParam* senha = copia.FindParam(CAMPO_SENHA_USUARIO)) {
+    senha->SetDataType(TFieldType::ftString);
+    senha->SetValue(SENHA_MASCARADA);
+  }
+  log->GravarLogParams(&copia);
+}
+
+void TDatasetBase::DoExecutar(const QString& aSql, const TParams* aParametros, TRecordSet* aDestino,
+                              QVariant* aUltimoId, bool aLeitura) {
+  TConexaoMotor& motor = FConexao->RetornaConexao();
+  const TComandoSql comando(aSql);
+  if (comando.Nomes().isEmpty() && (!aParametros || aParametros->IsEmpty())) {
+    motor.Executar(aSql, nullptr, aDestino, aUltimoId, aLeitura);
+    return;
+  }
+  if (aParametros) {
+    for (const TParam& p : *aParametros)
+      if (!comando.IsPossuiNome(p.Name()))
+        throw EZelpo(QStringLiteral("Parâmetro '%1' não existe no comando SQL").arg(p.Name()));
+  }
+  const TDriverQt driver = motor.Driver();
+  std::vector<QVariant> valores;
+  valores.reserve(static_cast<size_t>(comando.Ocorrencias().size()));
+  std::vector<bool> nulos;
+  bool algumNulo = false;
+  for (const QString& nome : comando.Ocorrencias()) {
+    const TParam* p = aParametros ? aParametros->FindParam(nome) : nullptr;
+    if (!p) throw EZelpo(QStringLiteral("Parâmetro '%1' sem valor").arg(nome));
+    valores.push_back(TVinculo::ToValor(*p, driver));
+    nulos.push_back(p->IsNull());
+    algumNulo = algumNulo || p->IsNull();
+  }
+  // Qt's Firebird driver writes '' for a null bound to a NOT NULL column instead of letting the
+  // server refuse it: nulls go into the text as the keyword NULL and bind nothing.
+  if (driver == TDriverQt::Firebird && algumNulo) {
+    std::vector<QVariant> restantes;
+    for (size_t i = 0; i < valores.size(); ++i)
+      if (!nulos[i]) restantes.push_back(valores[i]);
+    motor.Executar(comando.ToTextoComNulos(nulos), &restantes, aDestino, aUltimoId, aLeitura);
+    return;
+  }
+  motor.Executar(comando.TextoPosicional(), &valores, aDestino, aUltimoId, aLeitura);
+}
+
+void TDatasetBase::DoExecSQL(const QString& ASQL, const TParams* AParametros, TRecordSet* aDestino,
+                             QVariant* aUltimoId) {
+  try {
+    if (!FConexao->isConectado()) FConexao->Conectar();
+    if (ASQL.trimmed().isEmpty()) return;
+    DoTrace(ASQL, AParametros);
+    DoExecutar(ASQL, AParametros, aDestino, aUltimoId, false);
+    if (!FConexao->isTransacaoAberta()) FConexao->Desconectar();
+  } catch (const std::exception& e) {
+    DoRelancar(PREFIXO_EXECUTAR_SQL, e);
+  }
+}
+
+std::shared_ptr<iDataset> TDatasetBase::ExecSQL(const QString& ASQL, const TParams* AParametros) {
+  DoExecSQL(ASQL, AParametros, nullptr, nullptr);
+  return shared_from_this();
+}
+
+std::shared_ptr<iDataset> TDatasetBase::Open(const TParams* AParametros, TRecordSet* ACDS) {
+  return OpenSQL(FSQL, AParametros, ACDS);
+}
+
+std::shared_ptr<iDataset> TDatasetBase::OpenSQL(const QString& ASQL, const TParams* AParametros, TRecordSet* ACDS) {
+  const QString sql = ASQL.isEmpty() ? FSQL : ASQL;
+  try {
+    DoTrace(sql, AParametros);
+    if (!FConexao->isConectado()) FConexao->Conectar();
+    DoExecutar(sql, AParametros, ACDS ? ACDS : &FQuery, nullptr, true);
+    if (ACDS) ACDS->DoLiberarCampos();
+    FSQL.clear();
+  } catch (const std::exception& e) {
+    FSQL.clear();
+    throw EZelpo(ToMensagemErroConsulta(PREFIXO_EXECUTAR_CONSULTA + ToMensagem(e)));
+  }
+  return shared_from_this();
+}
+
+std::shared_ptr<iDataset> TDatasetBase::OpenCDS_Array(const QStringList& ASQL, const std::vector<TRecordSet*>& ACDS) {
+  for (size_t k = 0; k < ACDS.size(); ++k) {
+    if (static_cast<qsizetype>(k) >= ASQL.size())
+      throw EZelpo(QStringLiteral("List index out of bounds (%1)").arg(static_cast<qulonglong>(k)));
+    OpenSQL(ASQL.at(static_cast<qsizetype>(k)), nullptr, ACDS[k]);
+  }
+  return shared_from_this();
+}
+
+std::unique_ptr<TRecordSet> TDatasetBase::OpenSQLToCDS(const QString& ASQL, const TParams* AParametros) {
+  auto resultado = std::make_unique<TRecordSet>();
+  try {
+    OpenSQL(ASQL, AParametros, resultado.get());
+  } catch (const std::exception& e) {
+    DoRelancar(PREFIXO_RETORNAR_CDS, e);
+  }
+  return resultado;
+}
+
+std::shared_ptr<iDataset> TDatasetBase::Table(const QString& aTabela) {
+  FTabela = aTabela;
+  return shared_from_this();
+}
+
+std::shared_ptr<iDataset> TDatasetBase::PKField(const QString& aCampo, bool aAutoIncrement) {
+  FCampoPrimaryKey = aCampo;
+  FPKAutoIncrement = aAutoIncrement;
+  return shared_from_this();
+}
+
+std::shared_ptr<iDataset> TDatasetBase::BuildSql(const QString& aSQL) {
+  FSQL = aSQL;
+  return shared_from_this();
+}
+
+int TDatasetBase::ToMaxChave() {
+  return ToSelectInteger(nullptr, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(FCampoPrimaryKey, FTabela));
+}
+
+int TDatasetBase::ToNovaChaveInserida(TParams& aParams) {
+  if (!FPKAutoIncrement) {
+    const int nova = ToMaxChave() + 1;
+    aParams.ParamByName(FCampoPrimaryKey).SetValue(nova);
+    DoExecSQL(TSql::New()->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr, nullptr);
+    return nova;
+  }
+
+  aParams.Remove(FCampoPrimaryKey);
+  QString sql = TSql::New()->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams);
+  // The key the database gave this very row: the largest key of the table is someone else's when the
+  // store's own system inserted a row in the meantime.
+  const TDriverQt driver = FConexao->RetornaConexao().Driver();
+  const bool returning =
+      driver == TDriverQt::PostgreSQL || driver == TDriverQt::Firebird || driver == TDriverQt::SQLite;
+  if (returning) sql += QStringLiteral(" RETURNING ") + FCampoPrimaryKey;
+  TRecordSet retorno;
+  QVariant ultimoId;
+  DoExecSQL(sql, &aParams, returning ? &retorno : nullptr, &ultimoId);
+  if (returning && !retorno.IsEmpty() && retorno.FieldCount() > 0 && !retorno.Fields(0).IsNull())
+    return retorno.Fields(0).AsInteger();
+  if (driver == TDriverQt::MySQL && ultimoId.isValid() && ultimoId.toLongLong() > 0)
+    return ToInteiro32(ultimoId.toLongLong());
+  return ToMaxChave();
+}
+
+int TDatasetBase::Save(TParams& aParams) {
+  try {
+    TParam& chave = aParams.ParamByName(FCampoPrimaryKey);
+    if (IsParamVazio(chave)) return ToNovaChaveInserida(aParams);
+    int resultado = -1;
+    // Checked before writing: a key this call cannot return must not leave a half-reported save.
+    if (IsTipoInteiro(chave.DataType())) resultado = ToInteiro32(chave.AsInteger());
+    DoExecSQL(TSql::New()->BuildSqlUpdate(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr, nullptr);
+    return resultado;
+  } catch (const std::exception& e) {
+    DoRelancar(PREFIXO_SAVE, e);
+  }
+}
+
+int TDatasetBase::RecordCount(const TParams* AParametros, const QString& ASQL) {
+  TRecordSet r;
+  OpenSQL(ASQL, AParametros, &r);
+  return r.RecordCount();
+}
+
+int TDatasetBase::ToSelectInteger(const TParams* AParametros, const QString& ASQL) {
+  TRecordSet r;
+  OpenSQL(ASQL, AParametros, &r);
+  return r.IsEmpty() || r.FieldCount() == 0 ? 0 : r.Fields(0).AsInteger();
+}
+
+double TDatasetBase::ToSelectDouble(const TParams* AParametros, const QString& ASQL) {
+  TRecordSet r;
+  OpenSQL(ASQL, AParametros, &r);
+  return r.IsEmpty() || r.FieldCount() == 0 ? 0.0 : r.Fields(0).AsFloat();
+}
+
+QString TDatasetBase::ToSelectString(const TParams* AParametros, const QString& ASQL) {
+  TRecordSet r;
+  OpenSQL(ASQL, AParametros, &r);
+  return r.IsEmpty() || r.FieldCount() == 0 ? QString() : r.Fields(0).AsString();
+}
+
+QDateTime TDatasetBase::ToSelectDate(const TParams* AParametros, const QString& ASQL) {
+  TRecordSet r;
+  OpenSQL(ASQL, AParametros, &r);
+  return r.IsEmpty() || r.FieldCount() == 0 ? TRecordSet::DataHoraZero() : r.Fields(0).AsDateTime();
+}

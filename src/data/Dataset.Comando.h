@@ -1,0 +1,31 @@
+#pragma once
+// A statement's ":name" parameter markers. The text is scanned once: markers inside string literals,
+// quoted identifiers and comments are not markers, nor is a "::" cast; each marker becomes a
+// positional "?" so values are always bound by the driver, never spliced into the text.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TComandoSql {
+ public:
+  explicit TComandoSql(const QString& aSql);
+
+  const QString& Original() const { return FOriginal; }
+  const QString& TextoPosicional() const { return FPosicional; }
+  // Marker names in order of appearance (a name used twice appears twice).
+  const QStringList& Ocorrencias() const { return FOcorrencias; }
+  // Distinct marker names, in order of first appearance.
+  const QStringList& Nomes() const { return FNomes; }
+  bool IsPossuiNome(const QString& aNome) const;
+
+  // The positional text with the keyword NULL in place of the markers whose occurrence is flagged
+  // (for drivers that cannot bind a null to a column declared NOT NULL and would write '' instead).
+  QString ToTextoComNulos(const std::vector<bool>& aNulo) const;
+
+ private:
+  QString FOriginal;
+  QString FPosicional;
+  QStringList FOcorrencias;
+  QStringList FNomes;
+  std::vector<qsizetype> FPosicoes;  // where each "?" stands in FPosicional
+};
