@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -95,6 +97,12 @@ QString ToTexto(const TCampo& aCampo, int i) {
   const QString membro = QString::fromLatin1(aCampo.Membro);
   if (membro == "uuid") return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0'));
   if (membro == "codigo") return QString::number(100000 + i);
+  if (membro == "ean13") return QString::number(7891000000000LL + i);
+  if (membro == "fiscal_anp_codigo") return QString::number(320102000 + i % 1000);
+  // Columns of ten characters: tamanho_padrao, ncm, cest, cfop_consumidor, csosn_nfe.
+  if (membro == "tamanho_padrao" || membro.startsWith("fiscal_ncm") || membro == "fiscal_cest" ||
+      membro == "fiscal_cfop_venda_interna" || membro == "fiscal_icms_csosn_nfe")
+    return QString::number(5100 + i % 900);
   switch (aCampo.Tipo) {
     case TTipo::Texto:
       return QStringLiteral("%1 do produto %2 com um texto de tamanho médio").arg(membro).arg(i).left(60);
@@ -214,9 +222,16 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   auto conexao = TFactoryConexao::New();
   auto importador = TImportacaoPratix::New(conexao, kCnpj);
   QStringList linhas;
-  importador->DoSetEventoLog([&](const QString& l) { linhas << l; });
-
   QElapsedTimer t;
+  // Phases from the log lines: fetch and parse end at "Lendo (n) registros", writing ends when the
+  // confirmation is sent, the confirmation at "Sincronização confirmada".
+  double lido = 0, confirmado = 0;
+  importador->DoSetEventoLog([&](const QString& l) {
+    linhas << l;
+    if (l.startsWith("Lendo (")) lido = t.nsecsElapsed() / 1e9;
+    if (l.startsWith(QString::fromUtf8("Sincronização confirmada"))) confirmado = t.nsecsElapsed() / 1e9;
+  });
+
   t.start();
   importador->DoReceiveProdutos();
   const double nosso = t.nsecsElapsed() / 1e9;
@@ -224,6 +239,9 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
     throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
   const long memoria = PicoMemoriaKb(RUSAGE_SELF);
+  const QJsonArray puts = aSim.Requisicoes("PUT", "/api/produtos-confirmation");
+  std::printf("%-10s fases: busca e leitura %.2f s, gravação e confirmação %.2f s (resposta do simulador em %s)\n",
+              qPrintable(nome), lido, confirmado - lido, qPrintable(puts.isEmpty() ? QString("?") : puts.last().toObject().value("hora").toString()));
 
   // The client, into a second fresh store of the same kind.
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);

@@ -1,5 +1,7 @@
 // The eight catalog registers, each received from the tests' fixture through the simulator and checked
 // column by column in the store, with its confirmation body byte for byte, on SQLite and PostgreSQL.
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
 #include "Util.Caminhos.h"
 
 namespace {
@@ -227,7 +228,7 @@ const std::vector<TColunaProduto> kColunasProduto = {
 TEST_P(TCatalogoTeste, Produtos) {
   FAmb.Importador().DoReceiveProdutos();
   const auto linhas = FAmb.Consultar("SELECT * FROM materiais ORDER BY mat_001");
-  ASSERT_EQ(linhas.size(), 2u);
+  ASSERT_EQ(linhas.size(), 2u) << FAmb.Linhas().join("\n").toStdString();
   const QJsonObject elemento = Fixture("produtos").at(0).toObject();
   const QVariantMap& linha = linhas[0];
   for (const TColunaProduto& c : kColunasProduto) {

@@ -1,5 +1,7 @@
 // Product pictures: the archive served by the simulator is downloaded, unpacked into "imagem_temp" and each
 // picture stored in its product's row; hostile archives leave nothing outside the folder.
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +10,6 @@
 
 #include "Dataset.Factory.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
 #include "Teste.Zip.h"
 
 namespace {

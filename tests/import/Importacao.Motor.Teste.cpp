@@ -1,12 +1,13 @@
 // The receive and row-writing patterns every register shares, exercised on the units register against the
 // simulator over loopback, on a SQLite store and on PostgreSQL.
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
+
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
 #include "Util.Ini.h"
 #include "Util.System.h"
 
