@@ -52,12 +52,25 @@ TDriverQt TConexaoMotor::Driver() const {
 
 std::shared_ptr<TSessaoConexao> TConexaoMotor::ToSessao() {
   const quint64 thread = TPoolConexoes::ThreadAtual();
-  TParametrosFisicos parametros;
+  std::shared_ptr<TSessaoConexao> atual;
   {
     std::lock_guard<std::mutex> trava(FMutex);
     auto achou = FSessoes.find(thread);
-    if (achou != FSessoes.end() && achou->second->IsAberta()) return achou->second;
-    if (achou != FSessoes.end()) FSessoes.erase(achou);
+    if (achou != FSessoes.end()) atual = achou->second;
+  }
+  if (atual) {
+    // A session held across a long pause is checked like a pooled one; inside a transaction it is
+    // never swapped, or the transaction would silently continue on another connection.
+    if (FTransacao && FThreadTransacao == thread) {
+      if (atual->IsAberta()) return atual;
+      throw EZelpo(QStringLiteral("A conexão com o banco de dados foi perdida durante a transação."));
+    }
+    if (atual->IsAberta() && atual->IsProntaParaReuso()) return atual;
+    DoDescartar(atual);
+  }
+  TParametrosFisicos parametros;
+  {
+    std::lock_guard<std::mutex> trava(FMutex);
     parametros = TDriversConexao::ToParametros(FDriver, FServidor, FPorta, FBanco, FUsuario, FSenha);
   }
   auto sessao = TPoolConexoes::Instancia().Obter(parametros);

@@ -6,6 +6,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 
 #include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // A session used within this many milliseconds is reused without asking the server.
-constexpr qint64 OCIOSIDADE_SEM_TESTE_MS = 2000;
+std::atomic<qint64> gOciosidadeSemTesteMs{2000};
 // Prepared statements kept per session.
 constexpr size_t MAXIMO_PREPARADAS = 32;
 
@@ -167,9 +168,13 @@ bool TSessaoConexao::IsViva() {
   return ok;
 }
 
+void TSessaoConexao::DefinirOciosidadeSemTeste(qint64 aMilissegundos) {
+  gOciosidadeSemTesteMs = aMilissegundos;
+}
+
 bool TSessaoConexao::IsProntaParaReuso() {
   if (!IsAberta()) return false;
-  if (FUltimoUso.isValid() && FUltimoUso.elapsed() < OCIOSIDADE_SEM_TESTE_MS) return true;
+  if (FUltimoUso.isValid() && FUltimoUso.elapsed() < gOciosidadeSemTesteMs.load()) return true;
   return IsViva();
 }
 

@@ -36,6 +36,8 @@ class TSessaoConexao {
   // Health check before reuse: an open session used a moment ago is trusted; one idle for longer is
   // asked a trivial query.
   bool IsProntaParaReuso();
+  // How long "a moment" is, in milliseconds (2000; tests set 0 to check before every reuse).
+  static void DefinirOciosidadeSemTeste(qint64 aMilissegundos);
   // Asks the server a trivial query now.
   bool IsViva();
 

@@ -256,6 +256,10 @@ TEST_P(TBancoTeste, ConexaoFechaDepoisDeExecSQLForaDeTransacao) {
   FConexao->Conectar();
   FConexao->FecharTransacao();  // no transaction: nothing happens, the connection stays open
   EXPECT_TRUE(FConexao->isConectado());
+
+  FConexao->Desconectar();
+  EXPECT_THROW(Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (1, 'repetido')")), EZelpo);
+  EXPECT_TRUE(FConexao->isConectado());  // a failed statement leaves it open
 }
 
 TEST_P(TBancoTeste, OpenRodaOComandoGuardadoUmaVez) {
@@ -291,7 +295,7 @@ TEST_P(TBancoTeste, TiposIdaEVolta) {
   const QByteArray dados("\x00\x01\xFFzelpo", 8);
   TParams p;
   p.AddNull(QStringLiteral("id"), TFieldType::ftInteger);
-  p.AddString(QStringLiteral("nome"), QStringLiteral("Pão de queijo ção"));
+  p.AddString(QStringLiteral("nome"), QStringLiteral("Pão de queijo ção O'Brien \\ \"x\" ;--"));
   p.AddNull(QStringLiteral("codigo"), TFieldType::ftString);
   p.AddFloat(QStringLiteral("preco"), 12.5);
   p.AddBoolean(QStringLiteral("ativo"), true);
@@ -305,7 +309,7 @@ TEST_P(TBancoTeste, TiposIdaEVolta) {
                                                "WHERE id = :id"),
                                 &f);
   ASSERT_EQ(r->RecordCount(), 1);
-  EXPECT_EQ(r->FieldByName("nome").AsString(), "Pão de queijo ção");
+  EXPECT_EQ(r->FieldByName("nome").AsString(), "Pão de queijo ção O'Brien \\ \"x\" ;--");
   EXPECT_TRUE(r->FieldByName("codigo").IsNull());
   EXPECT_EQ(r->FieldByName("codigo").AsString(), QString());
   EXPECT_DOUBLE_EQ(r->FieldByName("preco").AsFloat(), 12.5);

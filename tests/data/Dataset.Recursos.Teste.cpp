@@ -12,6 +12,7 @@
 
 #include "Conexao.Factory.h"
 #include "Conexao.Pool.h"
+#include "Conexao.Sessao.h"
 #include "Conexao.Tipos.h"
 #include "Dataset.Factory.h"
 #include "Dataset.ZQuery.h"
@@ -214,6 +215,23 @@ TEST_P(TSessaoQuebradaTeste, SessaoDerrubadaEDescartadaEReaberta) {
   base.Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (2, 'b')"));
   EXPECT_EQ(base.Novo()->ToSelectInteger(nullptr, QStringLiteral("SELECT COUNT(*) FROM itens WHERE id = 2")), 1);
   EXPECT_EQ(TPoolConexoes::Instancia().QuantidadeDaThread(), 1);
+}
+
+TEST_P(TSessaoQuebradaTeste, SessaoOciosaEVerificadaAntesDeUmaEscrita) {
+  const TServidorKill& k = GetParam();
+  TAmbienteTeste ambiente;
+  TBaseTeste base(k.TipoBanco);
+  base.CriarEsquema(k.TipoBanco);
+  const QString banco = TUtilIni::doLeString(QStringLiteral("CONEXAO"), QStringLiteral("BANCO"), QString());
+  // Every reuse counts as "after a pause": the session is asked before the write and replaced.
+  TSessaoConexao::DefinirOciosidadeSemTeste(0);
+  struct TRestaura {
+    ~TRestaura() { TSessaoConexao::DefinirOciosidadeSemTeste(2000); }
+  } restaura;
+  base.FConexao->Conectar();  // the program keeps its connection open between runs
+  DoMatarSessao(k, banco, base.Novo()->ToSelectString(nullptr, k.SqlMeuId));
+  base.Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (1, 'depois da pausa')"));
+  EXPECT_EQ(base.Novo()->ToSelectInteger(nullptr, QStringLiteral("SELECT COUNT(*) FROM itens")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "Conexao.Drivers.h"
+#include "Teste.Impressao.h"
+#include "Util.Excecao.h"
+
+namespace {
+
+TEST(TDriversConexaoTeste, IdentificadoresDasTresEnginesENomesDoQt) {
+  const std::vector<std::pair<const char*, const char*>> casos = {
+      {"FB", "QIBASE"},        {"firebird-2.5", "QIBASE"}, {"Firebird", "QIBASE"}, {"qibase", "QIBASE"},
+      {"PG", "QPSQL"},         {"postgresql-9", "QPSQL"},  {"QPSQL", "QPSQL"},     {"SQLite", "QSQLITE"},
+      {"sqlite-3", "QSQLITE"}, {"Sqlite", "QSQLITE"},      {"MSSQL", "QODBC"},     {"mssql", "QODBC"},
+      {"MySQL", "QMYSQL"},     {"mysqld-5", "QMYSQL"},     {" pg ", "QPSQL"},
+  };
+  for (const auto& [id, qt] : casos)
+    EXPECT_EQ(TDriversConexao::ToNomeDriverQt(TDriversConexao::ToDriver(QLatin1String(id))), QLatin1String(qt)) << id;
+  for (const char* invalido : {"", "Oracle", "dbxfb.dll"})
+    EXPECT_THROW(TDriversConexao::ToDriver(QLatin1String(invalido)), EZelpo) << invalido;
+}
+
+TEST(TDriversConexaoTeste, PortaVaziaOuZeroTomaOPadraoEInvalidaFalha) {
+  EXPECT_EQ(TDriversConexao::ToParametros("PG", "h", "", "b", "u", "s").Porta, 5432);
+  EXPECT_EQ(TDriversConexao::ToParametros("FB", "h", "0", "b", "u", "s").Porta, 3050);
+  EXPECT_EQ(TDriversConexao::ToParametros("MySQL", "h", "3307", "b", "u", "s").Porta, 3307);
+  for (const char* porta : {"abc", "-1", "70000", "12x"})
+    EXPECT_THROW(TDriversConexao::ToParametros("PG", "h", QLatin1String(porta), "b", "u", "s"), EZelpo) << porta;
+}
+
+TEST(TDriversConexaoTeste, ConexaoSqlServerProtegeValoresComChaves) {
+  const TParametrosFisicos p =
+      TDriversConexao::ToParametros("MSSQL", "srv", "1432", "loja", "sa", QStringLiteral("a;b}c"));
+  EXPECT_EQ(p.NomeDriverQt, "QODBC");
+  EXPECT_EQ(p.Banco,
+            "DRIVER={FreeTDS};SERVER={srv};PORT=1432;DATABASE={loja};TDS_Version=7.4;ClientCharset=UTF-8;"
+            "UID={sa};PWD={a;b}}c}");
+  EXPECT_TRUE(p.Usuario.isEmpty());
+  EXPECT_TRUE(p.Senha.isEmpty());
+}
+
+TEST(TDriversConexaoTeste, SqliteAbreSemCriarEChaveDoPoolNaoGuardaASenha) {
+  const TParametrosFisicos s = TDriversConexao::ToParametros("SQLite", "", "0", "/dados/loja 1.db", "", "");
+  EXPECT_EQ(s.Banco, "file:///dados/loja%201.db?mode=rw");
+  EXPECT_TRUE(s.Opcoes.contains("QSQLITE_OPEN_URI"));
+  const TParametrosFisicos a = TDriversConexao::ToParametros("PG", "h", "1", "b", "u", "senha-secreta");
+  const TParametrosFisicos b = TDriversConexao::ToParametros("PG", "h", "1", "b", "u", "outra");
+  EXPECT_NE(a.ToChavePool(), b.ToChavePool());
+  EXPECT_FALSE(a.ToChavePool().contains("senha-secreta"));
+}
+
+}  // namespace
