@@ -46,31 +46,51 @@ struct TCampo {
 };
 
 const std::vector<TCampo> kCampos = {
-    {"codigo", "mat_004", TTipo::Texto}, {"ean13", "gtin", TTipo::Texto},
-    {"id_categoria", "cat_001", TTipo::Inteiro}, {"descricao", "mat_003", TTipo::Texto},
-    {"id_unidade", "uni_001", TTipo::Inteiro}, {"id_unidade_estoque", "und_estoque", TTipo::Inteiro},
-    {"qtde_conversao", "conversao", TTipo::Decimal}, {"isento_taxa_servico", "sem_taxa_servico", TTipo::Flag},
-    {"vende_fracionado", "fracionado", TTipo::Flag}, {"balanca_vende_por_peso", "b_peso_balanca", TTipo::Flag},
-    {"balanca_exporta_peso", "b_exporta_peso_balanca", TTipo::Flag}, {"controla_estoque", "mtp_001", TTipo::Inteiro},
-    {"estoque_atual", "mat_016", TTipo::Decimal}, {"valor_custo_ingrediente", "mat_006", TTipo::Decimal},
-    {"valor_custo", "mat_012", TTipo::Decimal}, {"percentual_lucro", "mat_018", TTipo::Decimal},
-    {"valor_venda", "mat_008", TTipo::Decimal}, {"valor_tamanho_m_delivery", "valor_tam_m_delivery", TTipo::Decimal},
-    {"valor_prazo", "valor_tabela2", TTipo::Decimal}, {"vende_por_tamanho", "b_venda_tamanho", TTipo::Flag},
-    {"valor_tamanho_p", "valor_tam_p", TTipo::Decimal}, {"valor_tamanho_m", "valor_tam_m", TTipo::Decimal},
-    {"valor_tamanho_g", "valor_tam_g", TTipo::Decimal}, {"valor_tamanho_gg", "valor_tam_gg", TTipo::Decimal},
+    {"codigo", "mat_004", TTipo::Texto},
+    {"ean13", "gtin", TTipo::Texto},
+    {"id_categoria", "cat_001", TTipo::Inteiro},
+    {"descricao", "mat_003", TTipo::Texto},
+    {"id_unidade", "uni_001", TTipo::Inteiro},
+    {"id_unidade_estoque", "und_estoque", TTipo::Inteiro},
+    {"qtde_conversao", "conversao", TTipo::Decimal},
+    {"isento_taxa_servico", "sem_taxa_servico", TTipo::Flag},
+    {"vende_fracionado", "fracionado", TTipo::Flag},
+    {"balanca_vende_por_peso", "b_peso_balanca", TTipo::Flag},
+    {"balanca_exporta_peso", "b_exporta_peso_balanca", TTipo::Flag},
+    {"controla_estoque", "mtp_001", TTipo::Inteiro},
+    {"estoque_atual", "mat_016", TTipo::Decimal},
+    {"valor_custo_ingrediente", "mat_006", TTipo::Decimal},
+    {"valor_custo", "mat_012", TTipo::Decimal},
+    {"percentual_lucro", "mat_018", TTipo::Decimal},
+    {"valor_venda", "mat_008", TTipo::Decimal},
+    {"valor_tamanho_m_delivery", "valor_tam_m_delivery", TTipo::Decimal},
+    {"valor_prazo", "valor_tabela2", TTipo::Decimal},
+    {"vende_por_tamanho", "b_venda_tamanho", TTipo::Flag},
+    {"valor_tamanho_p", "valor_tam_p", TTipo::Decimal},
+    {"valor_tamanho_m", "valor_tam_m", TTipo::Decimal},
+    {"valor_tamanho_g", "valor_tam_g", TTipo::Decimal},
+    {"valor_tamanho_gg", "valor_tam_gg", TTipo::Decimal},
     {"valor_tamanho_extra", "valor_tam_extra", TTipo::Decimal},
     {"valor_tamanho_p_delivery", "valor_tam_p_delivery", TTipo::Decimal},
     {"valor_tamanho_g_delivery", "valor_tam_g_delivery", TTipo::Decimal},
     {"valor_tamanho_gg_delivery", "valor_tam_gg_delivery", TTipo::Decimal},
     {"valor_tamanho_extra_delivery", "valor_tam_extra_delivery", TTipo::Decimal},
-    {"tamanho_padrao", "tamanho_padrao", TTipo::Texto}, {"fiscal_ncm", "ncm", TTipo::Texto},
-    {"fiscal_cest", "cest", TTipo::Texto}, {"fiscal_origem_mercadoria", "orm_codigo", TTipo::TextoNumero},
-    {"fiscal_cfop_venda_interna", "cfop_consumidor", TTipo::Texto}, {"fiscal_icms_cst", "cst_consumidor", TTipo::TextoNumero},
-    {"fiscal_icms_csosn", "cso_codigo", TTipo::TextoNumero}, {"fiscal_icms_csosn_nfe", "csosn_nfe", TTipo::Texto},
-    {"fiscal_pis_cst", "pis_codigo_saida", TTipo::TextoNumero}, {"fiscal_cofins_cst", "cof_codigo_saida", TTipo::TextoNumero},
-    {"fiscal_icms_aliquota", "icms", TTipo::Decimal}, {"fiscal_cofins_aliquota", "cofins", TTipo::Decimal},
-    {"fiscal_pis_aliquota", "pis", TTipo::Decimal}, {"fiscal_anp_codigo", "codigo_anp", TTipo::Texto},
-    {"fiscal_anp_descricao", "descricao_anp", TTipo::Texto}, {"fiscal_anp_valor_partida_icms", "icms_partida", TTipo::Decimal},
+    {"tamanho_padrao", "tamanho_padrao", TTipo::Texto},
+    {"fiscal_ncm", "ncm", TTipo::Texto},
+    {"fiscal_cest", "cest", TTipo::Texto},
+    {"fiscal_origem_mercadoria", "orm_codigo", TTipo::TextoNumero},
+    {"fiscal_cfop_venda_interna", "cfop_consumidor", TTipo::Texto},
+    {"fiscal_icms_cst", "cst_consumidor", TTipo::TextoNumero},
+    {"fiscal_icms_csosn", "cso_codigo", TTipo::TextoNumero},
+    {"fiscal_icms_csosn_nfe", "csosn_nfe", TTipo::Texto},
+    {"fiscal_pis_cst", "pis_codigo_saida", TTipo::TextoNumero},
+    {"fiscal_cofins_cst", "cof_codigo_saida", TTipo::TextoNumero},
+    {"fiscal_icms_aliquota", "icms", TTipo::Decimal},
+    {"fiscal_cofins_aliquota", "cofins", TTipo::Decimal},
+    {"fiscal_pis_aliquota", "pis", TTipo::Decimal},
+    {"fiscal_anp_codigo", "codigo_anp", TTipo::Texto},
+    {"fiscal_anp_descricao", "descricao_anp", TTipo::Texto},
+    {"fiscal_anp_valor_partida_icms", "icms_partida", TTipo::Decimal},
     {"fiscal_anp_percentagem_glp", "porcentagem_glp", TTipo::Decimal},
     {"fiscal_anp_percentagem_gnn", "porcentagem_gnn", TTipo::Decimal},
     {"fiscal_anp_percentagem_gni", "porcentagem_gni", TTipo::Decimal},
@@ -80,15 +100,20 @@ const std::vector<TCampo> kCampos = {
     {"fiscal_icms_percentagem_st_retido", "aliquota_icms_retido", TTipo::Decimal},
     {"fiscal_icms_valor_st_retido", "valor_icms_retido", TTipo::Decimal},
     {"fiscal_icms_valor_icms_retido", "valor_icms_substituto", TTipo::Decimal},
-    {"impressao_impressora", "mat_021", TTipo::Inteiro}, {"impressao_imprime_delivery", "imprime_delivery", TTipo::Flag},
+    {"impressao_impressora", "mat_021", TTipo::Inteiro},
+    {"impressao_imprime_delivery", "imprime_delivery", TTipo::Flag},
     {"impressao_imprime_vale_produto", "imprime_vale_produto", TTipo::Inteiro},
-    {"impressao_imprime_revisao", "imprime_revisao", TTipo::Inteiro}, {"composicao", "descricao", TTipo::Texto},
-    {"modo_preparo", "modo_preparo", TTipo::Texto}, {"integracao_disponivel_dia", "disponibilidade_por_dia", TTipo::Flag},
+    {"impressao_imprime_revisao", "imprime_revisao", TTipo::Inteiro},
+    {"composicao", "descricao", TTipo::Texto},
+    {"modo_preparo", "modo_preparo", TTipo::Texto},
+    {"integracao_disponivel_dia", "disponibilidade_por_dia", TTipo::Flag},
     {"integracao_integra_delivery", "exporta_integracao", TTipo::Flag},
     {"integracao_disponivel_online", "status_integracao", TTipo::Flag},
     {"vinculo_sistema_codigo", "id_produto_vinculado", TTipo::TextoNumero},
-    {"vinculado_fator_baixado", "qtde_conversao_vinculado", TTipo::Decimal}, {"tempo_preparo", "tempo_producao", TTipo::Inteiro},
-    {"uuid", "uuid", TTipo::Texto}, {"integracao_mais_vendido", "destaque", TTipo::Inteiro},
+    {"vinculado_fator_baixado", "qtde_conversao_vinculado", TTipo::Decimal},
+    {"tempo_preparo", "tempo_producao", TTipo::Inteiro},
+    {"uuid", "uuid", TTipo::Texto},
+    {"integracao_mais_vendido", "destaque", TTipo::Inteiro},
     {"integracao_novidade", "novidade", TTipo::Inteiro},
 };
 
@@ -139,7 +164,9 @@ QByteArray ToJsonProdutos(int aLinhas) {
 QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco) {
   QStringList colunas{"mat_001"};
   for (const TCampo& c : kCampos) colunas << c.Coluna;
-  colunas << "emp_001" << "tipo_producao" << "sit_001";
+  colunas << "emp_001"
+          << "tipo_producao"
+          << "sit_001";
   const QString inicio = "INSERT INTO materiais (" + colunas.join(", ") + ") VALUES (";
   QByteArray sql = "BEGIN;\n";
   for (int i = 1; i <= aLinhas; ++i) {
@@ -171,8 +198,8 @@ void DoCriarEsquema(int aTipoBanco, const QString& aBanco) {
     argumentos = {"sqlite", aBanco, "--substituir"};
   } else {
     const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
-    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta), "--usuario",
-                  s.Usuario};
+    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta),
+                  "--usuario",  s.Usuario};
     ambiente.insert("ZELPO_BANCO_SENHA", s.Senha);
   }
   QProcess p;
@@ -241,7 +268,8 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   const long memoria = PicoMemoriaKb(RUSAGE_SELF);
   const QJsonArray puts = aSim.Requisicoes("PUT", "/api/produtos-confirmation");
   std::printf("%-10s fases: busca e leitura %.2f s, gravação e confirmação %.2f s (resposta do simulador em %s)\n",
-              qPrintable(nome), lido, confirmado - lido, qPrintable(puts.isEmpty() ? QString("?") : puts.last().toObject().value("hora").toString()));
+              qPrintable(nome), lido, confirmado - lido,
+              qPrintable(puts.isEmpty() ? QString("?") : puts.last().toObject().value("hora").toString()));
 
   // The client, into a second fresh store of the same kind.
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
@@ -254,11 +282,11 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   const double cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
   const long memoriaCliente = PicoMemoriaKb(RUSAGE_CHILDREN);
 
-  std::printf("%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
-              "linhas/s  pico %5ld MB | razão %.2fx\n",
-              qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024,
-              aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente, aLinhas / cliente, memoriaCliente / 1024,
-              nosso / cliente);
+  std::printf(
+      "%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
+      "linhas/s  pico %5ld MB | razão %.2fx\n",
+      qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente,
+      aLinhas / cliente, memoriaCliente / 1024, nosso / cliente);
   std::fflush(stdout);
 }
 

@@ -13,7 +13,9 @@ namespace {
 }
 
 // The text of a member for error messages and text readings.
-QString ToTextoValor(const TJsonValor& aValor) { return aValor.IsNull() ? QString() : aValor.ToValorTexto(); }
+QString ToTextoValor(const TJsonValor& aValor) {
+  return aValor.IsNull() ? QString() : aValor.ToValorTexto();
+}
 
 std::optional<double> ToDecimalTexto(const QString& aTexto) {
   static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));

@@ -1,7 +1,5 @@
 // The eight catalog registers, each received from the tests' fixture through the simulator and checked
 // column by column in the store, with its confirmation body byte for byte, on SQLite and PostgreSQL.
-#include "Teste.Impressao.h"  // before gtest: QString in failure messages
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,12 +9,13 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Caminhos.h"
 
 namespace {
 
 class TCatalogoTeste : public testing::TestWithParam<int> {
-protected:
+ protected:
   TAmbienteImportacao FAmb{GetParam()};
 
   // The fixture's elements of one register.
@@ -293,7 +292,8 @@ TEST_P(TCatalogoTeste, DisponibilidadePorDia) {
     {"uuid":"x","sistema_codigo":0,"id_produto":1,"dia_semana":1,"dia_semana_extenso":"Domingo",
      "hora_inicio":"18h","hora_fim":"23:30","status":"ATIVO"}])");
   FAmb.Importador().DoReceiveProdutoDisponibilidadeDia();
-  EXPECT_EQ(Ultima(), QString::fromUtf8("*** ERRO *** [SAVE DISPONIBILIADE] Membro \"hora_inicio\": \"18h\" não é uma hora válida"));
+  EXPECT_EQ(Ultima(), QString::fromUtf8(
+                          "*** ERRO *** [SAVE DISPONIBILIADE] Membro \"hora_inicio\": \"18h\" não é uma hora válida"));
   EXPECT_EQ(FAmb.Confirmacoes("/disponibilidade-dia-confirmation").size(), 2);
 }
 
@@ -315,9 +315,10 @@ TEST_P(TCatalogoTeste, FichaTecnica) {
 
 TEST_P(TCatalogoTeste, FichaInativaApagaTodasAsLinhasDoUuid) {
   for (const char* uuid : {"dup", "dup", "outra", "x' OR '1'='1"})
-    FAmb.Executar(QStringLiteral("INSERT INTO materiais_composicao (id_material, id_empresa, quantidade, id_composicao, "
-                                 "tipo, uuid) VALUES (1, 1, 1, 1, 'I', '%1')")
-                      .arg(QString::fromUtf8(uuid).replace("'", "''")));
+    FAmb.Executar(
+        QStringLiteral("INSERT INTO materiais_composicao (id_material, id_empresa, quantidade, id_composicao, "
+                       "tipo, uuid) VALUES (1, 1, 1, 1, 'I', '%1')")
+            .arg(QString::fromUtf8(uuid).replace("'", "''")));
   FAmb.DefinirRegistros("ficha-tecnica", R"([
     {"uuid":"dup","sistema_codigo":5,"id_produto":1,"quantidade":1,"composicao_id":1,"composicao_tipo":"I","status":"INATIVO"},
     {"uuid":"nenhuma","sistema_codigo":0,"id_produto":1,"quantidade":1,"composicao_id":1,"composicao_tipo":"I","status":"INATIVO"},
