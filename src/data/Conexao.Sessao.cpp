@@ -212,7 +212,9 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   // A query without values that repeats (the MAX of each insert) is worth keeping prepared too; other
   // statements without values (DDL among them, which PostgreSQL cannot prepare) run as they are.
   static const std::vector<QVariant> nenhum;
-  if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql)) aValores = &nenhum;
+  // (A "?" of its own, such as a JSON operator, would be taken for a marker by the driver.)
+  if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql) && !aSql.contains(QLatin1Char('?')))
+    aValores = &nenhum;
   if (!aValores) {
     QSqlQuery q(FBanco);
     q.setForwardOnly(true);
