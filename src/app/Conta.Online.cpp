@@ -1,5 +1,7 @@
 #include "Conta.Online.h"
 
+#include "Dataset.Factory.h"
+#include "Sql.DML.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
@@ -170,5 +172,6 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
 
 QString TContaOnline::ToCnpjBanco() {
   if (!FConexao) throw EZelpo(QStringLiteral("Nenhuma conexão com o banco de dados configurada"));
-  throw EZelpo(QStringLiteral("Leitura do CNPJ no banco de dados indisponível: informe IDENTIFICACAO"));
+  const QString sql = TSql::New()->Select(QStringLiteral("emp_004"))->From(QStringLiteral("empresas"))->Limit(1)->SQL();
+  return TFactoryDataset::New(FConexao)->BuildSql(sql)->ToSelectString();
 }

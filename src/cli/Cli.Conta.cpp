@@ -1,12 +1,22 @@
 #include "Cli.Comandos.h"
 #include "Cli.Terminal.h"
+#include "Conexao.Factory.h"
 #include "Conta.Configuracao.h"
 #include "Conta.Online.h"
 
 namespace {
 // The account operations need the store database only to read the CNPJ, when no identification is set.
 TContaOnline ToConta(TFrontEndTerminal& aTerminal) {
-  return TContaOnline(nullptr, TContaConfiguracaoIni::New());
+  auto configuracao = TContaConfiguracaoIni::New();
+  std::shared_ptr<iConexao> conexao;
+  if (configuracao->ToIdentificacao().trimmed().isEmpty()) {
+    try {
+      conexao = TFactoryConexao::New();
+    } catch (const std::exception& e) {
+      aTerminal.MostrarErro(QStringLiteral("ERRO: %1").arg(ToMensagem(e)));
+    }
+  }
+  return TContaOnline(conexao, configuracao);
 }
 
 // Registration and pairing end in a box; only their success box says the platform did it.

@@ -1,7 +1,7 @@
 // zelpo-sync configurar, the help and the usage errors.
 #include <gtest/gtest.h>
 
-#include "Cli.Loja.h"
+#include "Teste.Loja.h"
 #include "Configuracao.Online.h"
 #include "Teste.Impressao.h"
 #include "Util.Criptografia.h"

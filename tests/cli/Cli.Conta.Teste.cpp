@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QJsonObject>
 
-#include "Cli.Loja.h"
+#include "Teste.Loja.h"
 #include "Teste.Impressao.h"
 #include "Util.System.h"
 

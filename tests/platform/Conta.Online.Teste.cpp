@@ -7,9 +7,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Conexao.Factory.h"
+#include "Conexao.Tipos.h"
 #include "Conta.Online.h"
+#include "Dataset.Factory.h"
 #include "FrontEnd.Gravador.h"
 #include "Teste.Ambiente.h"
+#include "Teste.Bancos.h"
 #include "Teste.Simulador.h"
 #include "Util.Base64.h"
 #include "Util.Excecao.h"
@@ -373,4 +377,41 @@ TEST_F(ContaOnline, NenhumLogGuardaOHashNemOToken) {
       EXPECT_FALSE(conteudo.contains(p)) << it.filePath().toStdString() << " holds " << p.toStdString();
   }
   EXPECT_EQ(arquivos, 4);  // registration, pairing, validation, load finished
+}
+
+TEST_F(ContaOnline, CnpjDaTabelaEmpresasQuandoNaoHaIdentificacao) {
+  TBancosTeste::DoGravarConexao(tbSQLite);
+  const auto conexao = TFactoryConexao::New();
+  TFactoryDataset::New(conexao)
+      ->ExecSQL(QStringLiteral("CREATE TABLE empresas (emp_001 INTEGER PRIMARY KEY, emp_004 VARCHAR(20))"))
+      ->ExecSQL(QStringLiteral("INSERT INTO empresas VALUES (1, ' 12.345.678/0001-99 ')"))
+      ->ExecSQL(QStringLiteral("INSERT INTO empresas VALUES (2, '98.765.432/0001-55')"));
+  FConfiguracao->Identificacao = QStringLiteral("   ");
+  TContaOnline conta(conexao, FConfiguracao);
+  EXPECT_EQ(conta.ToCNPJ(), kCnpj);
+  QString mensagem;
+  EXPECT_TRUE(conta.IsEmpresaValidaOnline(mensagem));
+  EXPECT_EQ(Cabecalho(TSimuladorPlataforma::CabecalhosDe(
+                          UnicaRequisicao(QStringLiteral("GET"), QStringLiteral("/api/empresa/validacao"))),
+                      "X-Cnpj"),
+            kCnpj.toUtf8());
+  EXPECT_TRUE(Caixas().empty());
+}
+
+TEST_F(ContaOnline, CnpjIlegivelNoBancoMostraErroESegueSemCnpj) {
+  TBancosTeste::DoGravarConexao(tbSQLite);  // an empty store: no "empresas" table
+  FConfiguracao->Identificacao.clear();
+  TContaOnline conta(TFactoryConexao::New(), FConfiguracao);
+  QString mensagem;
+  EXPECT_FALSE(conta.IsEmpresaValidaOnline(mensagem));
+  EXPECT_EQ(mensagem, QStringLiteral("Empresa não informada"));
+  ASSERT_EQ(Caixas().size(), 1u);
+  EXPECT_EQ(Caixas()[0].Tipo, QStringLiteral("ERRO"));
+  EXPECT_TRUE(Caixas()[0].Mensagem.startsWith(QStringLiteral("ERRO AO LER CNPJ: ")))
+      << Caixas()[0].Mensagem.toStdString();
+  EXPECT_TRUE(Cabecalho(TSimuladorPlataforma::CabecalhosDe(
+                            UnicaRequisicao(QStringLiteral("GET"), QStringLiteral("/api/empresa/validacao"))),
+                        "X-Cnpj")
+                  .isEmpty())
+      << "an empty CNPJ leaves the header out";
 }

@@ -1,4 +1,4 @@
-#include "Cli.Loja.h"
+#include "Teste.Loja.h"
 
 #include <QDir>
 #include <QFile>
