@@ -141,6 +141,11 @@ void TSessaoConexao::Fechar() {
   }
 }
 
+bool TSessaoConexao::IsConsulta(const QString& aSql) {
+  const QString inicio = aSql.trimmed().left(7).toUpper();
+  return inicio.startsWith(QLatin1String("SELECT")) && (inicio.size() == 6 || !inicio.at(6).isLetterOrNumber());
+}
+
 bool TSessaoConexao::IsResultadoUnico(const QString& aSql) const {
   // Firebird answers "INSERT ... RETURNING" and EXECUTE PROCEDURE with one row, but Qt's driver would
   // hand that row out again on every fetch.
@@ -204,6 +209,12 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   FUltimoUso.start();
   if (aSql.trimmed().isEmpty()) throw EZelpo(QStringLiteral("Command text must not be empty"));
 
+  // A query without values that repeats (the MAX of each insert) is worth keeping prepared too; other
+  // statements without values (DDL among them, which PostgreSQL cannot prepare) run as they are.
+  static const std::vector<QVariant> nenhum;
+  // (A "?" of its own, such as a JSON operator, would be taken for a marker by the driver.)
+  if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql) && !aSql.contains(QLatin1Char('?')))
+    aValores = &nenhum;
   if (!aValores) {
     QSqlQuery q(FBanco);
     q.setForwardOnly(true);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -287,7 +288,7 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   QEventLoop espera;
   QTimer guarda;
   guarda.setSingleShot(true);
-  guarda.setInterval(limite + kFolgaGuardaMs);
+  guarda.setInterval(static_cast<int>(qMin<qint64>(qint64(limite) + kFolgaGuardaMs, INT_MAX)));
   bool expirou = false;
   QStringList errosTls;
   QObject::connect(&guarda, &QTimer::timeout, &espera, [&] {
