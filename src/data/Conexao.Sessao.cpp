@@ -239,7 +239,9 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
     const QString mensagem = ToMensagem(q.lastError());
     q.finish();
     // A statement that failed may have lost its server-side preparation; prepare it afresh next time.
-    FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
+    // Inside a transaction that may now be aborted, dropping it would fail too: the end of the
+    // transaction clears the cache anyway.
+    if (!FEmTransacao) FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
     throw EZelpo(mensagem);
   }
   try {
@@ -263,16 +265,22 @@ void TSessaoConexao::IniciarTransacao() {
   FUltimoUso.start();
 }
 
+// The cache is cleared after the transaction ends: freeing a server-side statement inside a failed
+// PostgreSQL transaction is refused.
 void TSessaoConexao::ConfirmarTransacao() {
-  DoLimparPreparadas();
   FEmTransacao = false;
-  if (!FBanco.commit()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  const bool ok = FBanco.commit();
+  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  DoLimparPreparadas();
+  if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();
 }
 
 void TSessaoConexao::DesfazerTransacao() {
-  DoLimparPreparadas();
   FEmTransacao = false;
-  if (!FBanco.rollback()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  const bool ok = FBanco.rollback();
+  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  DoLimparPreparadas();
+  if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();
 }
