@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -44,31 +46,51 @@ struct TCampo {
 };
 
 const std::vector<TCampo> kCampos = {
-    {"codigo", "mat_004", TTipo::Texto}, {"ean13", "gtin", TTipo::Texto},
-    {"id_categoria", "cat_001", TTipo::Inteiro}, {"descricao", "mat_003", TTipo::Texto},
-    {"id_unidade", "uni_001", TTipo::Inteiro}, {"id_unidade_estoque", "und_estoque", TTipo::Inteiro},
-    {"qtde_conversao", "conversao", TTipo::Decimal}, {"isento_taxa_servico", "sem_taxa_servico", TTipo::Flag},
-    {"vende_fracionado", "fracionado", TTipo::Flag}, {"balanca_vende_por_peso", "b_peso_balanca", TTipo::Flag},
-    {"balanca_exporta_peso", "b_exporta_peso_balanca", TTipo::Flag}, {"controla_estoque", "mtp_001", TTipo::Inteiro},
-    {"estoque_atual", "mat_016", TTipo::Decimal}, {"valor_custo_ingrediente", "mat_006", TTipo::Decimal},
-    {"valor_custo", "mat_012", TTipo::Decimal}, {"percentual_lucro", "mat_018", TTipo::Decimal},
-    {"valor_venda", "mat_008", TTipo::Decimal}, {"valor_tamanho_m_delivery", "valor_tam_m_delivery", TTipo::Decimal},
-    {"valor_prazo", "valor_tabela2", TTipo::Decimal}, {"vende_por_tamanho", "b_venda_tamanho", TTipo::Flag},
-    {"valor_tamanho_p", "valor_tam_p", TTipo::Decimal}, {"valor_tamanho_m", "valor_tam_m", TTipo::Decimal},
-    {"valor_tamanho_g", "valor_tam_g", TTipo::Decimal}, {"valor_tamanho_gg", "valor_tam_gg", TTipo::Decimal},
+    {"codigo", "mat_004", TTipo::Texto},
+    {"ean13", "gtin", TTipo::Texto},
+    {"id_categoria", "cat_001", TTipo::Inteiro},
+    {"descricao", "mat_003", TTipo::Texto},
+    {"id_unidade", "uni_001", TTipo::Inteiro},
+    {"id_unidade_estoque", "und_estoque", TTipo::Inteiro},
+    {"qtde_conversao", "conversao", TTipo::Decimal},
+    {"isento_taxa_servico", "sem_taxa_servico", TTipo::Flag},
+    {"vende_fracionado", "fracionado", TTipo::Flag},
+    {"balanca_vende_por_peso", "b_peso_balanca", TTipo::Flag},
+    {"balanca_exporta_peso", "b_exporta_peso_balanca", TTipo::Flag},
+    {"controla_estoque", "mtp_001", TTipo::Inteiro},
+    {"estoque_atual", "mat_016", TTipo::Decimal},
+    {"valor_custo_ingrediente", "mat_006", TTipo::Decimal},
+    {"valor_custo", "mat_012", TTipo::Decimal},
+    {"percentual_lucro", "mat_018", TTipo::Decimal},
+    {"valor_venda", "mat_008", TTipo::Decimal},
+    {"valor_tamanho_m_delivery", "valor_tam_m_delivery", TTipo::Decimal},
+    {"valor_prazo", "valor_tabela2", TTipo::Decimal},
+    {"vende_por_tamanho", "b_venda_tamanho", TTipo::Flag},
+    {"valor_tamanho_p", "valor_tam_p", TTipo::Decimal},
+    {"valor_tamanho_m", "valor_tam_m", TTipo::Decimal},
+    {"valor_tamanho_g", "valor_tam_g", TTipo::Decimal},
+    {"valor_tamanho_gg", "valor_tam_gg", TTipo::Decimal},
     {"valor_tamanho_extra", "valor_tam_extra", TTipo::Decimal},
     {"valor_tamanho_p_delivery", "valor_tam_p_delivery", TTipo::Decimal},
     {"valor_tamanho_g_delivery", "valor_tam_g_delivery", TTipo::Decimal},
     {"valor_tamanho_gg_delivery", "valor_tam_gg_delivery", TTipo::Decimal},
     {"valor_tamanho_extra_delivery", "valor_tam_extra_delivery", TTipo::Decimal},
-    {"tamanho_padrao", "tamanho_padrao", TTipo::Texto}, {"fiscal_ncm", "ncm", TTipo::Texto},
-    {"fiscal_cest", "cest", TTipo::Texto}, {"fiscal_origem_mercadoria", "orm_codigo", TTipo::TextoNumero},
-    {"fiscal_cfop_venda_interna", "cfop_consumidor", TTipo::Texto}, {"fiscal_icms_cst", "cst_consumidor", TTipo::TextoNumero},
-    {"fiscal_icms_csosn", "cso_codigo", TTipo::TextoNumero}, {"fiscal_icms_csosn_nfe", "csosn_nfe", TTipo::Texto},
-    {"fiscal_pis_cst", "pis_codigo_saida", TTipo::TextoNumero}, {"fiscal_cofins_cst", "cof_codigo_saida", TTipo::TextoNumero},
-    {"fiscal_icms_aliquota", "icms", TTipo::Decimal}, {"fiscal_cofins_aliquota", "cofins", TTipo::Decimal},
-    {"fiscal_pis_aliquota", "pis", TTipo::Decimal}, {"fiscal_anp_codigo", "codigo_anp", TTipo::Texto},
-    {"fiscal_anp_descricao", "descricao_anp", TTipo::Texto}, {"fiscal_anp_valor_partida_icms", "icms_partida", TTipo::Decimal},
+    {"tamanho_padrao", "tamanho_padrao", TTipo::Texto},
+    {"fiscal_ncm", "ncm", TTipo::Texto},
+    {"fiscal_cest", "cest", TTipo::Texto},
+    {"fiscal_origem_mercadoria", "orm_codigo", TTipo::TextoNumero},
+    {"fiscal_cfop_venda_interna", "cfop_consumidor", TTipo::Texto},
+    {"fiscal_icms_cst", "cst_consumidor", TTipo::TextoNumero},
+    {"fiscal_icms_csosn", "cso_codigo", TTipo::TextoNumero},
+    {"fiscal_icms_csosn_nfe", "csosn_nfe", TTipo::Texto},
+    {"fiscal_pis_cst", "pis_codigo_saida", TTipo::TextoNumero},
+    {"fiscal_cofins_cst", "cof_codigo_saida", TTipo::TextoNumero},
+    {"fiscal_icms_aliquota", "icms", TTipo::Decimal},
+    {"fiscal_cofins_aliquota", "cofins", TTipo::Decimal},
+    {"fiscal_pis_aliquota", "pis", TTipo::Decimal},
+    {"fiscal_anp_codigo", "codigo_anp", TTipo::Texto},
+    {"fiscal_anp_descricao", "descricao_anp", TTipo::Texto},
+    {"fiscal_anp_valor_partida_icms", "icms_partida", TTipo::Decimal},
     {"fiscal_anp_percentagem_glp", "porcentagem_glp", TTipo::Decimal},
     {"fiscal_anp_percentagem_gnn", "porcentagem_gnn", TTipo::Decimal},
     {"fiscal_anp_percentagem_gni", "porcentagem_gni", TTipo::Decimal},
@@ -78,15 +100,20 @@ const std::vector<TCampo> kCampos = {
     {"fiscal_icms_percentagem_st_retido", "aliquota_icms_retido", TTipo::Decimal},
     {"fiscal_icms_valor_st_retido", "valor_icms_retido", TTipo::Decimal},
     {"fiscal_icms_valor_icms_retido", "valor_icms_substituto", TTipo::Decimal},
-    {"impressao_impressora", "mat_021", TTipo::Inteiro}, {"impressao_imprime_delivery", "imprime_delivery", TTipo::Flag},
+    {"impressao_impressora", "mat_021", TTipo::Inteiro},
+    {"impressao_imprime_delivery", "imprime_delivery", TTipo::Flag},
     {"impressao_imprime_vale_produto", "imprime_vale_produto", TTipo::Inteiro},
-    {"impressao_imprime_revisao", "imprime_revisao", TTipo::Inteiro}, {"composicao", "descricao", TTipo::Texto},
-    {"modo_preparo", "modo_preparo", TTipo::Texto}, {"integracao_disponivel_dia", "disponibilidade_por_dia", TTipo::Flag},
+    {"impressao_imprime_revisao", "imprime_revisao", TTipo::Inteiro},
+    {"composicao", "descricao", TTipo::Texto},
+    {"modo_preparo", "modo_preparo", TTipo::Texto},
+    {"integracao_disponivel_dia", "disponibilidade_por_dia", TTipo::Flag},
     {"integracao_integra_delivery", "exporta_integracao", TTipo::Flag},
     {"integracao_disponivel_online", "status_integracao", TTipo::Flag},
     {"vinculo_sistema_codigo", "id_produto_vinculado", TTipo::TextoNumero},
-    {"vinculado_fator_baixado", "qtde_conversao_vinculado", TTipo::Decimal}, {"tempo_preparo", "tempo_producao", TTipo::Inteiro},
-    {"uuid", "uuid", TTipo::Texto}, {"integracao_mais_vendido", "destaque", TTipo::Inteiro},
+    {"vinculado_fator_baixado", "qtde_conversao_vinculado", TTipo::Decimal},
+    {"tempo_preparo", "tempo_producao", TTipo::Inteiro},
+    {"uuid", "uuid", TTipo::Texto},
+    {"integracao_mais_vendido", "destaque", TTipo::Inteiro},
     {"integracao_novidade", "novidade", TTipo::Inteiro},
 };
 
@@ -95,6 +122,12 @@ QString ToTexto(const TCampo& aCampo, int i) {
   const QString membro = QString::fromLatin1(aCampo.Membro);
   if (membro == "uuid") return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0'));
   if (membro == "codigo") return QString::number(100000 + i);
+  if (membro == "ean13") return QString::number(7891000000000LL + i);
+  if (membro == "fiscal_anp_codigo") return QString::number(320102000 + i % 1000);
+  // Columns of ten characters: tamanho_padrao, ncm, cest, cfop_consumidor, csosn_nfe.
+  if (membro == "tamanho_padrao" || membro.startsWith("fiscal_ncm") || membro == "fiscal_cest" ||
+      membro == "fiscal_cfop_venda_interna" || membro == "fiscal_icms_csosn_nfe")
+    return QString::number(5100 + i % 900);
   switch (aCampo.Tipo) {
     case TTipo::Texto:
       return QStringLiteral("%1 do produto %2 com um texto de tamanho médio").arg(membro).arg(i).left(60);
@@ -131,7 +164,9 @@ QByteArray ToJsonProdutos(int aLinhas) {
 QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco) {
   QStringList colunas{"mat_001"};
   for (const TCampo& c : kCampos) colunas << c.Coluna;
-  colunas << "emp_001" << "tipo_producao" << "sit_001";
+  colunas << "emp_001"
+          << "tipo_producao"
+          << "sit_001";
   const QString inicio = "INSERT INTO materiais (" + colunas.join(", ") + ") VALUES (";
   QByteArray sql = "BEGIN;\n";
   for (int i = 1; i <= aLinhas; ++i) {
@@ -163,8 +198,8 @@ void DoCriarEsquema(int aTipoBanco, const QString& aBanco) {
     argumentos = {"sqlite", aBanco, "--substituir"};
   } else {
     const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
-    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta), "--usuario",
-                  s.Usuario};
+    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta),
+                  "--usuario",  s.Usuario};
     ambiente.insert("ZELPO_BANCO_SENHA", s.Senha);
   }
   QProcess p;
@@ -214,9 +249,16 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   auto conexao = TFactoryConexao::New();
   auto importador = TImportacaoPratix::New(conexao, kCnpj);
   QStringList linhas;
-  importador->DoSetEventoLog([&](const QString& l) { linhas << l; });
-
   QElapsedTimer t;
+  // Phases from the log lines: fetch and parse end at "Lendo (n) registros", writing ends when the
+  // confirmation is sent, the confirmation at "Sincronização confirmada".
+  double lido = 0, confirmado = 0;
+  importador->DoSetEventoLog([&](const QString& l) {
+    linhas << l;
+    if (l.startsWith("Lendo (")) lido = t.nsecsElapsed() / 1e9;
+    if (l.startsWith(QString::fromUtf8("Sincronização confirmada"))) confirmado = t.nsecsElapsed() / 1e9;
+  });
+
   t.start();
   importador->DoReceiveProdutos();
   const double nosso = t.nsecsElapsed() / 1e9;
@@ -224,6 +266,10 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
     throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
   const long memoria = PicoMemoriaKb(RUSAGE_SELF);
+  const QJsonArray puts = aSim.Requisicoes("PUT", "/api/produtos-confirmation");
+  std::printf("%-10s fases: busca e leitura %.2f s, gravação e confirmação %.2f s (resposta do simulador em %s)\n",
+              qPrintable(nome), lido, confirmado - lido,
+              qPrintable(puts.isEmpty() ? QString("?") : puts.last().toObject().value("hora").toString()));
 
   // The client, into a second fresh store of the same kind.
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
@@ -236,11 +282,11 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   const double cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
   const long memoriaCliente = PicoMemoriaKb(RUSAGE_CHILDREN);
 
-  std::printf("%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
-              "linhas/s  pico %5ld MB | razão %.2fx\n",
-              qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024,
-              aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente, aLinhas / cliente, memoriaCliente / 1024,
-              nosso / cliente);
+  std::printf(
+      "%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
+      "linhas/s  pico %5ld MB | razão %.2fx\n",
+      qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente,
+      aLinhas / cliente, memoriaCliente / 1024, nosso / cliente);
   std::fflush(stdout);
 }
 

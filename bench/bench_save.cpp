@@ -3,7 +3,9 @@
 // Our path: 10,000 new rows through Save (key by MAX+1, one INSERT each, the connection "closed" after
 // every statement as the program does), then the same 10,000 rows updated through Save. The baseline,
 // measured in the same run on a twin table: the same rows written as individual autocommit INSERT and
-// UPDATE statements by the database's own client (sqlite3, psql) reading a generated SQL file.
+// UPDATE statements by the database's own client (sqlite3, psql) reading a generated SQL file. The two
+// alternate in blocks (--blocos, default 10, one client process per block) so that load from other
+// programs falls on both alike.
 //
 // Run it through scripts/bench (starts and stops the test servers), or by hand:
 //   scripts/dbservers start /tmp/dbs
@@ -21,6 +23,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -39,6 +42,7 @@ struct TOpcoes {
   QString Ambiente;
   QString Somente;
   QString Pasta;  // where the SQLite files go (its disk decides the cost of every commit)
+  int Blocos = 10;
 };
 
 struct TFiguras {
@@ -74,42 +78,23 @@ double Segundos(const std::function<void()>& aTrabalho) {
   return t.nsecsElapsed() / 1e9;
 }
 
-TFiguras DoSalvarPeloDataset(int aLinhas) {
-  TFiguras f;
-  auto conexao = TFactoryConexao::New();
-  f.Insercoes = Segundos([&] {
-    for (int i = 1; i <= aLinhas; ++i) {
+// Saves rows aInicio..aFim of the dataset's table: new rows, or updates of rows already there.
+double DoSalvarBloco(const std::shared_ptr<iConexao>& aConexao, int aInicio, int aFim, bool aAtualizar) {
+  return Segundos([&] {
+    for (int i = aInicio; i <= aFim; ++i) {
       TParams p;
-      p.AddInteger(QStringLiteral("id"), 0);
+      p.AddInteger(QStringLiteral("id"), aAtualizar ? i : 0);
       p.AddString(QStringLiteral("codigo"), QStringLiteral("C%1").arg(i));
-      p.AddString(QStringLiteral("nome"), ToNome(i));
-      p.AddFloat(QStringLiteral("preco"), ToPreco(i));
-      p.AddBoolean(QStringLiteral("ativo"), true);
-      if (TFactoryDataset::New(conexao)
-              ->Table(QStringLiteral("bench_zelpo"))
-              ->PKField(QStringLiteral("id"), false)
-              ->Save(p) != i)
-        throw EZelpo(QStringLiteral("unexpected key at row %1").arg(i));
+      p.AddString(QStringLiteral("nome"), aAtualizar ? ToNome(i) + QStringLiteral(" alterado") : ToNome(i));
+      p.AddFloat(QStringLiteral("preco"), aAtualizar ? ToPreco(i) + 1 : ToPreco(i));
+      p.AddBoolean(QStringLiteral("ativo"), !aAtualizar);
+      const int chave = TFactoryDataset::New(aConexao)
+                            ->Table(QStringLiteral("bench_zelpo"))
+                            ->PKField(QStringLiteral("id"), false)
+                            ->Save(p);
+      if (chave != i) throw EZelpo(QStringLiteral("unexpected key %1 at row %2").arg(chave).arg(i));
     }
   });
-  f.Atualizacoes = Segundos([&] {
-    for (int i = 1; i <= aLinhas; ++i) {
-      TParams p;
-      p.AddInteger(QStringLiteral("id"), i);
-      p.AddString(QStringLiteral("codigo"), QStringLiteral("C%1").arg(i));
-      p.AddString(QStringLiteral("nome"), ToNome(i) + QStringLiteral(" alterado"));
-      p.AddFloat(QStringLiteral("preco"), ToPreco(i) + 1);
-      p.AddBoolean(QStringLiteral("ativo"), false);
-      TFactoryDataset::New(conexao)
-          ->Table(QStringLiteral("bench_zelpo"))
-          ->PKField(QStringLiteral("id"), false)
-          ->Save(p);
-    }
-  });
-  const int total = TFactoryDataset::New(conexao)->ToSelectInteger(
-      nullptr, QStringLiteral("SELECT COUNT(*) FROM bench_zelpo WHERE nome LIKE '%alterado'"));
-  if (total != aLinhas) throw EZelpo(QStringLiteral("%1 rows updated instead of %2").arg(total).arg(aLinhas));
-  return f;
 }
 
 QString ToLiteral(const QString& aTexto) {
@@ -118,18 +103,19 @@ QString ToLiteral(const QString& aTexto) {
   return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-// The baseline's two SQL files: one autocommit INSERT per row, then one autocommit UPDATE per row.
-void DoGerarArquivos(int aLinhas, const QString& aInsercoes, const QString& aAtualizacoes) {
-  QFile ins(aInsercoes), upd(aAtualizacoes);
-  if (!ins.open(QIODevice::WriteOnly) || !upd.open(QIODevice::WriteOnly))
-    throw EZelpo(QStringLiteral("cannot write the SQL files"));
-  for (int i = 1; i <= aLinhas; ++i) {
-    ins.write(QStringLiteral("INSERT INTO bench_cliente (id, codigo, nome, preco, ativo) VALUES (%1, %2, %3, %4, 1);\n")
+// The baseline's SQL file for rows aInicio..aFim: one autocommit INSERT, or UPDATE, per row.
+void DoGerarArquivo(int aInicio, int aFim, bool aAtualizar, const QString& aArquivo) {
+  QFile f(aArquivo);
+  if (!f.open(QIODevice::WriteOnly)) throw EZelpo(QStringLiteral("cannot write ") + aArquivo);
+  for (int i = aInicio; i <= aFim; ++i) {
+    if (!aAtualizar)
+      f.write(QStringLiteral("INSERT INTO bench_cliente (id, codigo, nome, preco, ativo) VALUES (%1, %2, %3, %4, 1);\n")
                   .arg(i)
                   .arg(ToLiteral(QStringLiteral("C%1").arg(i)), ToLiteral(ToNome(i)))
                   .arg(ToPreco(i))
                   .toUtf8());
-    upd.write(QStringLiteral("UPDATE bench_cliente SET codigo = %1, nome = %2, preco = %3, ativo = 0 WHERE id = %4;\n")
+    else
+      f.write(QStringLiteral("UPDATE bench_cliente SET codigo = %1, nome = %2, preco = %3, ativo = 0 WHERE id = %4;\n")
                   .arg(ToLiteral(QStringLiteral("C%1").arg(i)), ToLiteral(ToNome(i) + QStringLiteral(" alterado")))
                   .arg(ToPreco(i) + 1)
                   .arg(i)
@@ -170,6 +156,30 @@ void DoImprimir(const char* aBanco, int aLinhas, const TFiguras& aNosso, const T
   std::fflush(stdout);
 }
 
+// Both paths run block by block, alternating, so that a busy machine slows both alike: first all
+// inserts (ours, then the client's, per block), then all updates. Figures are the sums.
+void DoComparar(const TOpcoes& o, const QString& aPasta, TFiguras& aNosso, TFiguras& aCliente,
+                const std::function<double(const QString&)>& aCliente_) {
+  auto conexao = TFactoryConexao::New();
+  const int porBloco = (o.Linhas + o.Blocos - 1) / o.Blocos;
+  const QString arquivo = aPasta + QStringLiteral("/bloco.sql");
+  for (bool atualizar : {false, true}) {
+    for (int inicio = 1; inicio <= o.Linhas; inicio += porBloco) {
+      const int fim = std::min(o.Linhas, inicio + porBloco - 1);
+      const double nosso = DoSalvarBloco(conexao, inicio, fim, atualizar);
+      DoGerarArquivo(inicio, fim, atualizar, arquivo);
+      const double cliente = aCliente_(arquivo);
+      (atualizar ? aNosso.Atualizacoes : aNosso.Insercoes) += nosso;
+      (atualizar ? aCliente.Atualizacoes : aCliente.Insercoes) += cliente;
+    }
+  }
+  const int total = TFactoryDataset::New(conexao)->ToSelectInteger(
+      nullptr, QStringLiteral("SELECT COUNT(*) FROM bench_zelpo WHERE nome LIKE '%alterado'"));
+  if (total != o.Linhas) throw EZelpo(QStringLiteral("%1 rows updated instead of %2").arg(total).arg(o.Linhas));
+  conexao.reset();
+  TPoolConexoes::Instancia().DoFecharOciosasDaThread();
+}
+
 void DoSqlite(const TOpcoes& o, const QString& aPasta) {
   const QString banco = aPasta + QStringLiteral("/loja.db");
   QFile(banco).open(QIODevice::WriteOnly);
@@ -181,15 +191,11 @@ void DoSqlite(const TOpcoes& o, const QString& aPasta) {
     c->ExecuteSQLDireto(QStringLiteral("CREATE TABLE bench_zelpo ") + QLatin1String(DDL_COLUNAS));
     c->ExecuteSQLDireto(QStringLiteral("CREATE TABLE bench_cliente ") + QLatin1String(DDL_COLUNAS));
   }
-  const TFiguras nosso = DoSalvarPeloDataset(o.Linhas);
-  TPoolConexoes::Instancia().DoFecharOciosasDaThread();
-
-  const QString ins = aPasta + QStringLiteral("/sqlite_ins.sql"), upd = aPasta + QStringLiteral("/sqlite_upd.sql");
-  DoGerarArquivos(o.Linhas, ins, upd);
-  TFiguras cliente;
   const auto env = QProcessEnvironment::systemEnvironment();
-  cliente.Insercoes = DoRodarCliente(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), banco}, ins, env);
-  cliente.Atualizacoes = DoRodarCliente(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), banco}, upd, env);
+  TFiguras nosso, cliente;
+  DoComparar(o, aPasta, nosso, cliente, [&](const QString& aArquivo) {
+    return DoRodarCliente(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), banco}, aArquivo, env);
+  });
   DoImprimir("SQLite", o.Linhas, nosso, cliente, "sqlite3 (autocommit statements)");
 }
 
@@ -212,11 +218,6 @@ void DoPostgreSql(const TOpcoes& o, const QString& aPasta, const QHash<QString, 
       c->ExecuteSQLDireto(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + QLatin1String(DDL_COLUNAS));
     }
   }
-  const TFiguras nosso = DoSalvarPeloDataset(o.Linhas);
-  TPoolConexoes::Instancia().DoFecharOciosasDaThread();
-
-  const QString ins = aPasta + QStringLiteral("/pg_ins.sql"), upd = aPasta + QStringLiteral("/pg_upd.sql");
-  DoGerarArquivos(o.Linhas, ins, upd);
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PGPASSWORD"), senha);
   const QStringList args = {QStringLiteral("-X"), QStringLiteral("-q"),
@@ -225,9 +226,9 @@ void DoPostgreSql(const TOpcoes& o, const QString& aPasta, const QHash<QString, 
                             QStringLiteral("-p"), porta,
                             QStringLiteral("-U"), usuario,
                             QStringLiteral("-d"), banco};
-  TFiguras cliente;
-  cliente.Insercoes = DoRodarCliente(QStringLiteral("psql"), args, ins, env);
-  cliente.Atualizacoes = DoRodarCliente(QStringLiteral("psql"), args, upd, env);
+  TFiguras nosso, cliente;
+  DoComparar(o, aPasta, nosso, cliente,
+             [&](const QString& aArquivo) { return DoRodarCliente(QStringLiteral("psql"), args, aArquivo, env); });
   DoImprimir("PostgreSQL", o.Linhas, nosso, cliente, "psql (autocommit statements)");
 }
 
@@ -247,10 +248,12 @@ int main(int argc, char** argv) {
       o.Somente = args[++i].toLower();
     else if (args[i] == QLatin1String("--pasta") && i + 1 < args.size())
       o.Pasta = args[++i];
+    else if (args[i] == QLatin1String("--blocos") && i + 1 < args.size())
+      o.Blocos = std::max(1, args[++i].toInt());
     else {
       std::fprintf(stderr,
                    "usage: bench_save [--env dbservers.env] [--linhas N] [--somente sqlite|postgresql] "
-                   "[--pasta folder for the SQLite files]\n");
+                   "[--pasta folder for the SQLite files] [--blocos N]\n");
       return 2;
     }
   }

@@ -2,48 +2,67 @@
 
 #include <QUrl>
 
+#include "Configuracao.Online.h"
+#include "Util.Constantes.h"
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
 
-const QString TConfiguracaoChaves::SecaoOnline = QStringLiteral("ZELPO_ONLINE");
-const QString TConfiguracaoChaves::SecaoConexao = QStringLiteral("CONEXAO");
+const QString TConfiguracaoChaves::SecaoOnline = Constantes::SECAO_ZELPO_ONLINE;
+const QString TConfiguracaoChaves::SecaoConexao = Constantes::SECAO_CONEXAO;
 
 namespace {
 using T = TTipoChave;
 
 const std::vector<TChaveConfig>& ChavesOnline() {
   static const std::vector<TChaveConfig> chaves = {
-      {"ZELPO_ONLINE", "ENVIAR_DADOS", T::Booleano, 0, 0, 0, "enviar dados para o servidor (1/0)"},
-      {"ZELPO_ONLINE", "RECEBER_DADOS", T::Booleano, 0, 0, 0, "receber dados do servidor (1/0)"},
-      {"ZELPO_ONLINE", "INICIAR_AUTOMATICAMENTE", T::Booleano, 0, 0, 0, "sincronizar ao iniciar o monitor (1/0)"},
-      {"ZELPO_ONLINE", "INTERVALO_SINCRONIZACAO", T::Inteiro, 1, 60, 0,
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_ENVIAR_DADOS, T::Booleano, 0, 0, 0,
+       "enviar dados para o servidor (1/0)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_RECEBER_DADOS, T::Booleano, 0, 0, 0,
+       "receber dados do servidor (1/0)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_INICIAR_AUTOMATICAMENTE, T::Booleano, 0, 0, 0,
+       "sincronizar ao iniciar o monitor (1/0)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_INTERVALO_SINCRONIZACAO, T::Inteiro,
+       TConfiguracaoOnline::IntervaloMinimo, TConfiguracaoOnline::IntervaloMaximo, 0,
        "intervalo da sincronização em minutos (1 a 60)"},
-      {"ZELPO_ONLINE", "QTDE_LOTE", T::Inteiro, 1, 500, 0, "registros por lote no envio (1 a 500)"},
-      {"ZELPO_ONLINE", "HASH", T::Segredo, 0, 0, 20, "hash do dispositivo gerado online (gravado criptografado)"},
-      {"ZELPO_ONLINE", "IDENTIFICACAO", T::TextoAparado, 0, 0, 20, "identificação online (opcional; substitui o CNPJ)"},
-      {"ZELPO_ONLINE", "AMBIENTE", T::Letra, 0, 0, 1, "ambiente da plataforma: P, B, D ou L"},
-      {"ZELPO_ONLINE", "URL_LOCAL", T::Url, 0, 0, 0, "endereço da plataforma no ambiente L"},
-      {"ZELPO_ONLINE", "URL_PRODUCAO", T::Url, 0, 0, 0, "endereço da plataforma no ambiente P"},
-      {"ZELPO_ONLINE", "URL_BETA", T::Url, 0, 0, 0, "endereço da plataforma no ambiente B"},
-      {"ZELPO_ONLINE", "URL_DESENVOLVIMENTO", T::Url, 0, 0, 0, "endereço da plataforma no ambiente D"},
-      {"ZELPO_ONLINE", "URL_INTERNET", T::Url, 0, 0, 0, "endereço usado para verificar a conexão com a internet"},
-      {"ZELPO_ONLINE", "TEMPO_LIMITE", T::Inteiro, 1, 3600, 0, "tempo limite de cada requisição em segundos"},
-      {"ZELPO_ONLINE", "CERTIFICADO_CA", T::Texto, 0, 0, 0, "arquivo PEM de uma autoridade certificadora adicional"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_QTDE_LOTE, T::Inteiro, TConfiguracaoOnline::QtdeLoteMinimo,
+       TConfiguracaoOnline::QtdeLoteMaximo, 0, "registros por lote no envio (1 a 500)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_HASH, T::Segredo, 0, 0,
+       TConfiguracaoOnline::TamanhoMaximoTexto, "hash do dispositivo gerado online (gravado criptografado)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_IDENTIFICACAO, T::TextoAparado, 0, 0,
+       TConfiguracaoOnline::TamanhoMaximoTexto, "identificação online (opcional; substitui o CNPJ)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_AMBIENTE, T::Letra, 0, 0, 1,
+       "ambiente da plataforma: P, B, D ou L"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_LOCAL, T::Url, 0, 0, 0,
+       "endereço da plataforma no ambiente L"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_PRODUCAO, T::Url, 0, 0, 0,
+       "endereço da plataforma no ambiente P"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_BETA, T::Url, 0, 0, 0,
+       "endereço da plataforma no ambiente B"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_DESENVOLVIMENTO, T::Url, 0, 0, 0,
+       "endereço da plataforma no ambiente D"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_INTERNET, T::Url, 0, 0, 0,
+       "endereço usado para verificar a conexão com a internet"},
+      {Constantes::SECAO_ZELPO_ONLINE, "TEMPO_LIMITE", T::Inteiro, 1, 3600, 0,
+       "tempo limite de cada requisição em segundos"},
+      {Constantes::SECAO_ZELPO_ONLINE, "CERTIFICADO_CA", T::Texto, 0, 0, 0,
+       "arquivo PEM de uma autoridade certificadora adicional"},
   };
   return chaves;
 }
 
 const std::vector<TChaveConfig>& ChavesConexao() {
   static const std::vector<TChaveConfig> chaves = {
-      {"CONEXAO", "TIPO_BANCO", T::Inteiro, 0, 4, 0, "0 Firebird, 1 PostgreSQL, 2 SQLite, 3 SQL Server, 4 MySQL"},
-      {"CONEXAO", "TIPO_ENGINE", T::Inteiro, 0, 4, 0, "componente de acesso: 0, 1 ou 2"},
-      {"CONEXAO", "BANCO", T::Texto, 0, 0, 0, "nome do banco ou caminho do arquivo"},
-      {"CONEXAO", "USUARIO", T::Texto, 0, 0, 0, "usuário do banco"},
-      {"CONEXAO", "SENHA", T::Segredo, 0, 0, 0, "senha do banco (criptografada quando TIPO_ENGINE é 0)"},
-      {"CONEXAO", "PORTA", T::Texto, 0, 0, 0, "porta do servidor (vazio: a padrão do banco)"},
-      {"CONEXAO", "SERVIDOR", T::Texto, 0, 0, 0, "nome ou endereço do servidor"},
-      {"CONEXAO", "DRIVER", T::Texto, 0, 0, 0, "driver do componente de acesso (vazio: o padrão)"},
+      {Constantes::SECAO_CONEXAO, "TIPO_BANCO", T::Inteiro, 0, 4, 0,
+       "0 Firebird, 1 PostgreSQL, 2 SQLite, 3 SQL Server, 4 MySQL"},
+      {Constantes::SECAO_CONEXAO, "TIPO_ENGINE", T::Inteiro, 0, 4, 0, "componente de acesso: 0, 1 ou 2"},
+      {Constantes::SECAO_CONEXAO, "BANCO", T::Texto, 0, 0, 0, "nome do banco ou caminho do arquivo"},
+      {Constantes::SECAO_CONEXAO, "USUARIO", T::Texto, 0, 0, 0, "usuário do banco"},
+      {Constantes::SECAO_CONEXAO, "SENHA", T::Segredo, 0, 0, 0,
+       "senha do banco (criptografada quando TIPO_ENGINE é 0)"},
+      {Constantes::SECAO_CONEXAO, "PORTA", T::Texto, 0, 0, 0, "porta do servidor (vazio: a padrão do banco)"},
+      {Constantes::SECAO_CONEXAO, "SERVIDOR", T::Texto, 0, 0, 0, "nome ou endereço do servidor"},
+      {Constantes::SECAO_CONEXAO, "DRIVER", T::Texto, 0, 0, 0, "driver do componente de acesso (vazio: o padrão)"},
   };
   return chaves;
 }

@@ -18,8 +18,6 @@ struct TConfigOnline {
 
 class TConfiguracaoOnline {
  public:
-  static const QString Secao;  // "ZELPO_ONLINE"
-
   // Form limits of the two number fields.
   static constexpr int IntervaloMinimo = 1, IntervaloMaximo = 60;
   static constexpr int QtdeLoteMinimo = 1, QtdeLoteMaximo = 500;
@@ -39,8 +37,4 @@ class TConfiguracaoOnline {
 
   // The direction the two stored direction settings give.
   static TDirecaoSincronizacao ToDirecaoSincronizacao();
-  // The stored device hash, decrypted (empty when none is stored). Raises when it does not decrypt.
-  static QString ToHash();
-  static QString ToIdentificacao();  // trimmed
-  static QString ToAmbiente();       // AMBIENTE as stored, "P" when absent
 };

@@ -1,19 +1,18 @@
 #include "Sincronizacao.Guarda.h"
 
+#include "Util.Constantes.h"
 #include "Util.Ini.h"
 #include "Util.Relogio.h"
 
 namespace {
-const QString kSecao = QStringLiteral("ZELPO_ONLINE");
+const QString& kSecao = Constantes::SECAO_ZELPO_ONLINE;
 const QString kFormato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 constexpr qint64 kSegundosGuarda = 30;
 }  // namespace
 
-const QString TSincronizacaoGuarda::EnviadoEm = QStringLiteral("ENVIADO_EM");
-const QString TSincronizacaoGuarda::RecebidoEm = QStringLiteral("RECEBIDO_EM");
-
 bool TSincronizacaoGuarda::IsPodeExecutarManual(const QString& aChave) {
-  if (TUtilIni::doLeString(kSecao, QStringLiteral("AMBIENTE"), QStringLiteral("P")) != QLatin1String("P")) return true;
+  if (TUtilIni::doLeString(kSecao, Constantes::CHAVE_AMBIENTE, Constantes::PADRAO_AMBIENTE) != QLatin1String("P"))
+    return true;
   const QString carimbo = TUtilIni::doLeString(kSecao, aChave, QString());
   if (carimbo.isEmpty()) return true;
   const QDateTime momento = QDateTime::fromString(carimbo, kFormato);

@@ -6,9 +6,7 @@
 
 class TSincronizacaoGuarda {
  public:
-  static const QString EnviadoEm;   // "ENVIADO_EM"
-  static const QString RecebidoEm;  // "RECEBIDO_EM"
-
+  // aChave: Constantes::CHAVE_ENVIADO_EM or CHAVE_RECEBIDO_EM.
   // True unless AMBIENTE is exactly "P" and the stamp aChave is at most 30 seconds away from now.
   static bool IsPodeExecutarManual(const QString& aChave);
   // Writes now into the stamp aChave as "dd/mm/yyyy hh:mm:ss".

@@ -1,5 +1,8 @@
 #include "Conexao.Motor.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "Conexao.Pool.h"
 #include "Conexao.Sessao.h"
 #include "Util.Excecao.h"
@@ -7,10 +10,16 @@
 
 namespace {
 
-// Shows the busy pointer for the life of a statement.
+// Shows the busy pointer for the life of a statement run on the user-interface thread, which the
+// statement blocks; a run's worker thread leaves the screen responsive and the pointer alone.
+bool IsThreadDaInterface() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
 class TCursorOcupado {
  public:
-  explicit TCursorOcupado(bool aAtivo) : FAtivo(aAtivo) {
+  explicit TCursorOcupado(bool aAtivo) : FAtivo(aAtivo && IsThreadDaInterface()) {
     if (FAtivo) TFrontEnd::Atual()->CursorOcupado(true);
   }
   ~TCursorOcupado() {

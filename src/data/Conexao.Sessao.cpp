@@ -141,6 +141,11 @@ void TSessaoConexao::Fechar() {
   }
 }
 
+bool TSessaoConexao::IsConsulta(const QString& aSql) {
+  const QString inicio = aSql.trimmed().left(7).toUpper();
+  return inicio.startsWith(QLatin1String("SELECT")) && (inicio.size() == 6 || !inicio.at(6).isLetterOrNumber());
+}
+
 bool TSessaoConexao::IsResultadoUnico(const QString& aSql) const {
   // Firebird answers "INSERT ... RETURNING" and EXECUTE PROCEDURE with one row, but Qt's driver would
   // hand that row out again on every fetch.
@@ -204,6 +209,12 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   FUltimoUso.start();
   if (aSql.trimmed().isEmpty()) throw EZelpo(QStringLiteral("Command text must not be empty"));
 
+  // A query without values that repeats (the MAX of each insert) is worth keeping prepared too; other
+  // statements without values (DDL among them, which PostgreSQL cannot prepare) run as they are.
+  static const std::vector<QVariant> nenhum;
+  // (A "?" of its own, such as a JSON operator, would be taken for a marker by the driver.)
+  if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql) && !aSql.contains(QLatin1Char('?')))
+    aValores = &nenhum;
   if (!aValores) {
     QSqlQuery q(FBanco);
     q.setForwardOnly(true);
@@ -228,7 +239,9 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
     const QString mensagem = ToMensagem(q.lastError());
     q.finish();
     // A statement that failed may have lost its server-side preparation; prepare it afresh next time.
-    FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
+    // Inside a transaction that may now be aborted, dropping it would fail too: the end of the
+    // transaction clears the cache anyway.
+    if (!FEmTransacao) FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
     throw EZelpo(mensagem);
   }
   try {
@@ -252,16 +265,22 @@ void TSessaoConexao::IniciarTransacao() {
   FUltimoUso.start();
 }
 
+// The cache is cleared after the transaction ends: freeing a server-side statement inside a failed
+// PostgreSQL transaction is refused.
 void TSessaoConexao::ConfirmarTransacao() {
-  DoLimparPreparadas();
   FEmTransacao = false;
-  if (!FBanco.commit()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  const bool ok = FBanco.commit();
+  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  DoLimparPreparadas();
+  if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();
 }
 
 void TSessaoConexao::DesfazerTransacao() {
-  DoLimparPreparadas();
   FEmTransacao = false;
-  if (!FBanco.rollback()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  const bool ok = FBanco.rollback();
+  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  DoLimparPreparadas();
+  if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();
 }

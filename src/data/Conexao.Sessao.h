@@ -60,6 +60,7 @@ class TSessaoConexao {
   void DoLimparPreparadas();
   QString ToComandoPing() const;
   bool IsResultadoUnico(const QString& aSql) const;
+  static bool IsConsulta(const QString& aSql);
 
   TParametrosFisicos FParametros;
   QString FChavePool;

@@ -9,11 +9,13 @@
 namespace {
 
 [[noreturn]] void DoErroConversao(const QString& aMembro, const QString& aValor, const QString& aTipo) {
-  throw EZelpo(QStringLiteral("Membro \"%1\": \"%2\" não é %3 válido").arg(aMembro, aValor, aTipo));
+  throw EZelpo(QStringLiteral("Membro \"%1\": \"%2\" não é %3").arg(aMembro, aValor, aTipo));
 }
 
 // The text of a member for error messages and text readings.
-QString ToTextoValor(const TJsonValor& aValor) { return aValor.IsNull() ? QString() : aValor.ToValorTexto(); }
+QString ToTextoValor(const TJsonValor& aValor) {
+  return aValor.IsNull() ? QString() : aValor.ToValorTexto();
+}
 
 std::optional<double> ToDecimalTexto(const QString& aTexto) {
   static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
@@ -55,7 +57,7 @@ int THelperJson::ToInteiro(const TJsonValor& aElemento, const QString& aMembro) 
   } else if (valor.IsTexto()) {
     if (auto inteiro = ToInteiroTexto(valor.ToTexto())) return *inteiro;
   }
-  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número inteiro"));
+  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número inteiro válido"));
 }
 
 double THelperJson::ToDecimal(const TJsonValor& aElemento, const QString& aMembro) {
@@ -64,12 +66,12 @@ double THelperJson::ToDecimal(const TJsonValor& aElemento, const QString& aMembr
   if (valor.IsTexto()) {
     if (auto decimal = ToDecimalTexto(valor.ToTexto())) return *decimal;
   }
-  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número"));
+  DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um número válido"));
 }
 
 bool THelperJson::ToBooleano(const TJsonValor& aElemento, const QString& aMembro) {
   const TJsonValor& valor = ToMembro(aElemento, aMembro);
-  if (!valor.IsBooleano()) DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um booleano"));
+  if (!valor.IsBooleano()) DoErroConversao(aMembro, ToTextoValor(valor), QStringLiteral("um booleano válido"));
   return valor.ToBool();
 }
 
@@ -80,13 +82,13 @@ bool THelperJson::ToFlag(const TJsonValor& aElemento, const QString& aMembro) {
 QDateTime THelperJson::ToDataHora(const TJsonValor& aElemento, const QString& aMembro) {
   const QString texto = ToTexto(aElemento, aMembro);
   if (auto dataHora = ToDataHoraTexto(texto)) return *dataHora;
-  DoErroConversao(aMembro, texto, QStringLiteral("uma data e hora"));
+  DoErroConversao(aMembro, texto, QStringLiteral("uma data e hora válida"));
 }
 
 QTime THelperJson::ToHora(const TJsonValor& aElemento, const QString& aMembro) {
   const QString texto = ToTexto(aElemento, aMembro);
   if (auto hora = ToHoraTexto(texto)) return *hora;
-  DoErroConversao(aMembro, texto, QStringLiteral("uma hora"));
+  DoErroConversao(aMembro, texto, QStringLiteral("uma hora válida"));
 }
 
 std::optional<int> THelperJson::ToInteiroTexto(const QString& aTexto) {

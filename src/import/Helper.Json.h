@@ -2,14 +2,15 @@
 // Member readers of the importer: each reads one member of a received element in one reading kind
 // (text, text->integer, integer, decimal, boolean, flag, date-time text, time text). A missing member or a
 // value that does not convert raises EZelpo, which ends the register being written.
-#include "Util.Json.h"
 #include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <optional>
 
+#include "Util.Json.h"
+
 class THelperJson {
-public:
+ public:
   // The member itself; raises when the element is not an object or has no such member.
   static const TJsonValor& ToMembro(const TJsonValor& aElemento, const QString& aMembro);
 

@@ -8,7 +8,7 @@
 #include "Util.Params.h"
 
 class THelperParams {
-public:
+ public:
   // Appends aNome with the declared type aTipo; the value is converted to that type (an integer into a
   // Boolean: 0 false, anything else true; a time of day into a date-time: that time on the zero date).
   // A null value stays null.

@@ -53,11 +53,12 @@ int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QStri
   TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Imagens"), aCarga);
   try {
     log.Url = TUtilPlataforma::ToUrl(aEndPoint);
-    const THttpResposta resposta = THttpCliente::New()
-                                       ->Url(log.Url)
-                                       ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj, aCarga))
-                                       ->Cabecalho(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream"))
-                                       ->Get();
+    const THttpResposta resposta =
+        THttpCliente::New()
+            ->Url(log.Url)
+            ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj, aCarga))
+            ->Cabecalho(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream"))
+            ->Get();
     log.StatusCode = resposta.StatusCode;
     if (resposta.StatusCode == 200) {
       // The archive is binary: the log records its size, not its bytes.
@@ -126,7 +127,10 @@ QString TImportacaoPratix::DoProcessaProdutoImagens() {
         params.AddBlob(QStringLiteral("mat_010"), bytes);
         params.AddString(QStringLiteral("mat_004"), codigo);
         transacao.DoElemento([&] {
-          TFactoryDataset::New(FConexao)->Table(QStringLiteral("materiais"))->PKField(QStringLiteral("mat_004"), false)->Save(params);
+          TFactoryDataset::New(FConexao)
+              ->Table(QStringLiteral("materiais"))
+              ->PKField(QStringLiteral("mat_004"), false)
+              ->Save(params);
         });
         confirmacoes.DoAdicionarCodigo(codigo);
       }

@@ -24,7 +24,8 @@ QVariant ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColun
     case TLeitura::Texto:
       return THelperJson::ToTexto(aElemento, aColuna.Membro);
     case TLeitura::TextoInteiro:
-      return THelperJson::ToTextoInteiro(aElemento, aColuna.Membro, aColuna.Valor.isValid() ? aColuna.Valor.toInt() : 0);
+      return THelperJson::ToTextoInteiro(aElemento, aColuna.Membro,
+                                         aColuna.Valor.isValid() ? aColuna.Valor.toInt() : 0);
     case TLeitura::Inteiro:
       return THelperJson::ToInteiro(aElemento, aColuna.Membro);
     case TLeitura::Decimal:
@@ -74,8 +75,8 @@ int ToChaveExclusao(const TRegistroImportacao& aRegistro, const TJsonValor& aEle
   }
 }
 
-void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                     const TJsonValor& aElemento, TParams& aParams, TConfirmacoes& aConfirmacoes) {
+void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonValor& aElemento,
+                     TParams& aParams, TConfirmacoes& aConfirmacoes) {
   TMotorImportacao::DoMontarParametros(aImportador, aRegistro, aElemento, aParams);
   const QString status = IsLeStatus(aRegistro) ? THelperJson::ToTexto(aElemento, kStatus) : QString();
   const QString uuid = THelperJson::ToTexto(aElemento, kUuid);
@@ -110,7 +111,9 @@ TTransacaoRegistro::~TTransacaoRegistro() {
   }
 }
 
-void TTransacaoRegistro::Commit() { FConexao->FecharTransacao(); }
+void TTransacaoRegistro::Commit() {
+  FConexao->FecharTransacao();
+}
 
 void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
   if (!FSavepoint) {
@@ -156,8 +159,7 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
     }
     if (!documento.IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
     const TJsonValor* registros = documento.Find(QStringLiteral("registros"));
-    if (!registros || !registros->IsArray())
-      throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
+    if (!registros || !registros->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
     const TJsonArray& elementos = registros->Itens();
     aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos.size()));
 
@@ -205,8 +207,7 @@ void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const 
     if (incluir[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, valores[i]);
 }
 
-int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                               TParams& aParams) {
+int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams) {
   TParam* chave = aParams.FindParam(aRegistro.ChavePrimaria);
   const TParam* uuid = aParams.FindParam(kUuid);
   if (chave && IsTipoInteiro(chave->DataType()) && chave->AsInteger() <= 0 && uuid && !uuid->AsString().isEmpty()) {

@@ -18,7 +18,7 @@ class iConexao;
 // not confirmed, so the platform offers them again). PostgreSQL aborts the whole transaction when one
 // statement fails, so there each element runs under a savepoint that is rolled back when it fails.
 class TTransacaoRegistro {
-public:
+ public:
   explicit TTransacaoRegistro(std::shared_ptr<iConexao> aConexao);
   ~TTransacaoRegistro();  // commits what was written
   TTransacaoRegistro(const TTransacaoRegistro&) = delete;
@@ -28,13 +28,13 @@ public:
   void DoElemento(const std::function<void()>& aGravar);
   void Commit();
 
-private:
+ private:
   std::shared_ptr<iConexao> FConexao;
   bool FSavepoint = false;
 };
 
 class TMotorImportacao {
-public:
+ public:
   static QString DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                          const QString& aJsonRegistros);

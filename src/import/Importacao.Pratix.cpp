@@ -9,8 +9,8 @@
 #include "Util.Http.h"
 #include "Util.Ini.h"
 #include "Util.Json.h"
-#include "Util.Plataforma.h"
 #include "Util.Params.h"
+#include "Util.Plataforma.h"
 #include "Util.System.h"
 
 namespace {
@@ -28,7 +28,9 @@ std::unique_ptr<TImportacaoPratix> TImportacaoPratix::New(std::shared_ptr<iConex
   return std::make_unique<TImportacaoPratix>(std::move(aConexao), aCnpj);
 }
 
-void TImportacaoPratix::DoSetEventoLog(TEvLog AEvento) { FEvLog = std::move(AEvento); }
+void TImportacaoPratix::DoSetEventoLog(TEvLog AEvento) {
+  FEvLog = std::move(AEvento);
+}
 
 void TImportacaoPratix::DoEnviaLog(const QString& AValue) const {
   if (FEvLog) FEvLog(AValue);

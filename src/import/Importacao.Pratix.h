@@ -19,7 +19,7 @@ struct TRegistroImportacao;
 using TEvLog = std::function<void(const QString& AValue)>;
 
 class TImportacaoPratix {
-public:
+ public:
   // Reads and decrypts the device HASH of the settings and keeps its Base64 form as the token.
   TImportacaoPratix(std::shared_ptr<iConexao> aConexao, const QString& aCnpj);
   static std::unique_ptr<TImportacaoPratix> New(std::shared_ptr<iConexao> aConexao, const QString& aCnpj);
@@ -115,7 +115,7 @@ public:
 
   const std::shared_ptr<iConexao>& Conexao() const { return FConexao; }
 
-private:
+ private:
   // A request-log block of the importer ("recebidas/log_IMPORT_<ddmmyyyyhh>.txt") and its writing.
   TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado) const;
   static void DoGravarLog(const TLogRequisicao& aLog);

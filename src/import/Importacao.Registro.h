@@ -40,13 +40,13 @@ struct TColunaImportacao;
 using TRegraColuna = std::optional<QVariant> (*)(const TLinhaImportacao& aLinha, const TColunaImportacao& aColuna);
 
 struct TColunaImportacao {
-  QString Coluna;          // local column = parameter name
-  TFieldType Tipo;         // parameter type
-  TLeitura Leitura;        // reading kind
-  QString Membro = {};     // JSON member read (none for Chave/Constante/Situacao/Ativo)
-  QVariant Valor = {};     // constant value, or the default of TextoInteiro
+  QString Coluna;       // local column = parameter name
+  TFieldType Tipo;      // parameter type
+  TLeitura Leitura;     // reading kind
+  QString Membro = {};  // JSON member read (none for Chave/Constante/Situacao/Ativo)
+  QVariant Valor = {};  // constant value, or the default of TextoInteiro
   TRegraColuna Regra = nullptr;
-  int Fase = 0;            // members are read in ascending phase, then table order (parameters stay in table order)
+  int Fase = 0;  // members are read in ascending phase, then table order (parameters stay in table order)
 };
 
 // The key tested before a row is confirmed.
@@ -57,9 +57,9 @@ enum class TConfirmacao {
 
 // What an element whose "status" is not exactly "ATIVO" does.
 enum class TInativo {
-  Salva,                  // saved like any other (the status, when read at all, goes into a column)
-  ApagaConfirmaMenosUm,   // rows with its uuid deleted; confirmed with key -1
-  ApagaConfirmaChave,     // rows with its uuid deleted; key = "sistema_codigo" as text->integer, default 0
+  Salva,                        // saved like any other (the status, when read at all, goes into a column)
+  ApagaConfirmaMenosUm,         // rows with its uuid deleted; confirmed with key -1
+  ApagaConfirmaChave,           // rows with its uuid deleted; key = "sistema_codigo" as text->integer, default 0
   ApagaConfirmaChaveOuMenosUm,  // the same with default -1
 };
 
@@ -80,8 +80,8 @@ struct TRegistroImportacao {
   TConfirmacao Confirmacao = TConfirmacao::ChavePositiva;
   bool ConfirmaComStatus = false;  // third member "status" in each confirmation object
   TInativo Inativo = TInativo::Salva;
-  QString LinhaVazia;          // e.g. "Nenhuma unidade recebida ..."
-  QString TagSave;             // e.g. "[SAVE UNIDADES] "
+  QString LinhaVazia;  // e.g. "Nenhuma unidade recebida ..."
+  QString TagSave;     // e.g. "[SAVE UNIDADES] "
   QString PrefixoErro = QStringLiteral("*** ERRO *** ");
   std::vector<TColunaImportacao> Colunas;
   TGravacaoRegistro Gravacao = nullptr;  // set only where the per-element loop does not apply
@@ -89,7 +89,7 @@ struct TRegistroImportacao {
 
 // The confirmation array being built for one register.
 class TConfirmacoes {
-public:
+ public:
   void DoAdicionar(const QString& aUuid, int aChave);
   void DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus);
   void DoAdicionarCodigo(const QString& aCodigo);  // product pictures: {"codigo": ...}
@@ -98,6 +98,6 @@ public:
   // {"registros":[...]} as compact JSON.
   QString ToJson() const;
 
-private:
+ private:
   TJsonArray FItens;
 };

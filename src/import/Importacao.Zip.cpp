@@ -41,7 +41,8 @@ void TDescompactadorZip::DoExtrair(const QString& aArquivo, const QString& aPast
   const zip_int64_t total = zip_get_num_entries(zip.get(), 0);
   if (total < 0) throw EZelpo(QStringLiteral("Arquivo ZIP inválido"));
   if (total > aLimites.MaximoEntradas)
-    throw EZelpo(QStringLiteral("Arquivo ZIP recusado: %1 entradas (limite %2)").arg(total).arg(aLimites.MaximoEntradas));
+    throw EZelpo(
+        QStringLiteral("Arquivo ZIP recusado: %1 entradas (limite %2)").arg(total).arg(aLimites.MaximoEntradas));
 
   // The sizes declared by the archive are checked first so that an archive meant to fill the disk is
   // refused before anything is written; the bytes actually unpacked are counted as well, since the

@@ -8,13 +8,13 @@
 #include <functional>
 
 struct TLimitesZip {
-  qint64 MaximoEntrada = 20LL * 1024 * 1024;   // bytes of one unpacked entry
-  qint64 MaximoTotal = 500LL * 1024 * 1024;    // bytes of all unpacked entries
-  qint64 MaximoEntradas = 20000;               // entries in the archive
+  qint64 MaximoEntrada = 20LL * 1024 * 1024;  // bytes of one unpacked entry
+  qint64 MaximoTotal = 500LL * 1024 * 1024;   // bytes of all unpacked entries
+  qint64 MaximoEntradas = 20000;              // entries in the archive
 };
 
 class TDescompactadorZip {
-public:
+ public:
   using TEvLinha = std::function<void(const QString&)>;
 
   // Extracts the files of aArquivo into aPasta (created when missing). Raises EZelpo when the archive

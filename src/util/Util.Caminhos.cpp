@@ -1,4 +1,5 @@
 #include "Util.Caminhos.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,9 @@ void TUtilCaminhos::DefinirDiretorioExecutavel(const QString& aDiretorio) {
   gDiretorioExecutavel = aDiretorio.isEmpty() ? QString() : ComSeparador(aDiretorio);
 }
 
-QString TUtilCaminhos::DiretorioTrabalho() { return ComSeparador(QDir::currentPath()); }
+QString TUtilCaminhos::DiretorioTrabalho() {
+  return ComSeparador(QDir::currentPath());
+}
 
 QString TUtilCaminhos::Juntar(const QString& aPasta, const QString& aNome) {
   if (aPasta.isEmpty()) return QDir::toNativeSeparators(aNome);

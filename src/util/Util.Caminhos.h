@@ -5,7 +5,7 @@
 #include <QString>
 
 class TUtilCaminhos {
-public:
+ public:
   // The executable's folder, ending with a separator. Tests may point it elsewhere.
   static QString DiretorioExecutavel();
   static void DefinirDiretorioExecutavel(const QString& aDiretorio);  // empty: back to the real one

@@ -5,8 +5,10 @@
 
 #include "Configuracao.Chaves.h"
 #include "Configuracao.Online.h"
+#include "Conta.Configuracao.h"
 #include "Sincronizacao.Guarda.h"
 #include "Teste.Ambiente.h"
+#include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
 #include "Util.Relogio.h"
@@ -99,9 +101,9 @@ TEST(ConfiguracaoOnline, GuardaDeTrintaSegundos) {
     TRelogio::Fixar(agora);
     if (c.Ambiente) TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", QString::fromLatin1(c.Ambiente));
     if (c.Carimbo) TUtilIni::doGravaString("ZELPO_ONLINE", "RECEBIDO_EM", QString::fromLatin1(c.Carimbo));
-    EXPECT_EQ(TSincronizacaoGuarda::IsPodeExecutarManual("RECEBIDO_EM"), c.Pode)
+    EXPECT_EQ(TSincronizacaoGuarda::IsPodeExecutarManual(Constantes::CHAVE_RECEBIDO_EM), c.Pode)
         << (c.Ambiente ? c.Ambiente : "-") << " " << (c.Carimbo ? c.Carimbo : "-");
-    EXPECT_TRUE(TSincronizacaoGuarda::IsPodeExecutarManual("ENVIADO_EM"));
+    EXPECT_TRUE(TSincronizacaoGuarda::IsPodeExecutarManual(Constantes::CHAVE_ENVIADO_EM));
   }
 }
 
@@ -160,7 +162,7 @@ TEST(ConfiguracaoChaves, SegredosGravadosCriptografadosConformeOComponente) {
   EXPECT_TRUE(valores[0].Criptografado);
   EXPECT_NE(valores[0].Gravado, QStringLiteral(" ABC123 "));
   TConfiguracaoChaves::DoGravar(valores);
-  EXPECT_EQ(TConfiguracaoOnline::ToHash(), QStringLiteral(" ABC123 "));
+  EXPECT_EQ(TContaConfiguracaoIni().ToHash(), QStringLiteral(" ABC123 "));
 
   valores = TConfiguracaoChaves::ToValores("CONEXAO", {{"SENHA", "s3nha"}, {"TIPO_ENGINE", "1"}});
   EXPECT_EQ(valores[0].Gravado, QStringLiteral("s3nha"));

@@ -1,9 +1,10 @@
 // zelpo-sync configurar, the help and the usage errors.
 #include <gtest/gtest.h>
 
-#include "Teste.Loja.h"
 #include "Configuracao.Online.h"
+#include "Conta.Configuracao.h"
 #include "Teste.Impressao.h"
+#include "Teste.Loja.h"
 #include "Util.Criptografia.h"
 
 TEST(CliConfigurar, GravaNasFormasDoProgramaSemMostrarSegredos) {
@@ -20,14 +21,14 @@ TEST(CliConfigurar, GravaNasFormasDoProgramaSemMostrarSegredos) {
   EXPECT_TRUE(ini.contains("ENVIAR_DADOS=0"));
   EXPECT_TRUE(ini.contains("INTERVALO_SINCRONIZACAO=15"));
   EXPECT_TRUE(ini.contains("IDENTIFICACAO=LOJA 7\r\n") || ini.contains("IDENTIFICACAO=LOJA 7\n"));
-  EXPECT_EQ(TConfiguracaoOnline::ToHash(), "SEGREDO123");
+  EXPECT_EQ(TContaConfiguracaoIni().ToHash(), "SEGREDO123");
 }
 
 TEST(CliConfigurar, SegredoPelaEntradaPadrao) {
   TLojaTeste loja;
   const auto r = loja.Executar({"configurar", "HASH=-"}, "DO-STDIN-77\n");
   EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
-  EXPECT_EQ(TConfiguracaoOnline::ToHash(), "DO-STDIN-77");
+  EXPECT_EQ(TContaConfiguracaoIni().ToHash(), "DO-STDIN-77");
   EXPECT_FALSE(loja.ConfigIni().contains("DO-STDIN-77"));
 }
 

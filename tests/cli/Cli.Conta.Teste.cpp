@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QJsonObject>
 
-#include "Teste.Loja.h"
 #include "Teste.Impressao.h"
+#include "Teste.Loja.h"
 #include "Util.System.h"
 
 TEST(CliConta, CadastroPareamentoEValidacaoComoODonoDaLojaFaria) {

@@ -372,6 +372,31 @@ TEST_P(TBancoTeste, TransacaoNaoAtravessaParaOPool) {
   EXPECT_EQ(Contar(), 1);
 }
 
+QStringList gAvisosQt;
+void DoGuardarAviso(QtMsgType aTipo, const QMessageLogContext&, const QString& aMensagem) {
+  if (aTipo != QtDebugMsg && aTipo != QtInfoMsg) gAvisosQt << aMensagem;
+}
+
+TEST_P(TBancoTeste, ErroDentroDeTransacaoDesfazSemAvisosDoDriver) {
+  // The importer's pattern: one transaction per register; an element fails, the register rolls back.
+  gAvisosQt.clear();
+  const QtMessageHandler anterior = qInstallMessageHandler(DoGuardarAviso);
+  FConexao->AbrirTransacao();
+  TParams p = ToItem(QVariant(), TFieldType::ftInteger, QStringLiteral("a"));
+  Novo()->Table("itens")->PKField("id", false)->Save(p);
+  TParams repetido = ToItem(1, TFieldType::ftInteger, QStringLiteral("b"));
+  EXPECT_THROW(Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (:id, :nome)"), &repetido), EZelpo);
+  FConexao->CancelarTransacao();
+  // The same statements work again on the same session afterwards.
+  TParams q = ToItem(QVariant(), TFieldType::ftInteger, QStringLiteral("c"));
+  EXPECT_EQ(Novo()->Table("itens")->PKField("id", false)->Save(q), 1);
+  TParams outro = ToItem(2, TFieldType::ftInteger, QStringLiteral("d"));
+  Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (:id, :nome)"), &outro);
+  qInstallMessageHandler(anterior);
+  EXPECT_EQ(gAvisosQt, QStringList());
+  EXPECT_EQ(Contar(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, TBancoTeste, ::testing::ValuesIn(TBancosTeste::Tipos()),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return TBancosTeste::NomeTipo(i.param).toStdString();

@@ -107,7 +107,7 @@ class TFrontEndCursor : public TFrontEndNulo {
   QStringList FChamadas;
 };
 
-TEST(TCursorOcupadoTeste, SoAEngineZeroMostraOCursorOcupado) {
+TEST(TCursorOcupadoTeste, SoAEngineZeroMostraOCursorOcupadoNaThreadDaInterface) {
   for (int engine : {teFireDAC, teZeos}) {
     TAmbienteTeste ambiente;
     auto frente = std::make_shared<TFrontEndCursor>();
@@ -115,6 +115,9 @@ TEST(TCursorOcupadoTeste, SoAEngineZeroMostraOCursorOcupado) {
     {
       TBaseTeste base(tbSQLite, engine);
       base.Novo()->ToSelectInteger(nullptr, QStringLiteral("SELECT 1"));
+      // A worker thread's statements leave the pointer alone: the screen stays usable meanwhile.
+      std::thread worker([&] { base.Novo()->ToSelectInteger(nullptr, QStringLiteral("SELECT 2")); });
+      worker.join();
     }
     TFrontEnd::Definir(nullptr);
     if (engine == teFireDAC)

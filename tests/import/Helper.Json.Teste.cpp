@@ -8,12 +8,14 @@
 
 namespace {
 
-TJsonValor Elemento(const char* aJson) { return TJsonValor::Parse(QString::fromUtf8(aJson)); }
+TJsonValor Elemento(const char* aJson) {
+  return TJsonValor::Parse(QString::fromUtf8(aJson));
+}
 
 struct TCasoInteiro {
-  const char* Json;  // the element, with member "v"
-  std::optional<int> Inteiro;       // THelperJson::ToInteiro; no value: raises
-  int TextoInteiro;                 // THelperJson::ToTextoInteiro with default 0
+  const char* Json;            // the element, with member "v"
+  std::optional<int> Inteiro;  // THelperJson::ToInteiro; no value: raises
+  int TextoInteiro;            // THelperJson::ToTextoInteiro with default 0
 };
 
 class TLeituraInteiro : public testing::TestWithParam<TCasoInteiro> {};
@@ -28,20 +30,16 @@ TEST_P(TLeituraInteiro, ConverteOuFalha) {
   EXPECT_EQ(THelperJson::ToTextoInteiro(e, "v"), caso.TextoInteiro);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, TLeituraInteiro,
-                         testing::Values(TCasoInteiro{R"({"v":17})", 17, 17},
-                                         TCasoInteiro{R"({"v":"17"})", 17, 17},
-                                         TCasoInteiro{R"({"v":"060"})", 60, 60},
-                                         TCasoInteiro{R"({"v":"-3"})", -3, -3},
-                                         TCasoInteiro{R"({"v":""})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":"abc"})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":"1.5"})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":5.0})", 5, 5},
-                                         TCasoInteiro{R"({"v":5.5})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":null})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":true})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":"99999999999"})", std::nullopt, 0},
-                                         TCasoInteiro{R"({"v":99999999999})", std::nullopt, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TLeituraInteiro,
+    testing::Values(TCasoInteiro{R"({"v":17})", 17, 17}, TCasoInteiro{R"({"v":"17"})", 17, 17},
+                    TCasoInteiro{R"({"v":"060"})", 60, 60}, TCasoInteiro{R"({"v":"-3"})", -3, -3},
+                    TCasoInteiro{R"({"v":""})", std::nullopt, 0}, TCasoInteiro{R"({"v":"abc"})", std::nullopt, 0},
+                    TCasoInteiro{R"({"v":"1.5"})", std::nullopt, 0}, TCasoInteiro{R"({"v":5.0})", 5, 5},
+                    TCasoInteiro{R"({"v":5.5})", std::nullopt, 0}, TCasoInteiro{R"({"v":null})", std::nullopt, 0},
+                    TCasoInteiro{R"({"v":true})", std::nullopt, 0},
+                    TCasoInteiro{R"({"v":"99999999999"})", std::nullopt, 0},
+                    TCasoInteiro{R"({"v":99999999999})", std::nullopt, 0}));
 
 TEST(HelperJson, TextoDeCadaTipoJson) {
   EXPECT_EQ(THelperJson::ToTexto(Elemento(R"({"v":"Pizza \/ Grande"})"), "v"), "Pizza / Grande");
@@ -108,14 +106,10 @@ const QDateTime kMomento(QDate(2026, 1, 31), QTime(10, 5, 9));
 INSTANTIATE_TEST_SUITE_P(Casos, TLeituraDataHora,
                          testing::Values(TCasoData{"31/01/2026 10:05:09", kMomento},
                                          TCasoData{"2026-01-31 10:05:09", kMomento},
-                                         TCasoData{"2026-01-31T10:05:09", kMomento},
-                                         TCasoData{"31/01/2026", {}},
-                                         TCasoData{"2026-01-31T10:05:09Z", {}},
-                                         TCasoData{"31/02/2026 10:00:00", {}},
-                                         TCasoData{"2026-01-31 25:00:00", {}},
-                                         TCasoData{"01/31/2026 10:00:00", {}},
-                                         TCasoData{"", {}},
-                                         TCasoData{"amanhã", {}}));
+                                         TCasoData{"2026-01-31T10:05:09", kMomento}, TCasoData{"31/01/2026", {}},
+                                         TCasoData{"2026-01-31T10:05:09Z", {}}, TCasoData{"31/02/2026 10:00:00", {}},
+                                         TCasoData{"2026-01-31 25:00:00", {}}, TCasoData{"01/31/2026 10:00:00", {}},
+                                         TCasoData{"", {}}, TCasoData{"amanhã", {}}));
 
 TEST(HelperJson, Hora) {
   auto hora = [](const char* aTexto) {

@@ -19,9 +19,13 @@
 #include "Util.Ini.h"
 #include "Util.System.h"
 
-std::string NomeTipoBanco(int aTipoBanco) { return TBancosTeste::NomeTipo(aTipoBanco).toStdString(); }
+std::string NomeTipoBanco(int aTipoBanco) {
+  return TBancosTeste::NomeTipo(aTipoBanco).toStdString();
+}
 
-std::vector<int> TiposBancoImportacao() { return {tbSQLite, tbPostgreSQL}; }
+std::vector<int> TiposBancoImportacao() {
+  return {tbSQLite, tbPostgreSQL};
+}
 
 TAmbienteImportacao::TAmbienteImportacao(int aTipoBanco, const QString& aFixture) : FTipoBanco(aTipoBanco) {
   FSim = std::make_unique<TSimuladorPlataforma>(QStringLiteral(ZELPO_SOURCE_DIR "/tests/import/fixtures/") + aFixture);
@@ -44,14 +48,21 @@ void TAmbienteImportacao::DoCriarBanco() {
     argumentos = {QStringLiteral("sqlite"), banco, QStringLiteral("--substituir")};
   } else {
     const TServidorTeste servidor = TBancosTeste::Servidor(FTipoBanco);
-    argumentos = {QStringLiteral("postgresql"), QStringLiteral("--banco"), banco,   QStringLiteral("--host"),
-                  servidor.Host,                QStringLiteral("--porta"), QString::number(servidor.Porta),
-                  QStringLiteral("--usuario"),  servidor.Usuario};
+    argumentos = {QStringLiteral("postgresql"),
+                  QStringLiteral("--banco"),
+                  banco,
+                  QStringLiteral("--host"),
+                  servidor.Host,
+                  QStringLiteral("--porta"),
+                  QString::number(servidor.Porta),
+                  QStringLiteral("--usuario"),
+                  servidor.Usuario};
     ambiente.insert(QStringLiteral("ZELPO_BANCO_SENHA"), servidor.Senha);
   }
   QProcess criar;
   criar.setProcessEnvironment(ambiente);
-  criar.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco")} + argumentos);
+  criar.start(QStringLiteral("bash"),
+              QStringList{QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco")} + argumentos);
   if (!criar.waitForFinished(120000) || criar.exitStatus() != QProcess::NormalExit || criar.exitCode() != 0)
     throw EZelpo(QStringLiteral("criar-banco falhou: ") + QString::fromLocal8Bit(criar.readAllStandardError()));
 }
@@ -94,7 +105,9 @@ QVariant TAmbienteImportacao::Valor(const QString& aSql) {
   return dados->ToValor(0);
 }
 
-void TAmbienteImportacao::Executar(const QString& aSql) { TFactoryDataset::New(FConexao)->ExecSQL(aSql); }
+void TAmbienteImportacao::Executar(const QString& aSql) {
+  TFactoryDataset::New(FConexao)->ExecSQL(aSql);
+}
 
 void TAmbienteImportacao::DefinirRegistros(const QString& aRegistro, const QByteArray& aJsonArray) {
   FSim->Controle("PUT", "registros/" + aRegistro, "{\"substituir\":true,\"registros\":" + aJsonArray + "}");

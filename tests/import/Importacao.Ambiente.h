@@ -17,7 +17,7 @@
 class iConexao;
 
 class TAmbienteImportacao {
-public:
+ public:
   static inline const QString Cnpj = QStringLiteral("12345678000199");
   static inline const QString Hash = QStringLiteral("HASHTESTE123");
 
@@ -38,7 +38,7 @@ public:
 
   // The store, read and written through the program's own data layer.
   std::vector<QVariantMap> Consultar(const QString& aSql);  // column names in lower case
-  QVariant Valor(const QString& aSql);                       // first column of the first row
+  QVariant Valor(const QString& aSql);                      // first column of the first row
   void Executar(const QString& aSql);
 
   // The platform: register rows (replacing the register) given as JSON text, keeping member order.
@@ -54,7 +54,7 @@ public:
   // The hour's request-log file of the importer, as text.
   QString LogRecebidas() const;
 
-private:
+ private:
   void DoCriarBanco();
   void DoConfigurar();
 

@@ -9,13 +9,13 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Caminhos.h"
 
 namespace {
 
 class TCatalogoTeste : public testing::TestWithParam<int> {
-protected:
+ protected:
   TAmbienteImportacao FAmb{GetParam()};
 
   // The fixture's elements of one register.
@@ -227,7 +227,7 @@ const std::vector<TColunaProduto> kColunasProduto = {
 TEST_P(TCatalogoTeste, Produtos) {
   FAmb.Importador().DoReceiveProdutos();
   const auto linhas = FAmb.Consultar("SELECT * FROM materiais ORDER BY mat_001");
-  ASSERT_EQ(linhas.size(), 2u);
+  ASSERT_EQ(linhas.size(), 2u) << FAmb.Linhas().join("\n").toStdString();
   const QJsonObject elemento = Fixture("produtos").at(0).toObject();
   const QVariantMap& linha = linhas[0];
   for (const TColunaProduto& c : kColunasProduto) {
@@ -292,7 +292,8 @@ TEST_P(TCatalogoTeste, DisponibilidadePorDia) {
     {"uuid":"x","sistema_codigo":0,"id_produto":1,"dia_semana":1,"dia_semana_extenso":"Domingo",
      "hora_inicio":"18h","hora_fim":"23:30","status":"ATIVO"}])");
   FAmb.Importador().DoReceiveProdutoDisponibilidadeDia();
-  EXPECT_EQ(Ultima(), QString::fromUtf8("*** ERRO *** [SAVE DISPONIBILIADE] Membro \"hora_inicio\": \"18h\" não é uma hora válida"));
+  EXPECT_EQ(Ultima(), QString::fromUtf8(
+                          "*** ERRO *** [SAVE DISPONIBILIADE] Membro \"hora_inicio\": \"18h\" não é uma hora válida"));
   EXPECT_EQ(FAmb.Confirmacoes("/disponibilidade-dia-confirmation").size(), 2);
 }
 
@@ -314,9 +315,10 @@ TEST_P(TCatalogoTeste, FichaTecnica) {
 
 TEST_P(TCatalogoTeste, FichaInativaApagaTodasAsLinhasDoUuid) {
   for (const char* uuid : {"dup", "dup", "outra", "x' OR '1'='1"})
-    FAmb.Executar(QStringLiteral("INSERT INTO materiais_composicao (id_material, id_empresa, quantidade, id_composicao, "
-                                 "tipo, uuid) VALUES (1, 1, 1, 1, 'I', '%1')")
-                      .arg(QString::fromUtf8(uuid).replace("'", "''")));
+    FAmb.Executar(
+        QStringLiteral("INSERT INTO materiais_composicao (id_material, id_empresa, quantidade, id_composicao, "
+                       "tipo, uuid) VALUES (1, 1, 1, 1, 'I', '%1')")
+            .arg(QString::fromUtf8(uuid).replace("'", "''")));
   FAmb.DefinirRegistros("ficha-tecnica", R"([
     {"uuid":"dup","sistema_codigo":5,"id_produto":1,"quantidade":1,"composicao_id":1,"composicao_tipo":"I","status":"INATIVO"},
     {"uuid":"nenhuma","sistema_codigo":0,"id_produto":1,"quantidade":1,"composicao_id":1,"composicao_tipo":"I","status":"INATIVO"},

@@ -8,13 +8,13 @@
 
 #include "Dataset.Factory.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Teste.Zip.h"
 
 namespace {
 
 class TImagensTeste : public testing::TestWithParam<int> {
-protected:
+ protected:
   TAmbienteImportacao FAmb{GetParam()};
 
   void SetUp() override {
@@ -26,8 +26,10 @@ protected:
       params.AddString("mat_003", QStringLiteral("Produto %1").arg(codigo));
       params.AddBlob("mat_010", QByteArray("antiga"));
       TFactoryDataset::New(FAmb.Conexao())
-          ->ExecSQL("INSERT INTO materiais (mat_001, mat_004, mat_003, mat_010) VALUES (:mat_001, :mat_004, :mat_003, :mat_010)",
-                    &params);
+          ->ExecSQL(
+              "INSERT INTO materiais (mat_001, mat_004, mat_003, mat_010) VALUES (:mat_001, :mat_004, :mat_003, "
+              ":mat_010)",
+              &params);
     }
   }
   QByteArray Imagem(const QString& aCodigo) {
@@ -37,7 +39,8 @@ protected:
 };
 
 TEST_P(TImagensTeste, GravaImagemELimpaMarcador) {
-  const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(3000, '\x7f') + QByteArray::fromHex("ffd9");
+  const QByteArray jpeg =
+      QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(3000, '\x7f') + QByteArray::fromHex("ffd9");
   FAmb.Sim().DefinirArquivoImagens({{"123.jpg", jpeg}, {"456_sem_imagem.jpg", "x"}});
   EXPECT_TRUE(FAmb.Importador().DoReceiveProdutoImagens());
 
@@ -77,8 +80,8 @@ TEST_P(TImagensTeste, ArquivoVazio) {
 
 TEST_P(TImagensTeste, ArquivoHostilNaoEscreveForaDaPasta) {
   const QString fora = QStringLiteral("/tmp/zelpo-evil-%1.jpg").arg(QUuid::createUuid().toString(QUuid::Id128));
-  const QString zip = TTesteZip::Criar(FAmb.Pasta().Caminho("hostil.zip"),
-                                       {{"../evil.jpg", "mal"}, {fora, "mal"}, {"123.jpg", "boa"}});
+  const QString zip =
+      TTesteZip::Criar(FAmb.Pasta().Caminho("hostil.zip"), {{"../evil.jpg", "mal"}, {fora, "mal"}, {"123.jpg", "boa"}});
   QFile f(zip);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   FAmb.Sim().DefinirArquivoImagens(f.readAll());
@@ -106,7 +109,8 @@ TEST_P(TImagensTeste, FalhasDoDownloadEDoArquivo) {
   FAmb.LimparLinhas();
   FAmb.Sim().DefinirArquivoImagens(QByteArray("isto não é um zip"));
   EXPECT_FALSE(FAmb.Importador().DoReceiveProdutoImagens());
-  EXPECT_TRUE(FAmb.Linhas().last().startsWith("*** ERRO ***[DESCOMPACTAR IMAGENS] ")) << FAmb.Linhas().last().toStdString();
+  EXPECT_TRUE(FAmb.Linhas().last().startsWith("*** ERRO ***[DESCOMPACTAR IMAGENS] "))
+      << FAmb.Linhas().last().toStdString();
   EXPECT_TRUE(FAmb.Confirmacoes("/produtos-imagens-confirmation").isEmpty());
 }
 

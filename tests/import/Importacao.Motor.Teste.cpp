@@ -6,7 +6,7 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Ini.h"
 #include "Util.System.h"
 
@@ -15,7 +15,7 @@ namespace {
 const QString kConfirmacao = QStringLiteral("/unidades-confirmation");
 
 class TMotorImportacaoTeste : public testing::TestWithParam<int> {
-protected:
+ protected:
   TAmbienteImportacao FAmb{GetParam()};
 
   QString Unidades(const QByteArray& aElementos) {
@@ -66,8 +66,9 @@ TEST_P(TMotorImportacaoTeste, RecebeGravaEConfirma) {
 }
 
 TEST_P(TMotorImportacaoTeste, ChaveDecideEntreNovaLinhaEAtualizacao) {
-  FAmb.Executar("INSERT INTO unidades (uni_001, uni_002, uni_003, emp_001, uuid, sit_001) "
-                "VALUES (17, 'Antiga', 'AN', 1, 'uni-17', 4)");
+  FAmb.Executar(
+      "INSERT INTO unidades (uni_001, uni_002, uni_003, emp_001, uuid, sit_001) "
+      "VALUES (17, 'Antiga', 'AN', 1, 'uni-17', 4)");
   Unidades(R"([
     {"uuid":"a","sistema_codigo":"0","descricao":"Zero","sigla":"Z","status":"ATIVO"},
     {"uuid":"b","sistema_codigo":"","descricao":"Vazia","sigla":"V","status":"ATIVO"},
@@ -111,8 +112,9 @@ TEST_P(TMotorImportacaoTeste, ErroDoBancoMantemAsLinhasAnteriores) {
   // A statement the database refuses in the middle of the register (PostgreSQL then aborts the whole
   // transaction unless the element's savepoint is rolled back).
   if (GetParam() == tbSQLite)
-    FAmb.Executar("CREATE TRIGGER tg_falha BEFORE INSERT ON unidades WHEN NEW.uni_002 = 'FALHA' "
-                  "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END");
+    FAmb.Executar(
+        "CREATE TRIGGER tg_falha BEFORE INSERT ON unidades WHEN NEW.uni_002 = 'FALHA' "
+        "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END");
   else
     FAmb.Executar("ALTER TABLE unidades ADD CONSTRAINT ck_falha CHECK (uni_002 <> 'FALHA')");
   Unidades(R"([
@@ -142,15 +144,31 @@ TEST_P(TMotorImportacaoTeste, RespostasDaPlataformaQueFalham) {
     QStringList Fim;  // the last memo lines
   };
   const std::vector<TCaso> casos = {
-      {"GET", "/unidades", 404, R"({"mensagem":"não encontrado"})",
+      {"GET",
+       "/unidades",
+       404,
+       R"({"mensagem":"não encontrado"})",
        {QString::fromUtf8("*** ERRO *** 404 - {\"mensagem\":\"não encontrado\"}")}},
       {"GET", "/unidades", 204, "", {"*** ERRO *** 204 - "}},
-      {"GET", "/unidades", 200, "<html>erro</html>",
+      {"GET",
+       "/unidades",
+       200,
+       "<html>erro</html>",
        {QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Não foi possível processar o retorno")}},
-      {"GET", "/unidades", 200, R"([1,2])", {QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] O retorno não é um objeto JSON")}},
-      {"GET", "/unidades", 200, R"({"registros":{}})",
+      {"GET",
+       "/unidades",
+       200,
+       R"([1,2])",
+       {QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] O retorno não é um objeto JSON")}},
+      {"GET",
+       "/unidades",
+       200,
+       R"({"registros":{}})",
        {QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] O retorno não possui a lista \"registros\"")}},
-      {"PUT", "/unidades-confirmation", 200, R"({"mensagem":"ok"})",
+      {"PUT",
+       "/unidades-confirmation",
+       200,
+       R"({"mensagem":"ok"})",
        {"Houve um erro ao confirmar ...", "*** ERRO *** [ENVIA REQUEST CONFIRMATION] Houve um erro ao confirmar ..."}},
   };
   for (const TCaso& caso : casos) {
@@ -214,9 +232,8 @@ TEST_P(TMotorImportacaoTeste, ToIdLocalLigaOUuidComoParametro) {
 }
 
 TEST_P(TMotorImportacaoTeste, JsonCredenciais) {
-  EXPECT_EQ(FAmb.Importador().ToJsonRequest(),
-            R"({"cnpj":"12345678000199","token":"SEFTSFRFU1RFMTIz","device":")" + TUtilSystem::ToNomeComputador() +
-                R"(","carga":"PARCIAL"})");
+  EXPECT_EQ(FAmb.Importador().ToJsonRequest(), R"({"cnpj":"12345678000199","token":"SEFTSFRFU1RFMTIz","device":")" +
+                                                   TUtilSystem::ToNomeComputador() + R"(","carga":"PARCIAL"})");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, TMotorImportacaoTeste, testing::ValuesIn(TiposBancoImportacao()),

@@ -15,26 +15,26 @@
 namespace {
 
 class TDescompactar : public testing::Test {
-protected:
+ protected:
   TAmbienteTeste FAmbiente;
   QStringList FLog;
   QString Pasta() const { return FAmbiente.Caminho("imagem_temp"); }
   void Extrair(const QString& aZip, const TLimitesZip& aLimites = {}) {
-    TDescompactadorZip::DoExtrair(aZip, Pasta(), [this](const QString& l) { FLog << l; }, aLimites);
+    TDescompactadorZip::DoExtrair(
+        aZip, Pasta(), [this](const QString& l) { FLog << l; }, aLimites);
   }
   QStringList Extraidos() const { return QDir(Pasta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
 };
 
 TEST_F(TDescompactar, NomesHostisNuncaSaemDaPasta) {
   const QString fora = QStringLiteral("/tmp/zelpo-fora-%1.jpg").arg(QUuid::createUuid().toString(QUuid::Id128));
-  const QString zip = TTesteZip::Criar(FAmbiente.Caminho("hostil.zip"),
-                                       {{"123.jpg", "foto"},
-                                        {"../evil.jpg", "mal"},
-                                        {fora, "mal"},
-                                        {"sub/456.jpg", "mal"},
-                                        {"..\\evil2.jpg", "mal"},
-                                        {"C:evil3.jpg", "mal"},
-                                        {"..", "mal"}});
+  const QString zip = TTesteZip::Criar(FAmbiente.Caminho("hostil.zip"), {{"123.jpg", "foto"},
+                                                                         {"../evil.jpg", "mal"},
+                                                                         {fora, "mal"},
+                                                                         {"sub/456.jpg", "mal"},
+                                                                         {"..\\evil2.jpg", "mal"},
+                                                                         {"C:evil3.jpg", "mal"},
+                                                                         {"..", "mal"}});
   Extrair(zip);
 
   EXPECT_EQ(Extraidos(), QStringList{"123.jpg"});

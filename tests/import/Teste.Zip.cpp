@@ -9,7 +9,8 @@
 #include "Util.Excecao.h"
 
 namespace {
-void Executar(const QString& aPrograma, const QStringList& aArgs, const QString& aPasta, const QByteArray& aEntrada = {}) {
+void Executar(const QString& aPrograma, const QStringList& aArgs, const QString& aPasta,
+              const QByteArray& aEntrada = {}) {
   QProcess p;
   p.setWorkingDirectory(aPasta);
   p.start(aPrograma, aArgs);

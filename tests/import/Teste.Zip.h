@@ -7,7 +7,7 @@
 #include <vector>
 
 class TTesteZip {
-public:
+ public:
   // Creates aZip with one entry per pair (entry name, content) and returns its path. Raises on failure.
   static QString Criar(const QString& aZip, const std::vector<std::pair<QString, QByteArray>>& aEntradas);
   static void Gravar(const QString& aCaminho, const QByteArray& aConteudo);

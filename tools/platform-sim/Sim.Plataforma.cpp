@@ -1,6 +1,7 @@
 #include "Sim.Plataforma.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -215,12 +216,15 @@ TResposta TPlataforma::DoConfirmarRegistro(const TRequisicao& aReq, const QStrin
   if (!LerObjeto(aReq, corpo, recusa)) return recusa;
   if (!corpo.value("registros").isArray())
     return TResposta::Mensagem(400, QStringLiteral("\"registros\" deve ser um array"));
+  // One index per request: a load confirms thousands of rows at once.
+  QHash<QString, TLinha*> porUuid;
+  for (TLinha& l : empresa->Registros[aRegistro]) porUuid.insert(l.Uuid(), &l);
   int confirmados = 0;
   QJsonArray desconhecidos;
   for (const QJsonValue& v : corpo.value("registros").toArray()) {
     const QJsonObject elemento = v.toObject();
     const QString uuid = ToTextoJson(elemento.value("uuid"));
-    TLinha* linha = uuid.isEmpty() ? nullptr : empresa->Linha(aRegistro, uuid);
+    TLinha* linha = uuid.isEmpty() ? nullptr : porUuid.value(uuid, nullptr);
     if (!linha || !elemento.contains("sistema_codigo")) {
       desconhecidos.append(uuid);
       continue;
