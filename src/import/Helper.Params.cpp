@@ -12,7 +12,12 @@ TParam& THelperParams::DoAdicionar(TParams& aParams, const QString& aNome, TFiel
 QVariant THelperParams::ToValorDoTipo(TFieldType aTipo, const QVariant& aValor) {
   if (!aValor.isValid() || aValor.isNull()) return QVariant();
   const int origem = aValor.typeId();
-  if (IsTipoTexto(aTipo)) return aValor.toString();
+  if (IsTipoTexto(aTipo)) {
+    // A member that is present is written as text even when empty (or JSON null): a null QString would
+    // reach the database as NULL.
+    const QString texto = aValor.toString();
+    return texto.isNull() ? QStringLiteral("") : texto;
+  }
   if (IsTipoInteiro(aTipo)) {
     if (origem == QMetaType::Bool) return aValor.toBool() ? 1 : 0;
     return aValor.toInt();

@@ -63,6 +63,50 @@ class TImportacaoPratix {
   QString DoGravaProdutoFichaTecnica(const QString& aJsonRegistros);
   QString DoGravaProdutoTickets(const QString& aJsonRegistros);
 
+  // Ordering setup (Importacao.Pedidos.cpp).
+  QString DoReceiveOpcionais();
+  QString DoReceiveOpcionaisCategoria();
+  QString DoReceiveOpcionalFichaTecnica();
+  QString DoReceiveEtapas();
+  QString DoReceiveEtapasOpcoes();
+  QString DoReceiveEtapasProdutos();
+  QString DoReceivePromocoes();
+  QString DoReceivePromocoesAgenda();
+  QString DoReceivePromocoesProdutos();
+  QString DoReceiveCupons();
+  QString DoReceiveCuponsAgenda();
+  QString DoReceiveFormaPagamento();
+  QString DoReceiveCondicaoPagamento();
+  QString DoGravaOpcionais(const QString& aJsonRegistros);
+  QString DoGravaOpcionaisCategoria(const QString& aJsonRegistros);
+  QString DoGravaOpcionalFichaTecnica(const QString& aJsonRegistros);
+  QString DoGravaEtapas(const QString& aJsonRegistros);
+  QString DoGravaEtapasOpcoes(const QString& aJsonRegistros);
+  QString DoGravaEtapasProdutos(const QString& aJsonRegistros);
+  QString DoGravaPromocoes(const QString& aJsonRegistros);
+  QString DoGravaPromocoesAgenda(const QString& aJsonRegistros);
+  QString DoGravaPromocoesProdutos(const QString& aJsonRegistros);
+  QString DoGravaCupons(const QString& aJsonRegistros);
+  QString DoGravaCuponsAgenda(const QString& aJsonRegistros);
+  QString DoGravaFormaPagamento(const QString& aJsonRegistros);
+  QString DoGravaCondicaoPagamento(const QString& aJsonRegistros);
+  // A two-digit fiscal payment-means code (SAT, NFC-e) as the local index kept in formapgto: "" gives 10,
+  // an unknown code 1.
+  static int ToCodigoSATParaIndice(const QString& aCodigoSAT);
+  static int ToCodigoNFCeParaIndice(const QString& aCodigoNFCe);
+
+  // Tables, turnstile tabs, justifications, item notes and users (Importacao.Auxiliares.cpp).
+  QString DoReceiveUsuarios();
+  QString DoReceiveMesas();
+  QString DoReceiveComandasCatracas();
+  QString DoReceiveJustificativa();
+  QString DoReceiveObservacoes();
+  QString DoGravaUsuarios(const QString& aJsonRegistros);
+  QString DoGravaMesas(const QString& aJsonRegistros);
+  QString DoGravaComandasCatracas(const QString& aJsonRegistros);
+  QString DoGravaJustificativa(const QString& aJsonRegistros);
+  QString DoGravaObservacoes(const QString& aJsonRegistros);
+
   // Product pictures (Importacao.Imagens.cpp).
   bool DoReceiveProdutoImagens();
   int DoEnviaRequestImage(const QString& aEndPoint, const QString& aCarga);
