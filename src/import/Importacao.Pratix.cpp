@@ -36,11 +36,12 @@ void TImportacaoPratix::DoEnviaLog(const QString& AValue) const {
   if (FEvLog) FEvLog(AValue);
 }
 
-TLogRequisicao TImportacaoPratix::ToLogRequisicao(const QString& aAcao, const QString& aEnviado) const {
+TLogRequisicao TImportacaoPratix::ToLogRequisicao(const QString& aAcao, const QString& aEnviado) {
   TLogRequisicao log;
   log.Acao = aAcao;
   log.Enviado = aEnviado;
-  log.Segredos = QStringList{FHash};
+  // The token travels only in a header, which the block does not record, so there is no secret to blank
+  // out of the texts (a search through every received body would cost more than the rest of the block).
   return log;
 }
 

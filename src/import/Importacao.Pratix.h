@@ -117,7 +117,7 @@ class TImportacaoPratix {
 
  private:
   // A request-log block of the importer ("recebidas/log_IMPORT_<ddmmyyyyhh>.txt") and its writing.
-  TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado) const;
+  static TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado);
   static void DoGravarLog(const TLogRequisicao& aLog);
 
   std::shared_ptr<iConexao> FConexao;

@@ -224,6 +224,16 @@ TEST_P(TMotorImportacaoTeste, ReenvioSemChaveAtualizaEmVezDeDuplicar) {
             R"({"registros":[{"uuid":"uni-0001","sistema_codigo":"1"},{"uuid":"uni-0003","sistema_codigo":"3"}]})");
 }
 
+TEST_P(TMotorImportacaoTeste, SenhaRecebidaNaoChegaAoLog) {
+  // Members the register does not read are ignored; a password among them is masked in the log block.
+  Unidades(R"([{"uuid":"a","sistema_codigo":0,"descricao":"U","sigla":"U","status":"ATIVO",
+               "senha_local":"c2VncmVkb1NlY3JldG8="}])");
+  EXPECT_EQ(Linhas().size(), 1u);
+  const QString log = FAmb.LogRecebidas();
+  EXPECT_TRUE(log.contains(R"("senha_local":"********")")) << log.toStdString();
+  EXPECT_FALSE(log.contains("c2VncmVkb1NlY3JldG8="));
+}
+
 TEST_P(TMotorImportacaoTeste, ToIdLocalLigaOUuidComoParametro) {
   FAmb.Importador().DoReceiveUnidade();
   EXPECT_EQ(FAmb.Importador().ToIdLocal("unidades", "uni-0002", "uni_001"), 2);
