@@ -1,7 +1,87 @@
+#include <QLockFile>
+
 #include "Cli.Comandos.h"
 #include "Cli.Terminal.h"
+#include "Conexao.Factory.h"
+#include "Conexao.Interfaces.h"
+#include "Configuracao.Online.h"
+#include "Conta.Configuracao.h"
+#include "Sincronizacao.Execucao.h"
+#include "Util.Caminhos.h"
 
-int DoComandoSincronizar(const TArgumentos&, TFrontEndTerminal& aTerminal) {
-  aTerminal.MostrarErro(QStringLiteral("sincronizar: disponível em breve"));
-  return tsIndisponivel;
+namespace {
+std::optional<TComandoSincronizacao> ToComando(TDirecaoSincronizacao aDirecao) {
+  switch (aDirecao) {
+    case tdsAmbos:
+      return TComandoSincronizacao::Geral;
+    case tdsLojaToOnline:
+      return TComandoSincronizacao::LojaToServidor;
+    case tdsOnlineToLoja:
+      return TComandoSincronizacao::ServidorToLoja;
+    case tdsNone:
+      break;
+  }
+  return std::nullopt;
+}
+
+int ToSaida(const TResultadoSincronizacao& aResultado, TFrontEndTerminal& aTerminal) {
+  switch (aResultado.Fim) {
+    case TFimSincronizacao::Concluida:
+      if (!aResultado.RegistrosComFalha.isEmpty()) {
+        aTerminal.MostrarAviso(
+            QStringLiteral("cadastros com erro: %1").arg(aResultado.RegistrosComFalha.join(QStringLiteral(", "))));
+        return tsFalhaParcial;
+      }
+      if (aResultado.CargaAgendada && aResultado.StatusFinalizacao != 202) {
+        aTerminal.MostrarAviso(
+            QStringLiteral("a finalização da carga não foi confirmada (status %1)").arg(aResultado.StatusFinalizacao));
+        return tsFalhaParcial;
+      }
+      return tsSucesso;
+    case TFimSincronizacao::Interrompida:
+      aTerminal.MostrarErro(QStringLiteral("sincronização interrompida: %1").arg(aResultado.Mensagem));
+      return tsInterrompida;
+    case TFimSincronizacao::EmAndamento:
+      aTerminal.MostrarAviso(aResultado.Mensagem);
+      return tsInterrompida;
+    default:
+      // The memo (or the guard's warning) already said why.
+      return tsInterrompida;
+  }
+}
+
+// The store connection of "CONEXAO", opened; nullptr (the error shown) when it cannot be opened.
+std::shared_ptr<iConexao> ToConexaoAberta(TFrontEndTerminal& aTerminal) {
+  try {
+    auto conexao = TFactoryConexao::New();
+    conexao->Conectar();
+    return conexao;
+  } catch (const std::exception& e) {
+    aTerminal.MostrarErro(QStringLiteral("ERRO: %1").arg(ToMensagem(e)));
+    return nullptr;
+  }
+}
+}  // namespace
+
+int DoComandoSincronizar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
+  // One run per store folder, also across processes (a timer run and one started by hand).
+  QLockFile trava(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
+  trava.setStaleLockTime(0);  // stale only when its process is gone
+  if (!trava.tryLock(0)) {
+    aTerminal.MostrarAviso(QStringLiteral("Uma sincronização já está em andamento nesta pasta."));
+    return tsInterrompida;
+  }
+
+  // Without the store database nothing received could be written, and the load would still be
+  // reported finished: do not start.
+  auto conexao = ToConexaoAberta(aTerminal);
+  if (!conexao) return tsInterrompida;
+
+  const TDirecaoSincronizacao direcao = aArgs.Direcao.value_or(TConfiguracaoOnline::ToDirecaoSincronizacao());
+  // The command line has no settings screen: the hash and the identification are the saved ones.
+  TSincronizacao sincronizacao(conexao, TContaConfiguracaoIni::New());
+  const auto comando = aArgs.Manual ? ToComando(direcao) : std::nullopt;
+  const TResultadoSincronizacao resultado =
+      comando ? sincronizacao.DoExecutarComando(*comando) : sincronizacao.DoExecutarSincronizacao(direcao);
+  return ToSaida(resultado, aTerminal);
 }

@@ -1,0 +1,87 @@
+#pragma once
+// TSincronizacao is one synchronization run: settings and internet check, company validation, the
+// 27 registers received through the importer in their fixed order, the load confirmed, the receive and
+// send stamps. The tray application drives it from a thread-pool worker, zelpo-sync from its main
+// thread; it runs on the caller's thread, reports every line, caption and box through iFrontEnd and
+// every countdown/command decision through iSincronizacaoObservador, and never touches a widget.
+// At most one run exists in the process at a time.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "Sincronizacao.Tipos.h"
+
+class iConexao;
+class iContaConfiguracao;
+class iSincronizacaoObservador;
+
+// How a run (or a start request) ended.
+enum class TFimSincronizacao {
+  Concluida,        // reached its final lines
+  SemParametros,    // no device hash or no direction
+  SemInternet,      // the check address could not be reached
+  EmpresaInvalida,  // the platform refused the company; Mensagem holds its "mensagem"
+  ErroValidacao,    // the validation request failed; Mensagem holds the error
+  Interrompida,     // an error after the validation stopped the run; Mensagem holds it
+  GuardaRecusou,    // a manual command within 30 seconds of the last one
+  EmAndamento       // another run is under way: nothing was started
+};
+
+struct TResultadoSincronizacao {
+  TFimSincronizacao Fim = TFimSincronizacao::Concluida;
+  QString Mensagem;
+  bool CargaAgendada = false;     // a load was scheduled and received
+  QStringList RegistrosComFalha;  // log tags of the register kinds that reported "*** ERRO"
+  int StatusFinalizacao = 0;      // status of the load-finished request; 0 when not sent, -1 no answer
+
+  bool IsConcluida() const { return Fim == TFimSincronizacao::Concluida; }
+  // Reached its end without a failed register and, when a load was received, with it confirmed.
+  bool IsSemFalhas() const {
+    return IsConcluida() && RegistrosComFalha.isEmpty() && (!CargaAgendada || StatusFinalizacao == 202);
+  }
+};
+
+// The three manual commands of the ribbon.
+enum class TComandoSincronizacao {
+  Geral,           // " Sincronização Geral": both directions, guard on ENVIADO_EM then RECEBIDO_EM
+  LojaToServidor,  // " Loja -> Servidor ": guard and stamp ENVIADO_EM
+  ServidorToLoja   // " Servidor -> Loja ": guard and stamp RECEBIDO_EM
+};
+
+// One receive step of a run as the screen shows it: its memo tag and its progress caption.
+struct TTipoRecebimento {
+  QString Tag;
+  QString Caption;
+};
+
+class TSincronizacao {
+ public:
+  // aConfiguracao gives the device hash and the identification: the tray application's live fields, or
+  // the saved settings (TContaConfiguracaoIni) for zelpo-sync.
+  TSincronizacao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao,
+                 std::shared_ptr<iSincronizacaoObservador> aObservador = nullptr);
+
+  // The 27 register kinds in the order a run receives them.
+  static const std::vector<TTipoRecebimento>& TiposRecebimento();
+
+  // Whether a run is under way in this process.
+  static bool IsEmAndamento();
+
+  bool IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const;
+
+  // A run in the given direction (the countdown's run: pass the stored or ticked direction).
+  TResultadoSincronizacao DoExecutarSincronizacao(TDirecaoSincronizacao aDirecao);
+  // A manual command: the guard (its warning box when it refuses), the stamps, then the run.
+  TResultadoSincronizacao DoExecutarComando(TComandoSincronizacao aComando);
+
+ private:
+  class TVaga;
+  static TResultadoSincronizacao ToEmAndamento();
+  static TResultadoSincronizacao DoProtegido(const std::function<TResultadoSincronizacao()>& aPassos);
+  TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao);
+
+  std::shared_ptr<iConexao> FConexao;
+  std::shared_ptr<iContaConfiguracao> FConfiguracao;
+  std::shared_ptr<iSincronizacaoObservador> FObservador;
+};

@@ -1,0 +1,181 @@
+// One run in process, as the tray application drives it: the memo, the progress and what the run asks
+// of the countdown and the commands, against the simulator and a SQLite store.
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QThread>
+#include <mutex>
+#include <thread>
+
+#include "Conexao.Factory.h"
+#include "Conexao.Interfaces.h"
+#include "Conta.Configuracao.h"
+#include "FrontEnd.Gravador.h"
+#include "Sincronizacao.Execucao.h"
+#include "Sincronizacao.Guarda.h"
+#include "Sincronizacao.Observador.h"
+#include "Teste.Impressao.h"
+#include "Teste.Loja.h"
+#include "Util.Constantes.h"
+
+namespace {
+class TObservadorGravador : public iSincronizacaoObservador {
+ public:
+  void DoReiniciarContagem() override { Gravar("ReiniciarContagem"); }
+  void DoDesativarAutomatico() override { Gravar("DesativarAutomatico"); }
+  void DoPararTimer() override { Gravar("PararTimer"); }
+  void DoRetomarTimer() override { Gravar("RetomarTimer"); }
+  void DoDesativarComandos() override { Gravar("DesativarComandos"); }
+  void DoAtivarComandos() override { Gravar("AtivarComandos"); }
+  QStringList Chamadas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FChamadas;
+  }
+
+ private:
+  void Gravar(const char* aNome) {
+    std::lock_guard<std::mutex> t(FMutex);
+    FChamadas << QString::fromLatin1(aNome);
+  }
+  mutable std::mutex FMutex;
+  QStringList FChamadas;
+};
+
+// One run of a store, in this process, with a recording front end and observer.
+struct TRodada {
+  TLojaTeste Loja;
+  std::shared_ptr<TFrontEndGravador> Tela = std::make_shared<TFrontEndGravador>();
+  std::shared_ptr<TObservadorGravador> Observador = std::make_shared<TObservadorGravador>();
+
+  TRodada() { TFrontEnd::Definir(Tela); }
+  ~TRodada() { TFrontEnd::Definir(nullptr); }
+
+  TSincronizacao Nova() {
+    auto conexao = TFactoryConexao::New();
+    return TSincronizacao(conexao, TContaConfiguracaoIni::New(), Observador);
+  }
+};
+
+const QStringList kFimDeRodada = {"ReiniciarContagem", "AtivarComandos", "RetomarTimer"};
+}  // namespace
+
+TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
+  struct Caso {
+    const char* Nome;
+    std::function<void(TRodada&)> Preparar;
+    TFimSincronizacao Fim;
+    QStringList Chamadas;
+    QString UltimaLinha;  // empty: not checked
+  };
+  const std::vector<Caso> casos = {
+      {"sem hash",
+       [](TRodada&) {},
+       TFimSincronizacao::SemParametros,
+       {"ReiniciarContagem", "DesativarAutomatico"},
+       QString::fromUtf8("Os parâmetros obrigatórios não foram configurados !")},
+      {"sem internet",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Gravar("URL_INTERNET", "http://127.0.0.1:1/");
+       },
+       TFimSincronizacao::SemInternet,
+       {"ReiniciarContagem"},
+       QString::fromUtf8("Sem conexão com a Internet !")},
+      {"empresa recusada",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
+                                                       {"status", 401},
+                                                       {"corpo", QJsonObject{{"mensagem", "Empresa bloqueada"}}}});
+       },
+       TFimSincronizacao::EmpresaInvalida,
+       {"ReiniciarContagem", "DesativarAutomatico"},
+       "Empresa bloqueada"},
+      {"validação sem mensagem",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(
+             QJsonObject{{"caminho", "/api/empresa/validacao"}, {"status", 200}, {"corpo", QJsonObject{}}});
+       },
+       TFimSincronizacao::ErroValidacao,
+       {},
+       QString()},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TRodada rodada;
+    c.Preparar(rodada);
+    const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsAmbos);
+    EXPECT_EQ(resultado.Fim, c.Fim);
+    EXPECT_EQ(rodada.Observador->Chamadas(), c.Chamadas);
+    if (!c.UltimaLinha.isEmpty()) EXPECT_EQ(rodada.Tela->Memo().last(), c.UltimaLinha);
+    EXPECT_TRUE(rodada.Tela->ProgressoLinhas().isEmpty());
+    EXPECT_FALSE(TSincronizacao::IsEmAndamento());
+  }
+}
+
+TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
+  TRodada rodada;
+  rodada.Loja.DoParearDispositivo();
+  const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
+  EXPECT_TRUE(resultado.IsSemFalhas()) << resultado.RegistrosComFalha.join(',').toStdString();
+  EXPECT_EQ(rodada.Observador->Chamadas(), QStringList({"DesativarComandos", "PararTimer"}) + kFimDeRodada);
+
+  const QStringList progresso = rodada.Tela->ProgressoLinhas();
+  const auto& tipos = TSincronizacao::TiposRecebimento();
+  ASSERT_EQ(progresso.size(), 28);
+  for (int i = 0; i < 27; ++i) EXPECT_EQ(progresso.at(i), QStringLiteral("%1|%2|27").arg(tipos[i].Caption).arg(i + 1));
+  EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|0|27"));
+
+  const QStringList memo = rodada.Tela->Memo();
+  ASSERT_GE(memo.size(), 4);
+  EXPECT_EQ(memo.at(0), QString());
+  EXPECT_TRUE(memo.at(1).endsWith("] - Validando Empresa Online ...")) << memo.at(1).toStdString();
+  EXPECT_EQ(memo.at(2), "--------------------------");
+  EXPECT_EQ(memo.at(3), QString());
+  EXPECT_EQ(memo.at(4), "[UNIDADES] Iniciando ...");
+  EXPECT_TRUE(memo.contains(QString::fromUtf8("Finalização confirmada ...")));
+  EXPECT_FALSE(memo.contains("Enviando Dados ..."));
+  EXPECT_TRUE(memo.last().endsWith("] - Finalizado ..."));
+  EXPECT_EQ(memo.at(memo.size() - 2), "--------------------------");
+  EXPECT_FALSE(rodada.Loja.Ler(Constantes::CHAVE_RECEBIDO_EM).isEmpty());
+  EXPECT_TRUE(rodada.Loja.Ler(Constantes::CHAVE_ENVIADO_EM).isEmpty());
+}
+
+TEST(Sincronizacao, SemCargaAContagemVoltaDuasVezes) {
+  TRodada rodada;
+  rodada.Loja.DoParearDispositivo();
+  rodada.Loja.Simulador().DefinirEmpresa(QJsonObject{{"cnpj", TLojaTeste::Cnpj}, {"carga_agendada", "NAO"}});
+  const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsAmbos);
+  EXPECT_TRUE(resultado.IsSemFalhas());
+  EXPECT_EQ(rodada.Observador->Chamadas(),
+            QStringList({"DesativarComandos", "PararTimer", "ReiniciarContagem"}) + kFimDeRodada);
+  EXPECT_EQ(rodada.Tela->ProgressoLinhas(), QStringList{QString::fromUtf8("Finalizado !|0|27")});
+}
+
+// A second start while a run is under way starts nothing: no stamp, no box, no request.
+TEST(Sincronizacao, UmaRodadaDeCadaVez) {
+  TRodada rodada;
+  rodada.Loja.DoParearDispositivo();
+  rodada.Loja.Simulador().AdicionarFalha(
+      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 3000}});
+
+  TResultadoSincronizacao primeira;
+  std::thread trabalhador([&] {
+    auto conexao = TFactoryConexao::New();
+    primeira = TSincronizacao(conexao, TContaConfiguracaoIni::New(), rodada.Observador)
+                   .DoExecutarSincronizacao(tdsLojaToOnline);
+  });
+  for (int i = 0; i < 400 && !TSincronizacao::IsEmAndamento(); ++i) QThread::msleep(10);
+  EXPECT_TRUE(TSincronizacao::IsEmAndamento());
+
+  const auto segunda = rodada.Nova().DoExecutarComando(TComandoSincronizacao::ServidorToLoja);
+  EXPECT_EQ(segunda.Fim, TFimSincronizacao::EmAndamento);
+  EXPECT_TRUE(rodada.Loja.Ler(Constantes::CHAVE_RECEBIDO_EM).isEmpty());
+  EXPECT_TRUE(rodada.Tela->Caixas().empty());
+
+  trabalhador.join();
+  EXPECT_EQ(primeira.Fim, TFimSincronizacao::Concluida);
+  EXPECT_FALSE(TSincronizacao::IsEmAndamento());
+  EXPECT_EQ(ToRequisicoes(rodada.Loja.Simulador()), QStringList{"GET /api/empresa/validacao"});
+}
