@@ -1,6 +1,8 @@
 // Receiving 10,000 products end to end (fetch from the platform simulator, parse, write, confirm) into a
 // SQLite store and into PostgreSQL, beside the database's own client (sqlite3, psql) loading the same rows
-// in one transaction from a SQL file. Prints rows per second, peak memory and the ratio.
+// in one transaction from a SQL file. Prints rows per second, peak memory and the ratio. Our peak is the
+// process's (getrusage ru_maxrss, so the PostgreSQL line includes the SQLite run before it); the client's is
+// its VmHWM sampled from /proc while it runs.
 //
 // Run through scripts/bench (starts the database servers), or by hand with the servers of the test
 // fixture running:  build/bench/bench_import [linhas]
@@ -11,8 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -209,8 +209,23 @@ void DoCriarEsquema(int aTipoBanco, const QString& aBanco) {
     throw EZelpo("criar-banco: " + QString::fromLocal8Bit(p.readAllStandardError()));
 }
 
-// The client loading the SQL file; returns the seconds it took.
-double DoCarregarComCliente(int aTipoBanco, const QString& aBanco, const QString& aArquivo) {
+// The peak resident memory of a running process, read from /proc: it belongs to the process's own address
+// space, so unlike getrusage(RUSAGE_CHILDREN) it does not start from our size, which a forked child inherits.
+long PicoMemoriaProcessoKb(qint64 aPid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& linha : status.readAll().split('\n'))
+    if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+struct TCarga {
+  double Segundos = 0;
+  long PicoKb = 0;
+};
+
+// The client loading the SQL file: its time and its peak memory (sampled until it ends).
+TCarga DoCarregarComCliente(int aTipoBanco, const QString& aBanco, const QString& aArquivo) {
   QProcess p;
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   if (aTipoBanco == tbSQLite) {
@@ -225,17 +240,25 @@ double DoCarregarComCliente(int aTipoBanco, const QString& aBanco, const QString
                     "-d", aBanco, "-f", aArquivo});
   }
   p.setProcessEnvironment(ambiente);
+  TCarga carga;
   QElapsedTimer t;
   t.start();
   p.start();
-  if (!p.waitForFinished(600000) || p.exitCode() != 0)
+  if (!p.waitForStarted(30000)) throw EZelpo(p.program() + QStringLiteral(" não iniciou"));
+  const qint64 pid = p.processId();
+  while (!p.waitForFinished(5)) {
+    carga.PicoKb = std::max(carga.PicoKb, PicoMemoriaProcessoKb(pid));
+    if (t.elapsed() > 600000) throw EZelpo(p.program() + QStringLiteral(": tempo esgotado"));
+  }
+  carga.Segundos = t.nsecsElapsed() / 1e9;
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     throw EZelpo(p.program() + ": " + QString::fromLocal8Bit(p.readAllStandardError()));
-  return t.nsecsElapsed() / 1e9;
+  return carga;
 }
 
-long PicoMemoriaKb(int aQuem) {
+long PicoMemoriaKb() {
   rusage uso{};
-  getrusage(aQuem, &uso);
+  getrusage(RUSAGE_SELF, &uso);
   return uso.ru_maxrss;
 }
 
@@ -250,13 +273,11 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   auto importador = TImportacaoPratix::New(conexao, kCnpj);
   QStringList linhas;
   QElapsedTimer t;
-  // Phases from the log lines: fetch and parse end at "Lendo (n) registros", writing ends when the
-  // confirmation is sent, the confirmation at "Sincronização confirmada".
-  double lido = 0, confirmado = 0;
+  // The first phase (fetch, request-log block, parse) ends at the line "Lendo (n) registros".
+  double lido = 0;
   importador->DoSetEventoLog([&](const QString& l) {
     linhas << l;
     if (l.startsWith("Lendo (")) lido = t.nsecsElapsed() / 1e9;
-    if (l.startsWith(QString::fromUtf8("Sincronização confirmada"))) confirmado = t.nsecsElapsed() / 1e9;
   });
 
   t.start();
@@ -265,11 +286,9 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   const int gravadas = TFactoryDataset::New(conexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
     throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
-  const long memoria = PicoMemoriaKb(RUSAGE_SELF);
-  const QJsonArray puts = aSim.Requisicoes("PUT", "/api/produtos-confirmation");
-  std::printf("%-10s fases: busca e leitura %.2f s, gravação e confirmação %.2f s (resposta do simulador em %s)\n",
-              qPrintable(nome), lido, confirmado - lido,
-              qPrintable(puts.isEmpty() ? QString("?") : puts.last().toObject().value("hora").toString()));
+  const long memoria = PicoMemoriaKb();
+  std::printf("%-10s fases: busca, registro no log e leitura %.2f s; gravação e confirmação %.2f s\n", qPrintable(nome),
+              lido, nosso - lido);
 
   // The client, into a second fresh store of the same kind.
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
@@ -279,14 +298,13 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)
     throw EZelpo("não gravou " + arquivo);
   f.close();
-  const double cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
-  const long memoriaCliente = PicoMemoriaKb(RUSAGE_CHILDREN);
+  const TCarga cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
 
   std::printf(
-      "%-10s importador: %8.2f s %9.0f linhas/s  pico %6ld MB | cliente (%s, 1 transação): %6.2f s %9.0f "
-      "linhas/s  pico %5ld MB | razão %.2fx\n",
-      qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql", cliente,
-      aLinhas / cliente, memoriaCliente / 1024, nosso / cliente);
+      "%-10s importador: %8.2f s %9.0f linhas/s  pico do processo %6ld MB | cliente (%s, 1 transação): %6.2f s "
+      "%9.0f linhas/s  pico %5ld MB | razão %.2fx\n",
+      qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql",
+      cliente.Segundos, aLinhas / cliente.Segundos, cliente.PicoKb / 1024, nosso / cliente.Segundos);
   std::fflush(stdout);
 }
 

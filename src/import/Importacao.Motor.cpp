@@ -17,9 +17,9 @@ const QString kUuid = QStringLiteral("uuid");
 const QString kStatus = QStringLiteral("status");
 const QString kSistemaCodigo = QStringLiteral("sistema_codigo");
 
-QVariant ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColuna, const TJsonValor& aElemento,
-                 bool& aIncluir) {
-  aIncluir = true;
+// The column's value; no value when a rule leaves the parameter out.
+std::optional<QVariant> ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColuna,
+                                const TJsonValor& aElemento) {
   switch (aColuna.Leitura) {
     case TLeitura::Texto:
       return THelperJson::ToTexto(aElemento, aColuna.Membro);
@@ -46,13 +46,10 @@ QVariant ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColun
       return THelperParams::ToFlagAtivo(THelperJson::ToTexto(aElemento, kStatus));
     case TLeitura::Regra: {
       if (!aColuna.Regra) throw EZelpo(QStringLiteral("Coluna \"%1\" sem regra").arg(aColuna.Coluna));
-      const TLinhaImportacao linha{aImportador, aElemento};
-      std::optional<QVariant> valor = aColuna.Regra(linha, aColuna);
-      aIncluir = valor.has_value();
-      return valor.value_or(QVariant());
+      return aColuna.Regra(TLinhaImportacao{aImportador, aElemento}, aColuna);
     }
   }
-  return {};
+  throw EZelpo(QStringLiteral("Coluna \"%1\": tipo de leitura desconhecido").arg(aColuna.Coluna));
 }
 
 bool IsConfirmavel(const TRegistroImportacao& aRegistro, int aChave) {
@@ -194,17 +191,12 @@ void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const 
   std::iota(ordem.begin(), ordem.end(), size_t{0});
   std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return colunas[a].Fase < colunas[b].Fase; });
 
-  std::vector<QVariant> valores(colunas.size());
-  std::vector<bool> incluir(colunas.size(), true);
-  for (size_t i : ordem) {
-    bool inclui = true;
-    valores[i] = ToValor(aImportador, colunas[i], aElemento, inclui);
-    incluir[i] = inclui;
-  }
+  std::vector<std::optional<QVariant>> valores(colunas.size());
+  for (size_t i : ordem) valores[i] = ToValor(aImportador, colunas[i], aElemento);
 
   aParams.Clear();
   for (size_t i = 0; i < colunas.size(); ++i)
-    if (incluir[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, valores[i]);
+    if (valores[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, *valores[i]);
 }
 
 int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams) {
