@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "Sincronizacao.Tipos.h"
 
@@ -22,7 +23,7 @@ enum class TFimSincronizacao {
   SemInternet,      // the check address could not be reached
   EmpresaInvalida,  // the platform refused the company; Mensagem holds its "mensagem"
   ErroValidacao,    // the validation request failed; Mensagem holds the error
-  Interrompida,     // an error after the validation stopped the run; Mensagem holds it
+  Interrompida,     // an unexpected error stopped the run (a stamp not written, ...); Mensagem holds it
   GuardaRecusou,    // a manual command within 30 seconds of the last one
   EmAndamento       // another run is under way: nothing was started
 };
