@@ -1,6 +1,7 @@
 #include "Sincronizacao.Execucao.h"
 
 #include <atomic>
+#include <functional>
 
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
@@ -75,6 +76,30 @@ void DoRegistraLog(const QString& aValue) {
   TFrontEnd::Atual()->RegistrarLog(aValue);
 }
 
+// A run that ended before receiving anything: how and why.
+TResultadoSincronizacao ToFim(TFimSincronizacao aFim, const QString& aMensagem) {
+  TResultadoSincronizacao resultado;
+  resultado.Fim = aFim;
+  resultado.Mensagem = aMensagem;
+  return resultado;
+}
+
+TResultadoSincronizacao ToEmAndamento() {
+  return ToFim(TFimSincronizacao::EmAndamento, QStringLiteral("Uma sincronização já está em andamento."));
+}
+
+TResultadoSincronizacao DoProtegido(const std::function<TResultadoSincronizacao()>& aPassos) {
+  // A run is started from a timer or a worker: nothing may escape it (a stamp that cannot be written,
+  // a stored hash that does not decrypt). The caller gets the reason.
+  try {
+    return aPassos();
+  } catch (const std::exception& e) {
+    return ToFim(TFimSincronizacao::Interrompida, ToMensagem(e));
+  } catch (...) {
+    return ToFim(TFimSincronizacao::Interrompida, QStringLiteral("erro desconhecido"));
+  }
+}
+
 bool IsLinhaErro(const QString& aLinha) {
   return aLinha.startsWith(QLatin1String("*** ERRO ***"));
 }
@@ -146,28 +171,12 @@ TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao 
     for (const auto& carimbo : regra.Carimbos) {
       if (!TSincronizacaoGuarda::IsPodeExecutarManual(carimbo)) {
         TFrontEnd::Atual()->MostrarAviso(regra.Aviso);
-        return TResultadoSincronizacao{TFimSincronizacao::GuardaRecusou, regra.Aviso};
+        return ToFim(TFimSincronizacao::GuardaRecusou, regra.Aviso);
       }
     }
     for (const auto& carimbo : regra.Carimbos) TSincronizacaoGuarda::DoGravaCarimbo(carimbo);
     return DoExecutar(regra.Direcao);
   });
-}
-
-TResultadoSincronizacao TSincronizacao::ToEmAndamento() {
-  return {TFimSincronizacao::EmAndamento, QStringLiteral("Uma sincronização já está em andamento.")};
-}
-
-TResultadoSincronizacao TSincronizacao::DoProtegido(const std::function<TResultadoSincronizacao()>& aPassos) {
-  // A run is started from a timer or a worker: nothing may escape it (a stamp that cannot be written,
-  // a stored hash that does not decrypt). The caller gets the reason.
-  try {
-    return aPassos();
-  } catch (const std::exception& e) {
-    return {TFimSincronizacao::Interrompida, ToMensagem(e)};
-  } catch (...) {
-    return {TFimSincronizacao::Interrompida, QStringLiteral("erro desconhecido")};
-  }
 }
 
 TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDirecao) {
@@ -179,14 +188,14 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     DoRegistraLog(linha);
     FObservador->DoReiniciarContagem();
     FObservador->DoDesativarAutomatico();
-    return {TFimSincronizacao::SemParametros, linha};
+    return ToFim(TFimSincronizacao::SemParametros, linha);
   }
 
   if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet())) {
     const QString linha = QStringLiteral("Sem conexão com a Internet !");
     DoRegistraLog(linha);
     FObservador->DoReiniciarContagem();
-    return {TFimSincronizacao::SemInternet, linha};
+    return ToFim(TFimSincronizacao::SemInternet, linha);
   }
 
   DoRegistraLog(QString());
@@ -207,7 +216,7 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
   } catch (const std::exception& e) {
     // The validation has written its failure to the memo already; the countdown stays at zero, so the
     // next tick tries again.
-    return {TFimSincronizacao::ErroValidacao, ToMensagem(e)};
+    return ToFim(TFimSincronizacao::ErroValidacao, ToMensagem(e));
   }
 
   FObservador->DoDesativarComandos();

@@ -7,7 +7,6 @@
 // At most one run exists in the process at a time.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "Sincronizacao.Tipos.h"
@@ -77,8 +76,6 @@ class TSincronizacao {
 
  private:
   class TVaga;
-  static TResultadoSincronizacao ToEmAndamento();
-  static TResultadoSincronizacao DoProtegido(const std::function<TResultadoSincronizacao()>& aPassos);
   TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao);
 
   std::shared_ptr<iConexao> FConexao;

@@ -108,7 +108,9 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
     const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsAmbos);
     EXPECT_EQ(resultado.Fim, c.Fim);
     EXPECT_EQ(rodada.Observador->Chamadas(), c.Chamadas);
-    if (!c.UltimaLinha.isEmpty()) EXPECT_EQ(rodada.Tela->Memo().last(), c.UltimaLinha);
+    if (!c.UltimaLinha.isEmpty()) {
+      EXPECT_EQ(rodada.Tela->Memo().last(), c.UltimaLinha);
+    }
     EXPECT_TRUE(rodada.Tela->ProgressoLinhas().isEmpty());
     EXPECT_FALSE(TSincronizacao::IsEmAndamento());
   }
