@@ -24,6 +24,7 @@
 #include "Importacao.Pratix.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Bancos.h"
+#include "Teste.CriarBanco.h"
 #include "Teste.Simulador.h"
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
@@ -191,24 +192,6 @@ QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco) {
   return sql;
 }
 
-void DoCriarEsquema(int aTipoBanco, const QString& aBanco) {
-  QStringList argumentos;
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-  if (aTipoBanco == tbSQLite) {
-    argumentos = {"sqlite", aBanco, "--substituir"};
-  } else {
-    const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
-    argumentos = {"postgresql", "--banco", aBanco, "--host", s.Host, "--porta", QString::number(s.Porta),
-                  "--usuario",  s.Usuario};
-    ambiente.insert("ZELPO_BANCO_SENHA", s.Senha);
-  }
-  QProcess p;
-  p.setProcessEnvironment(ambiente);
-  p.start("bash", QStringList{ZELPO_SOURCE_DIR "/scripts/criar-banco"} + argumentos);
-  if (!p.waitForFinished(120000) || p.exitCode() != 0)
-    throw EZelpo("criar-banco: " + QString::fromLocal8Bit(p.readAllStandardError()));
-}
-
 // The peak resident memory of a running process, read from /proc: it belongs to the process's own address
 // space, so unlike getrusage(RUSAGE_CHILDREN) it does not start from our size, which a forked child inherits.
 long PicoMemoriaProcessoKb(qint64 aPid) {
@@ -268,7 +251,7 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   aSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
 
   const QString banco = TBancosTeste::DoGravarConexao(aTipoBanco);
-  DoCriarEsquema(aTipoBanco, banco);
+  TCriarBancoTeste::DoCriarLoja(aTipoBanco, banco);
   auto conexao = TFactoryConexao::New();
   auto importador = TImportacaoPratix::New(conexao, kCnpj);
   QStringList linhas;
@@ -292,7 +275,7 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
 
   // The client, into a second fresh store of the same kind.
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
-  DoCriarEsquema(aTipoBanco, bancoCliente);
+  TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente);
   const QString arquivo = QDir::current().filePath("carga-" + nome + ".sql");
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)

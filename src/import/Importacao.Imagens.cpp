@@ -72,10 +72,7 @@ int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QStri
       if (resposta.StatusCode != 404) throw EZelpo(QStringLiteral("Error ao baixar o zip de imagens"));
     }
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    DoGravarLog(log);
-    DoEnviaLog(log.Excecao);
-    throw EZelpo(QStringLiteral("[ENVIA REQUEST IMAGE] ") + log.Excecao);
+    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST IMAGE] "));
   }
   DoGravarLog(log);
   return log.StatusCode;

@@ -49,6 +49,13 @@ void TImportacaoPratix::DoGravarLog(const TLogRequisicao& aLog) {
   TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_"), aLog);
 }
 
+void TImportacaoPratix::DoFalharRequisicao(TLogRequisicao& aLog, const std::exception& e, const QString& aTag) {
+  aLog.Excecao = ToMensagem(e);
+  DoGravarLog(aLog);
+  DoEnviaLog(aLog.Excecao);
+  throw EZelpo(aTag + aLog.Excecao);
+}
+
 int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse) {
   TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Dados"), aCarga);
   THttpResposta resposta;
@@ -60,10 +67,7 @@ int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& a
                    ->Cabecalho(QStringLiteral("Content-Type"), kJson)
                    ->Get();
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    DoGravarLog(log);
-    DoEnviaLog(log.Excecao);
-    throw EZelpo(QStringLiteral("[ENVIA REQUEST] ") + log.Excecao);
+    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST] "));
   }
   log.StatusCode = resposta.StatusCode;
   log.Recebido = resposta.Texto;  // passwords in it ("senha_local") are masked by the block writer
@@ -88,10 +92,7 @@ int TImportacaoPratix::DoEnviaConfirmation(const QString& aEndPoint, const QStri
     if (resposta.StatusCode != 202) throw EZelpo(QStringLiteral("Houve um erro ao confirmar ..."));
     DoEnviaLog(QStringLiteral("Sincronização confirmada ..."));
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    DoGravarLog(log);
-    DoEnviaLog(log.Excecao);
-    throw EZelpo(QStringLiteral("[ENVIA REQUEST CONFIRMATION] ") + log.Excecao);
+    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST CONFIRMATION] "));
   }
   DoGravarLog(log);
   return log.StatusCode;

@@ -8,6 +8,7 @@
 // one-line entry points defined next to their descriptions (Importacao.Catalogo.cpp and the other group
 // files). The product pictures have their own flow (Importacao.Imagens.cpp).
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -119,6 +120,9 @@ class TImportacaoPratix {
   // A request-log block of the importer ("recebidas/log_IMPORT_<ddmmyyyyhh>.txt") and its writing.
   static TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado);
   static void DoGravarLog(const TLogRequisicao& aLog);
+  // A request that failed: the block with the failure's message, the bare message to the log callback,
+  // then the error again with the request's tag.
+  [[noreturn]] void DoFalharRequisicao(TLogRequisicao& aLog, const std::exception& e, const QString& aTag);
 
   std::shared_ptr<iConexao> FConexao;
   QString FCnpj;

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
@@ -14,6 +12,7 @@
 #include "Dataset.Factory.h"
 #include "Log.Texto.h"
 #include "Teste.Bancos.h"
+#include "Teste.CriarBanco.h"
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
@@ -41,30 +40,7 @@ TAmbienteImportacao::~TAmbienteImportacao() {
 }
 
 void TAmbienteImportacao::DoCriarBanco() {
-  const QString banco = TBancosTeste::DoGravarConexao(FTipoBanco);
-  QStringList argumentos;
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-  if (FTipoBanco == tbSQLite) {
-    argumentos = {QStringLiteral("sqlite"), banco, QStringLiteral("--substituir")};
-  } else {
-    const TServidorTeste servidor = TBancosTeste::Servidor(FTipoBanco);
-    argumentos = {QStringLiteral("postgresql"),
-                  QStringLiteral("--banco"),
-                  banco,
-                  QStringLiteral("--host"),
-                  servidor.Host,
-                  QStringLiteral("--porta"),
-                  QString::number(servidor.Porta),
-                  QStringLiteral("--usuario"),
-                  servidor.Usuario};
-    ambiente.insert(QStringLiteral("ZELPO_BANCO_SENHA"), servidor.Senha);
-  }
-  QProcess criar;
-  criar.setProcessEnvironment(ambiente);
-  criar.start(QStringLiteral("bash"),
-              QStringList{QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco")} + argumentos);
-  if (!criar.waitForFinished(120000) || criar.exitStatus() != QProcess::NormalExit || criar.exitCode() != 0)
-    throw EZelpo(QStringLiteral("criar-banco falhou: ") + QString::fromLocal8Bit(criar.readAllStandardError()));
+  TCriarBancoTeste::DoCriarLoja(FTipoBanco, TBancosTeste::DoGravarConexao(FTipoBanco));
 }
 
 void TAmbienteImportacao::DoConfigurar() {

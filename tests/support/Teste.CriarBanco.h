@@ -1,0 +1,12 @@
+#pragma once
+// Loads the store's schema (and optionally the demo data) into a test database of any kind with
+// scripts/criar-banco, the same tool an installation uses. Pair it with TBancosTeste::DoGravarConexao,
+// which creates the empty database and points Config.ini at it.
+#include <QString>
+
+class TCriarBancoTeste {
+ public:
+  // aBanco as TBancosTeste returns it: a SQLite file, a database name, or a Firebird file on the server.
+  // Raises EZelpo with the tool's error output when it fails.
+  static void DoCriarLoja(int aTipoBanco, const QString& aBanco, bool aDemo = false);
+};
