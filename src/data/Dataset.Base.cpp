@@ -1,5 +1,6 @@
 #include "Dataset.Base.h"
 
+#include <QHash>
 #include <limits>
 
 #include "Dataset.Comando.h"
@@ -25,6 +26,46 @@ int ToInteiro32(qint64 aValor) {
   if (aValor < std::numeric_limits<int>::min() || aValor > std::numeric_limits<int>::max())
     throw EZelpo(QStringLiteral("%1 is not a valid integer value (out of range)").arg(aValor));
   return static_cast<int>(aValor);
+}
+
+// True when the i-th parameter carries the name of the i-th marker for every marker, each name once.
+bool IsNaMesmaOrdem(const TComandoSql& aComando, const TParams& aParametros) {
+  const QStringList& ocorrencias = aComando.Ocorrencias();
+  if (aComando.Nomes().size() != ocorrencias.size() || aParametros.Count() != ocorrencias.size()) return false;
+  for (int i = 0; i < aParametros.Count(); ++i)
+    if (const QString& nome = aParametros.Items(i).Name();
+        nome != ocorrencias.at(i) && nome.compare(ocorrencias.at(i), Qt::CaseInsensitive) != 0)
+      return false;
+  return true;
+}
+
+// The parameter each marker binds, in marker order. Markers and parameters usually come in the same
+// order (the statements of Save are built from the list) and are then paired by position; otherwise
+// by case-folded name, the first parameter of a name winning as in FindParam. A row of an import binds
+// some 80 of them, so neither way searches the list per marker.
+std::vector<const TParam*> ToParametrosLigados(const TComandoSql& aComando, const TParams* aParametros) {
+  std::vector<const TParam*> ligados;
+  ligados.reserve(static_cast<size_t>(aComando.Ocorrencias().size()));
+  if (aParametros && IsNaMesmaOrdem(aComando, *aParametros)) {
+    for (const TParam& p : *aParametros) ligados.push_back(&p);
+    return ligados;
+  }
+  QHash<QString, const TParam*> porNome;
+  if (aParametros) {
+    porNome.reserve(aParametros->Count());
+    for (const TParam& p : *aParametros) {
+      const QString dobrado = p.Name().toCaseFolded();
+      if (!aComando.IsPossuiNomeDobrado(dobrado))
+        throw EZelpo(QStringLiteral("Parâmetro '%1' não existe no comando SQL").arg(p.Name()));
+      if (!porNome.contains(dobrado)) porNome.insert(dobrado, &p);
+    }
+  }
+  for (qsizetype i = 0; i < aComando.Ocorrencias().size(); ++i) {
+    const TParam* p = porNome.value(aComando.OcorrenciasDobradas().at(i), nullptr);
+    if (!p) throw EZelpo(QStringLiteral("Parâmetro '%1' sem valor").arg(aComando.Ocorrencias().at(i)));
+    ligados.push_back(p);
+  }
+  return ligados;
 }
 
 }  // namespace
@@ -65,24 +106,19 @@ void TDatasetBase::DoTrace(const QString& aSql, const TParams* aParametros) cons
 void TDatasetBase::DoExecutar(const QString& aSql, const TParams* aParametros, TRecordSet* aDestino,
                               QVariant* aUltimoId, bool aLeitura) {
   TConexaoMotor& motor = FConexao->RetornaConexao();
-  const TComandoSql comando(aSql);
+  const auto scan = TComandoSql::DoObter(aSql);
+  const TComandoSql& comando = *scan;
   if (comando.Nomes().isEmpty() && (!aParametros || aParametros->IsEmpty())) {
     motor.Executar(aSql, nullptr, aDestino, aUltimoId, aLeitura);
     return;
   }
-  if (aParametros) {
-    for (const TParam& p : *aParametros)
-      if (!comando.IsPossuiNome(p.Name()))
-        throw EZelpo(QStringLiteral("Parâmetro '%1' não existe no comando SQL").arg(p.Name()));
-  }
+  const std::vector<const TParam*> ligados = ToParametrosLigados(comando, aParametros);
   const TDriverQt driver = motor.Driver();
   std::vector<QVariant> valores;
   valores.reserve(static_cast<size_t>(comando.Ocorrencias().size()));
   std::vector<bool> nulos;
   bool algumNulo = false;
-  for (const QString& nome : comando.Ocorrencias()) {
-    const TParam* p = aParametros ? aParametros->FindParam(nome) : nullptr;
-    if (!p) throw EZelpo(QStringLiteral("Parâmetro '%1' sem valor").arg(nome));
+  for (const TParam* p : ligados) {
     valores.push_back(TVinculo::ToValor(*p, driver));
     nulos.push_back(p->IsNull());
     algumNulo = algumNulo || p->IsNull();

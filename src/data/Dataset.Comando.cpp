@@ -66,8 +66,13 @@ TComandoSql::TComandoSql(const QString& aSql) : FOriginal(aSql) {
         qsizetype j = i + 2;
         while (j < n && IsParteNome(aSql.at(j))) ++j;
         const QString nome = aSql.mid(i + 1, j - i - 1);
+        const QString dobrado = nome.toCaseFolded();
         FOcorrencias << nome;
-        if (!IsPossuiNome(nome)) FNomes << nome;
+        FOcorrenciasDobradas << dobrado;
+        if (!FNomesDobrados.contains(dobrado)) {
+          FNomesDobrados.insert(dobrado, static_cast<int>(FNomes.size()));
+          FNomes << nome;
+        }
         FPosicoes.push_back(FPosicional.size());
         FPosicional += QLatin1Char('?');
         i = j;
@@ -79,8 +84,15 @@ TComandoSql::TComandoSql(const QString& aSql) : FOriginal(aSql) {
   }
 }
 
-bool TComandoSql::IsPossuiNome(const QString& aNome) const {
-  return FNomes.contains(aNome, Qt::CaseInsensitive);
+std::shared_ptr<const TComandoSql> TComandoSql::DoObter(const QString& aSql) {
+  // Small and per thread: no locking, and a program with many distinct statements only starts over.
+  constexpr qsizetype kMaximo = 128;
+  thread_local QHash<QString, std::shared_ptr<const TComandoSql>> cache;
+  if (const auto it = cache.constFind(aSql); it != cache.constEnd()) return *it;
+  if (cache.size() >= kMaximo) cache.clear();
+  auto comando = std::make_shared<const TComandoSql>(aSql);
+  cache.insert(aSql, comando);
+  return comando;
 }
 
 QString TComandoSql::ToTextoComNulos(const std::vector<bool>& aNulo) const {

@@ -110,20 +110,43 @@ QString TSql::SQL() const {
 }
 
 QString TSql::BuildSqlInsert(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
-  QStringList campos;
-  QStringList valores;
+  // Written straight into one text: an import builds this statement for every row it inserts.
+  qsizetype tamanho = aTabela.size() + 32;
+  for (const TParam& p : aParams) tamanho += 2 * p.Name().size() + 5;
+  QString sql;
+  sql.reserve(tamanho);
+  sql += QStringLiteral("INSERT INTO ") + aTabela + QStringLiteral(" (");
+  bool primeiro = true;
   for (const TParam& p : aParams) {
-    campos << p.Name();
-    valores << QLatin1Char(':') + p.Name();
+    if (!primeiro) sql += QStringLiteral(", ");
+    sql += p.Name();
+    primeiro = false;
   }
-  return QStringLiteral("INSERT INTO ") + aTabela + QStringLiteral(" (") + campos.join(QStringLiteral(", ")) +
-         QStringLiteral(")VALUES(") + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
+  sql += QStringLiteral(")VALUES(");
+  primeiro = true;
+  for (const TParam& p : aParams) {
+    if (!primeiro) sql += QStringLiteral(", ");
+    sql += QLatin1Char(':');
+    sql += p.Name();
+    primeiro = false;
+  }
+  sql += QLatin1Char(')');
+  return sql;
 }
 
 QString TSql::BuildSqlUpdate(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
-  QStringList itens;
-  for (const TParam& p : aParams)
-    if (p.Name() != aKey) itens << p.Name() + QStringLiteral(" = :") + p.Name();
-  return QStringLiteral("UPDATE ") + aTabela + QStringLiteral(" SET ") + itens.join(QStringLiteral(", ")) +
-         QStringLiteral(" WHERE ") + aKey + QStringLiteral(" = :") + aKey;
+  qsizetype tamanho = aTabela.size() + 2 * aKey.size() + 32;
+  for (const TParam& p : aParams) tamanho += 2 * p.Name().size() + 6;
+  QString sql;
+  sql.reserve(tamanho);
+  sql += QStringLiteral("UPDATE ") + aTabela + QStringLiteral(" SET ");
+  bool primeiro = true;
+  for (const TParam& p : aParams) {
+    if (p.Name() == aKey) continue;
+    if (!primeiro) sql += QStringLiteral(", ");
+    sql += p.Name() + QStringLiteral(" = :") + p.Name();
+    primeiro = false;
+  }
+  sql += QStringLiteral(" WHERE ") + aKey + QStringLiteral(" = :") + aKey;
+  return sql;
 }

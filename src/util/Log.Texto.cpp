@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
@@ -119,6 +120,10 @@ std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
 }
 
 std::shared_ptr<iLog> TLogTexto::GravarLog(const QString& aConteudo) {
+  return GravarLogPartes({aConteudo});
+}
+
+std::shared_ptr<iLog> TLogTexto::GravarLogPartes(const QStringList& aPartes) {
   const QString pasta = ToPastaLog(FDiretorio);
   if (QFileInfo(pasta).isDir()) {
     LimpaLog(pasta);
@@ -126,21 +131,37 @@ std::shared_ptr<iLog> TLogTexto::GravarLog(const QString& aConteudo) {
     throw EZelpo(QStringLiteral("Não foi possível criar a pasta de log %1").arg(pasta));
   }
 
-  QString linha = aConteudo;
-  if (FDataHoraLinha) {
-    const QDateTime agora = TRelogio::Agora();
-    linha = agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-            agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + aConteudo;
-  }
-  const QByteArray bytes = linha.toLocal8Bit() + "\r\n";
-
   const QString caminho = pasta + FNomeArquivo;
   QFile arquivo(caminho);
   if (FNomeArquivo.isEmpty() || !arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
     throw EZelpo(
         QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
             .arg(caminho, FNomeArquivo.isEmpty() ? QStringLiteral("nome do arquivo vazio") : arquivo.errorString()));
-  if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+
+  // The entry is encoded piece by piece into one buffer and written when the buffer fills, so a large
+  // entry never exists twice in memory; the encoder keeps a character split between pieces whole.
+  constexpr qsizetype kPedaco = 256 * 1024;
+  QStringEncoder codificador(QStringConverter::System);
+  QByteArray buffer;
+  bool ok = true;
+  const auto gravar = [&](QStringView aTexto) {
+    for (qsizetype i = 0; ok && i < aTexto.size(); i += kPedaco) {
+      buffer += codificador.encode(aTexto.mid(i, kPedaco));
+      if (buffer.size() >= kPedaco) {
+        ok = arquivo.write(buffer) == buffer.size();
+        buffer.clear();
+      }
+    }
+  };
+  if (FDataHoraLinha) {
+    const QDateTime agora = TRelogio::Agora();
+    gravar(agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+           agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - "));
+  }
+  for (const QString& parte : aPartes) gravar(parte);
+  gravar(u"\r\n");
+  if (ok && !buffer.isEmpty()) ok = arquivo.write(buffer) == buffer.size();
+  if (!ok || !arquivo.flush())
     throw EZelpo(
         QStringLiteral("Não foi possível gravar no arquivo de log %1: %2").arg(caminho, arquivo.errorString()));
   return shared_from_this();

@@ -5,6 +5,7 @@
 #include "Util.Params.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class iLog {
@@ -16,6 +17,9 @@ public:
   virtual std::shared_ptr<iLog> DiasManterLog(int aDiasManter) = 0;
   virtual std::shared_ptr<iLog> LimpaLog(const QString& aPasta) = 0;
   virtual std::shared_ptr<iLog> GravarLog(const QString& aConteudo) = 0;
+  // One entry made of consecutive parts, written without joining them first (request blocks carry
+  // whole answers of tens of megabytes).
+  virtual std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) = 0;
   virtual std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) = 0;
 };
 
@@ -29,6 +33,7 @@ public:
   std::shared_ptr<iLog> DiasManterLog(int aDiasManter) override;
   std::shared_ptr<iLog> LimpaLog(const QString& aPasta) override;
   std::shared_ptr<iLog> GravarLog(const QString& aConteudo) override;
+  std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) override;
   std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) override;
 
   // The hourly stamp of log file names: "ddMMyyyyhh" of the clock's current local time.

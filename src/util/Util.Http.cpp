@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -29,6 +30,21 @@ constexpr int kTempoLimitePadraoSegundos = 60;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
 constexpr int kFolgaGuardaMs = 1000;
+// Room set aside for a body from its Content-Length, at most this much (the header is the peer's word).
+constexpr qint64 kReservaMaxima = 256LL * 1024 * 1024;
+
+// Where the last whole UTF-8 character of aBytes ends: a trailing lead byte still short of its
+// continuation bytes waits for the next piece.
+qsizetype ToFimCaracteresInteiros(const QByteArray& aBytes) {
+  const qsizetype n = aBytes.size();
+  for (qsizetype p = n - 1; p >= 0 && p >= n - 4; --p) {
+    const auto b = static_cast<unsigned char>(aBytes.at(p));
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const qsizetype precisa = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return n - p < precisa ? p : n;
+  }
+  return n;
+}
 
 // A request body read once, front to back: pieces of memory and open files, in order.
 class TCorpoUnico : public QIODevice {
@@ -303,6 +319,41 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   QObject::connect(resposta, &QNetworkReply::sslErrors, &espera, [&](const QList<QSslError>& aErros) {
     for (const auto& e : aErros) errosTls << e.errorString();
   });
+  // The body is taken and decoded as it arrives, while the rest is still on its way, instead of in one
+  // pass over tens of megabytes at the end; Qt's own buffer then stays small. Each piece is decoded up
+  // to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
+  QByteArray corpoRecebido;
+  QString textoRecebido;
+  qsizetype decodificado = 0;
+  // QString::fromUtf8's behaviour piece by piece: a BOM is dropped at the start of the body only.
+  QStringDecoder primeiroPedaco(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder outrosPedacos(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const auto decodificar = [&](QByteArrayView aBytes) {
+    QStringDecoder& decodificador = decodificado == 0 ? primeiroPedaco : outrosPedacos;
+    const qsizetype antes = textoRecebido.size();
+    textoRecebido.resize(antes + aBytes.size());  // a byte never decodes to more than one unit
+    const QChar* fim = decodificador.appendToBuffer(textoRecebido.data() + antes, aBytes);
+    textoRecebido.truncate(fim - textoRecebido.constData());
+  };
+  const auto receber = [&] {
+    const qint64 disponivel = resposta->bytesAvailable();
+    if (disponivel <= 0) return;
+    if (corpoRecebido.isEmpty()) {
+      const qint64 anunciado = resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      const qsizetype reserva = static_cast<qsizetype>(qBound<qint64>(0, anunciado, kReservaMaxima));
+      corpoRecebido.reserve(reserva);
+      textoRecebido.reserve(reserva);
+    }
+    const qsizetype antes = corpoRecebido.size();
+    corpoRecebido.resize(antes + static_cast<qsizetype>(disponivel));
+    const qint64 lidos = resposta->read(corpoRecebido.data() + antes, disponivel);
+    corpoRecebido.truncate(antes + static_cast<qsizetype>(qMax<qint64>(lidos, 0)));
+    const qsizetype ate = ToFimCaracteresInteiros(corpoRecebido);
+    decodificar(QByteArrayView(corpoRecebido).sliced(decodificado, ate - decodificado));
+    decodificado = ate;
+  };
+  QObject::connect(resposta, &QNetworkReply::readyRead, &espera, receber);
   QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
   guarda.start();
   // The window must not take clicks while it waits on its own request.
@@ -321,7 +372,8 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   if (r.StatusCode <= 0)
     throw EZelpo(QStringLiteral("Resposta sem código de status de %1: %2")
                      .arg(url.toString(QUrl::RemoveUserInfo), resposta->errorString()));
-  r.Bytes = resposta->readAll();
+  receber();
+  r.Bytes = std::move(corpoRecebido);
   for (const auto& [nome, valor] : resposta->rawHeaderPairs())
     r.Cabecalhos.emplace_back(QString::fromLatin1(nome), QString::fromUtf8(valor));
 
@@ -337,6 +389,7 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
                      .arg(r.Bytes.size())
                      .arg(esperado));
 
-  r.Texto = QString::fromUtf8(r.Bytes);
+  decodificar(QByteArrayView(r.Bytes).sliced(decodificado));  // an unfinished tail
+  r.Texto = std::move(textoRecebido);
   return r;
 }

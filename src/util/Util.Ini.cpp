@@ -1,11 +1,19 @@
 #include "Util.Ini.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
@@ -117,15 +125,112 @@ QString ToValorLido(QString aValor) {
   return aValor;
 }
 
+// What tells one version of the file from another without reading it. Every write of ours replaces the
+// file (new inode); an edit in place changes its size or its modification time.
+struct TCarimboArquivo {
+  qint64 Inode = 0;
+  qint64 Tamanho = 0;
+  qint64 ModificadoNs = 0;
+  qint64 AlteradoNs = 0;
+  bool operator==(const TCarimboArquivo&) const = default;
+};
+
+constexpr qint64 kAssentamentoNs = 2000000000;  // 2 s
+
+std::optional<TCarimboArquivo> ToCarimbo(const QString& aCaminho) {
+#ifdef Q_OS_WIN
+  struct _stat64 st {};
+  if (_wstat64(reinterpret_cast<const wchar_t*>(aCaminho.utf16()), &st) != 0) return std::nullopt;
+  return TCarimboArquivo{0, st.st_size, static_cast<qint64>(st.st_mtime) * 1000000000,
+                         static_cast<qint64>(st.st_ctime) * 1000000000};
+#else
+  struct stat st {};
+  if (::stat(QFile::encodeName(aCaminho).constData(), &st) != 0) return std::nullopt;
+  return TCarimboArquivo{static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                         static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+#endif
+}
+
+// The values of one version of a file, by section and key (both case-folded): the first section of a
+// name and the first key of a name inside it, as a read of the file would find them.
+using TValoresIni = QHash<QString, QHash<QString, QString>>;
+
+TValoresIni ToValores(const QByteArray& aConteudo) {
+  TValoresIni valores;
+  const auto linhas = ToLinhas(aConteudo);
+  QHash<QString, QString>* secao = nullptr;
+  QSet<QString> vistas;
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    const QString linha = ToTexto(linhas[i].Texto, i == 0);
+    if (auto nome = ToSecao(linha)) {
+      const QString chave = nome->toCaseFolded();
+      secao = vistas.contains(chave) ? nullptr : &valores[chave];
+      vistas.insert(chave);
+      continue;
+    }
+    if (!secao) continue;
+    if (auto kv = ToChaveValor(linha)) {
+      const QString chave = kv->first.toCaseFolded();
+      if (!secao->contains(chave)) secao->insert(chave, ToValorLido(kv->second));
+    }
+  }
+  return valores;
+}
+
+// Settings are read far more often than they change (the SQL trace switch is read before every
+// statement), so the parsed file is kept per path and used again while the file is unchanged.
+struct TCacheIni {
+  std::mutex Mutex;
+  QHash<QString, std::pair<TCarimboArquivo, std::shared_ptr<const TValoresIni>>> Arquivos;
+};
+
+TCacheIni& CacheIni() {
+  static TCacheIni cache;
+  return cache;
+}
+
+std::shared_ptr<const TValoresIni> ToValoresArquivo(const QString& aCaminho) {
+  const auto carimbo = ToCarimbo(aCaminho);
+  if (!carimbo) return nullptr;
+  TCacheIni& cache = CacheIni();
+  {
+    std::lock_guard<std::mutex> trava(cache.Mutex);
+    const auto it = cache.Arquivos.constFind(aCaminho);
+    if (it != cache.Arquivos.constEnd() && it->first == *carimbo) return it->second;
+  }
+  QFile arquivo(aCaminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray conteudo = arquivo.readAll();
+  arquivo.close();
+  auto valores = std::make_shared<const TValoresIni>(ToValores(conteudo));
+  // Kept only when the file did not change while it was read, and when its last change is old enough that
+  // a second change could not carry the same times (file systems stamp times from a coarse clock, so two
+  // edits in place of the same size within one tick look alike). Otherwise the next read parses it again.
+  const qint64 agoraNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+  const bool assentado = agoraNs - std::max(carimbo->ModificadoNs, carimbo->AlteradoNs) > kAssentamentoNs;
+  if (assentado && ToCarimbo(aCaminho) == carimbo && conteudo.size() == carimbo->Tamanho) {
+    std::lock_guard<std::mutex> trava(cache.Mutex);
+    cache.Arquivos.insert(aCaminho, {*carimbo, valores});
+  }
+  return valores;
+}
+
+void DoEsquecer(const QString& aCaminho) {
+  TCacheIni& cache = CacheIni();
+  std::lock_guard<std::mutex> trava(cache.Mutex);
+  cache.Arquivos.remove(aCaminho);
+}
+
 // The stored value, or nothing when the file, the section or the key is missing.
 std::optional<QString> DoLer(const QString& aCaminho, const QString& aSecao, const QString& aChave) {
-  QFile arquivo(aCaminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) return std::nullopt;
-  const auto linhas = ToLinhas(arquivo.readAll());
-  const TLocalizacao loc = DoLocalizar(linhas, aSecao, aChave);
-  if (loc.LinhaChave < 0) return std::nullopt;
-  const QString linha = ToTexto(linhas[static_cast<size_t>(loc.LinhaChave)].Texto, loc.LinhaChave == 0);
-  return ToValorLido(ToChaveValor(linha)->second);
+  const auto valores = ToValoresArquivo(aCaminho);
+  if (!valores) return std::nullopt;
+  const auto secao = valores->constFind(aSecao.toCaseFolded());
+  if (secao == valores->constEnd()) return std::nullopt;
+  const auto valor = secao->constFind(aChave.toCaseFolded());
+  if (valor == secao->constEnd()) return std::nullopt;
+  return *valor;
 }
 
 std::optional<qint64> ToInteiro(const QString& aTexto) {
@@ -216,6 +321,7 @@ void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aCh
     DoFalharGravacao(aCaminho);
   }
   if (!saida.commit()) DoFalharGravacao(aCaminho);
+  DoEsquecer(aCaminho);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the program reads and writes single settings of its INI file ("Config.ini" in the
-// working directory unless AFile names another). Stateless: every call opens, reads or updates one
-// key and closes the file again, so hand edits are seen at the next read.
+// working directory unless AFile names another). Every call reads or updates one key, and hand edits are
+// seen at the next read: a read parses the file again whenever its size, times or identity changed, and
+// otherwise uses the copy parsed before (settings are read before every SQL statement).
 #include <QString>
 
 class TUtilIni {

@@ -252,28 +252,53 @@ class TLeitorJson {
   TJsonValor LerObjeto(int aProfundidade) {
     if (aProfundidade > PROFUNDIDADE_MAXIMA) DoFalhar(QStringLiteral("aninhamento profundo demais"));
     ++FPos;  // {
-    TJsonValor objeto = TJsonValor::NovoObjeto();
+    TJsonObjeto membros;
     DoPularBrancos();
     if (Atual() == u'}') {
       ++FPos;
-      return objeto;
+      return TJsonValor(std::move(membros));
     }
+    // Objects of a list mostly have the shape of the one before them at the same depth.
+    const size_t profundidade = static_cast<size_t>(aProfundidade);
+    if (profundidade < FTamanhoAnterior.size()) membros.reserve(FTamanhoAnterior[profundidade]);
     for (;;) {
       DoPularBrancos();
       if (Atual() != u'"') DoFalhar(QStringLiteral("esperado o nome de um membro"));
-      QString nome = LerTexto();
+      QString nome = LerNome(membros.size());
       DoPularBrancos();
       DoEsperar(u':', "após o nome do membro");
       DoPularBrancos();
-      objeto.Add(nome, LerValor(aProfundidade));
+      TJsonValor valor = LerValor(aProfundidade);
+      membros.emplace_back(std::move(nome), std::move(valor));
       DoPularBrancos();
       if (Atual() == u',') {
         ++FPos;
         continue;
       }
       DoEsperar(u'}', "no fim do objeto");
-      return objeto;
+      if (profundidade >= FTamanhoAnterior.size()) FTamanhoAnterior.resize(profundidade + 1);
+      FTamanhoAnterior[profundidade] = membros.size();
+      return TJsonValor(std::move(membros));
     }
+  }
+
+  // A member name. The objects of a list repeat the same names in the same places, so the name read at
+  // the same place before is shared when it matches, instead of a new copy per object.
+  QString LerNome(size_t aPosicao) {
+    const qsizetype inicio = FPos + 1;
+    qsizetype fim = inicio;
+    while (fim < FTexto.size() && FTexto.at(fim) != QLatin1Char('"') && FTexto.at(fim) != QLatin1Char('\\')) ++fim;
+    if (fim < FTexto.size() && FTexto.at(fim) == QLatin1Char('"') && aPosicao < FNomes.size() &&
+        FNomes[aPosicao] == QStringView(FTexto).mid(inicio, fim - inicio)) {
+      FPos = fim + 1;
+      return FNomes[aPosicao];
+    }
+    QString nome = LerTexto();
+    if (aPosicao < kNomesGuardados) {
+      if (aPosicao >= FNomes.size()) FNomes.resize(aPosicao + 1);
+      FNomes[aPosicao] = nome;
+    }
+    return nome;
   }
 
   TJsonValor LerArray(int aProfundidade) {
@@ -409,8 +434,12 @@ class TLeitorJson {
     return TJsonValor(valor);
   }
 
+  static constexpr size_t kNomesGuardados = 512;
+
   const QString& FTexto;
   qsizetype FPos = 0;
+  std::vector<QString> FNomes;            // the last name read at each place of an object
+  std::vector<size_t> FTamanhoAnterior;  // members of the last object ended at each depth
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 const QString& kSecao = Constantes::SECAO_ZELPO_ONLINE;
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool IsChaveSecreta(const QString& aNome) {
+bool IsChaveSecreta(QStringView aNome) {
   return aNome.compare(QLatin1String("token"), Qt::CaseInsensitive) == 0 ||
          aNome.compare(QLatin1String("senha"), Qt::CaseInsensitive) == 0 ||
          aNome.compare(QLatin1String("senha_local"), Qt::CaseInsensitive) == 0;
@@ -83,57 +83,84 @@ THttpCabecalhos TUtilPlataforma::ToCabecalhos(const QString& aToken, const QStri
   return c;
 }
 
-QString TUtilPlataforma::ToJsonMascarado(const QString& aJson, const QString& aMascara) {
-  // A scanner rather than parse-and-write: the logged copy must stay the text that was sent, and a body
-  // that does not parse must still have its secrets masked.
-  QString saida;
-  saida.reserve(aJson.size());
+namespace {
+
+// The spans (opening quote to closing quote) of the non-empty string values of secret members. A
+// scanner rather than a parse: the logged copy must stay the text that was sent, and a body that does
+// not parse must still have its secrets masked. Runs of text are skipped whole and names are looked at
+// in place: answers of tens of megabytes pass through here.
+std::vector<std::pair<qsizetype, qsizetype>> ToValoresSecretos(QStringView aJson) {
+  std::vector<std::pair<qsizetype, qsizetype>> valores;
   const qsizetype n = aJson.size();
   qsizetype i = 0;
   bool mascararValor = false;  // the string just ahead is the value of a secret member
   while (i < n) {
-    if (aJson.at(i) != QLatin1Char('"')) {
-      saida += aJson.at(i++);
+    if (aJson[i] != QLatin1Char('"')) {
+      i = aJson.indexOf(QLatin1Char('"'), i);
+      if (i < 0) break;
       continue;
     }
     qsizetype j = i + 1;  // the closing quote (or n when unterminated)
-    while (j < n && aJson.at(j) != QLatin1Char('"')) j += aJson.at(j) == QLatin1Char('\\') ? 2 : 1;
+    while (j < n && aJson[j] != QLatin1Char('"')) j += aJson[j] == QLatin1Char('\\') ? 2 : 1;
     j = qMin(j, n);
-    const QString conteudo = aJson.mid(i + 1, j - i - 1);
+    const QStringView conteudo = aJson.mid(i + 1, j - i - 1);
     const qsizetype depois = qMin(j + 1, n);
     if (mascararValor) {
       mascararValor = false;
-      saida += conteudo.isEmpty() ? aJson.mid(i, depois - i) : QLatin1Char('"') + aMascara + QLatin1Char('"');
+      if (!conteudo.isEmpty()) valores.emplace_back(i, depois);
       i = depois;
       continue;
     }
-    saida += aJson.mid(i, depois - i);
     i = depois;
     qsizetype k = i;
-    while (k < n && aJson.at(k).isSpace()) ++k;
-    if (k < n && aJson.at(k) == QLatin1Char(':') && IsChaveSecreta(conteudo)) {
+    while (k < n && aJson[k].isSpace()) ++k;
+    if (k < n && aJson[k] == QLatin1Char(':') && IsChaveSecreta(conteudo)) {
       qsizetype m = k + 1;
-      while (m < n && aJson.at(m).isSpace()) ++m;
-      saida += aJson.mid(i, m - i);
+      while (m < n && aJson[m].isSpace()) ++m;
       i = m;
-      mascararValor = m < n && aJson.at(m) == QLatin1Char('"');
+      mascararValor = m < n && aJson[m] == QLatin1Char('"');
     }
   }
+  return valores;
+}
+
+}  // namespace
+
+QString TUtilPlataforma::ToJsonMascarado(const QString& aJson, const QString& aMascara) {
+  // A body without secrets comes back shared, not copied.
+  const auto valores = ToValoresSecretos(aJson);
+  if (valores.empty()) return aJson;
+  QString saida;
+  saida.reserve(aJson.size());
+  qsizetype copiado = 0;
+  for (const auto& [inicio, fim] : valores) {
+    saida += QStringView(aJson).mid(copiado, inicio - copiado);
+    saida += QLatin1Char('"');
+    saida += aMascara;
+    saida += QLatin1Char('"');
+    copiado = fim;
+  }
+  saida += QStringView(aJson).mid(copiado);
   return saida;
 }
 
-QString TUtilPlataforma::ToBlocoLog(const TLogRequisicao& aLog) {
+QStringList TUtilPlataforma::ToPartesBlocoLog(const TLogRequisicao& aLog) {
   const QStringList formas = ToFormasSegredo(aLog.Segredos);
   const auto limpo = [&](const QString& aTexto) { return ToSemSegredos(ToJsonMascarado(aTexto), formas); };
-  QString bloco;
-  bloco += QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf;
-  bloco += QStringLiteral("Ação:        ") + aLog.Acao + kCrLf;
-  bloco += QStringLiteral("URL:        ") + ToSemSegredos(aLog.Url, formas) + kCrLf;
-  bloco += QStringLiteral("StatusCode: ") + QString::number(aLog.StatusCode) + kCrLf;
-  bloco += QStringLiteral("Enviado:    ") + limpo(aLog.Enviado) + kCrLf;
-  bloco += QStringLiteral("Recebido:   ") + limpo(aLog.Recebido) + kCrLf;
-  bloco += QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, formas) + kCrLf;
-  return bloco;
+  // The bodies stay parts of their own: an answer of tens of megabytes is written out as it is, never
+  // copied into one block (ToSemSegredos leaves a text without those secrets shared too).
+  return {QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
+              QStringLiteral("Ação:        ") + aLog.Acao + kCrLf + QStringLiteral("URL:        ") +
+              ToSemSegredos(aLog.Url, formas) + kCrLf + QStringLiteral("StatusCode: ") +
+              QString::number(aLog.StatusCode) + kCrLf + QStringLiteral("Enviado:    "),
+          limpo(aLog.Enviado),
+          kCrLf + QStringLiteral("Recebido:   "),
+          limpo(aLog.Recebido),
+          kCrLf + QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, formas) + kCrLf};
+}
+
+QString TUtilPlataforma::ToBlocoLog(const TLogRequisicao& aLog) {
+  return ToPartesBlocoLog(aLog).join(QString());
 }
 
 void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo,
@@ -141,5 +168,5 @@ void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString
   TLogTexto::New()
       ->Diretorio(aPasta)
       ->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
-      ->GravarLog(ToBlocoLog(aLog));
+      ->GravarLogPartes(ToPartesBlocoLog(aLog));
 }

@@ -51,6 +51,9 @@ class TUtilPlataforma {
 
   // The seven-line block, each line ended by CR LF, with JSON secrets masked and aLog.Segredos blanked.
   static QString ToBlocoLog(const TLogRequisicao& aLog);
+  // The same block in parts whose concatenation is ToBlocoLog; a body without secrets is its own part,
+  // shared rather than copied.
+  static QStringList ToPartesBlocoLog(const TLogRequisicao& aLog);
   // Appends the block as one entry of a new TLogTexto in folder aPasta, file aPrefixo + "ddmmyyyyhh" +
   // ".txt". Raises EZelpo when the file cannot be written.
   static void DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo, const TLogRequisicao& aLog);

@@ -1,5 +1,7 @@
 #include "Teste.ServidorBruto.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -97,11 +99,16 @@ void TServidorBruto::Laco() {
       }
     } else if (!roteiro.FecharSemResponder) {
       qsizetype enviado = 0;
-      while (enviado < roteiro.Resposta.size()) {
-        const ssize_t n =
-            ::send(conexao, roteiro.Resposta.constData() + enviado, roteiro.Resposta.size() - enviado, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        enviado += n;
+      QList<qsizetype> cortes = roteiro.Cortes;
+      cortes << roteiro.Resposta.size();
+      for (const qsizetype corte : cortes) {
+        if (enviado > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        while (enviado < qMin(corte, roteiro.Resposta.size())) {
+          const ssize_t n = ::send(conexao, roteiro.Resposta.constData() + enviado,
+                                   qMin(corte, roteiro.Resposta.size()) - enviado, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          enviado += n;
+        }
       }
     }
     ::shutdown(conexao, SHUT_RDWR);

@@ -15,6 +15,7 @@ class TServidorBruto {
     QByteArray Resposta;              // sent as is, then the connection is closed
     bool Pendurar = false;            // accept, read the request, never answer
     bool FecharSemResponder = false;  // read the request, then close without a word
+    QList<qsizetype> Cortes = {};     // Resposta goes out in pieces ending at these offsets, 30 ms apart
   };
   using TRoteirista = std::function<TRoteiro(const QByteArray& aPedido)>;
 

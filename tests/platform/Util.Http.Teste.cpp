@@ -158,6 +158,26 @@ TEST(UtilHttp, BytesDaRespostaIntactos) {
   EXPECT_EQ(r.Cabecalho(QStringLiteral("content-type")), QStringLiteral("application/zip"));
 }
 
+TEST(UtilHttp, TextoEmPedacosIgualAoDoCorpoInteiro) {
+  // The body is decoded as its pieces arrive; characters cut between pieces, a BOM, an invalid byte
+  // and an unfinished character at the very end must come out as QString::fromUtf8 of the whole.
+  TAmbienteTeste ambiente;
+  const QByteArray corpo =
+      "\xEF\xBB\xBF{\"a\":\"\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E\xFF!\xEF\xBB\xBF\"}\xE2\x82";
+  const QByteArray resposta = TServidorBruto::Resposta(200, corpo);
+  const qsizetype inicio = resposta.size() - corpo.size();
+  TServidorBruto servidor([&](const QByteArray&) {
+    TServidorBruto::TRoteiro roteiro{resposta};
+    // Inside the BOM, between the two bytes of "ç", inside "€", inside the four-byte character, just
+    // before a second BOM (a character there, not a mark).
+    roteiro.Cortes = {inicio + 1, inicio + 10, inicio + 12, inicio + 16, inicio + 20};
+    return roteiro;
+  });
+  const THttpResposta r = THttpCliente::New()->Url(servidor.Url(QStringLiteral("/produtos")))->Get();
+  EXPECT_EQ(r.Bytes, corpo);
+  EXPECT_EQ(r.Texto, QString::fromUtf8(corpo));
+}
+
 TEST(UtilHttp, EnvioDeArquivoMultipart) {
   TAmbienteTeste ambiente;
   QByteArray zip("PK\x03\x04", 4);
@@ -291,7 +311,7 @@ TEST(UtilHttp, ConexaoDerrubadaNaoEReenviada) {
   // Qt's channel quietly sends a request again when the connection closes before any byte of an
   // answer. A lot of registers sent twice would be duplicated on the platform: one attempt only.
   TAmbienteTeste ambiente;
-  for (const QByteArray metodo : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
+  for (const QByteArray& metodo : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
     int conexoes = 0;
     TServidorBruto servidor([&](const QByteArray&) {
       TServidorBruto::TRoteiro r{TServidorBruto::Resposta(200, "{}")};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
@@ -180,4 +181,25 @@ TEST(TUtilIni, ArquivoComNomeProprio) {
   EXPECT_TRUE(QFile::exists(amb.Caminho("Outro.ini")));
   EXPECT_FALSE(QFile::exists(amb.Caminho("Config.ini")));
   EXPECT_EQ(TUtilIni::doLeInteger("S", "N", 0, "Outro.ini"), 7);
+}
+
+TEST(TUtilIni, EdicaoAMaoNoLugarEVistaNaLeituraSeguinte) {
+  // Reads reuse the file parsed before while it is unchanged; a hand edit of the same size, made in
+  // place right after a read or long after it, must still be seen.
+  TAmbienteTeste amb;
+  const QString caminho = amb.Caminho("Config.ini");
+  Gravar(caminho, "[PARAMETROS]\nGRAVAR_LOG_SQL=0\n");
+  EXPECT_FALSE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", true));
+  Gravar(caminho, "[PARAMETROS]\nGRAVAR_LOG_SQL=1\n");
+  EXPECT_TRUE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
+
+  QThread::msleep(2200);  // old enough to be kept between reads
+  EXPECT_TRUE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
+  EXPECT_TRUE(TUtilIni::doLeBoolean("parametros", "gravar_log_sql", false));
+  Gravar(caminho, "[PARAMETROS]\nGRAVAR_LOG_SQL=0\n");
+  EXPECT_FALSE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", true));
+  TUtilIni::doGravaBoolean("PARAMETROS", "GRAVAR_LOG_SQL", true);
+  EXPECT_TRUE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
+  QFile::remove(caminho);
+  EXPECT_FALSE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
 }

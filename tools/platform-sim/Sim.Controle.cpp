@@ -239,8 +239,8 @@ TResposta TControle::DoRegistros(const TRequisicao& aReq, const QString& aResto)
     for (const TLinha& l : linhas)
       lista.append(QJsonObject{{"uuid", l.Uuid()},
                                {"pendente", l.Pendente},
-                               {"sistema_codigo", l.Dados.value("sistema_codigo")},
-                               {"dados", l.Dados}});
+                               {"sistema_codigo", l.Dados().value("sistema_codigo")},
+                               {"dados", l.Dados()}});
     return Ok({{"registros", lista}});
   }
   if (metodo != "PUT") return MetodoNaoPermitido();

@@ -53,7 +53,22 @@ QString ToTextoJson(const QJsonValue& aValor) {
 }
 
 QString TLinha::Uuid() const {
-  return ToTextoJson(Dados.value("uuid"));
+  return ToTextoJson(FDados.value("uuid"));
+}
+
+const QByteArray& TLinha::Compacto() const {
+  if (FCompacto.isEmpty()) FCompacto = QJsonDocument(FDados).toJson(QJsonDocument::Compact);
+  return FCompacto;
+}
+
+void TLinha::DefinirDados(QJsonObject aDados) {
+  FDados = std::move(aDados);
+  FCompacto = QJsonDocument(FDados).toJson(QJsonDocument::Compact);
+}
+
+void TLinha::DefinirMembro(const QString& aNome, const QJsonValue& aValor) {
+  FDados.insert(aNome, aValor);
+  FCompacto.clear();
 }
 
 QString TImagem::Codigo() const {
@@ -122,11 +137,11 @@ std::vector<TLinha> TEstado::ToLinhas(const QJsonValue& aRegistros, const QStrin
     const QString onde = QStringLiteral("%1: registro %2").arg(aOrigem).arg(i++);
     if (!v.isObject()) Falhar(onde + QStringLiteral(" não é um objeto"));
     TLinha l;
-    l.Dados = v.toObject();
+    l.DefinirDados(v.toObject());
     const QString uuid = l.Uuid();
     if (uuid.isEmpty()) Falhar(onde + QStringLiteral(" sem \"uuid\""));
     if (!uuids.insert(uuid).second) Falhar(onde + QStringLiteral(" repete o uuid %1").arg(uuid));
-    if (!l.Dados.contains("sistema_codigo")) Falhar(onde + QStringLiteral(" sem \"sistema_codigo\""));
+    if (!l.Dados().contains("sistema_codigo")) Falhar(onde + QStringLiteral(" sem \"sistema_codigo\""));
     linhas.push_back(std::move(l));
   }
   return linhas;

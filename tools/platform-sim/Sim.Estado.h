@@ -13,9 +13,19 @@
 #include <vector>
 
 struct TLinha {
-  QJsonObject Dados;  // the row exactly as GET delivers it
   bool Pendente = true;
   QString Uuid() const;
+  // The row exactly as GET delivers it, and its compact JSON text, written when the row is loaded and
+  // again when first asked for after a change (callers hold the simulator's lock): a list of ten
+  // thousand rows is answered by joining texts instead of serialising the objects again.
+  const QJsonObject& Dados() const { return FDados; }
+  const QByteArray& Compacto() const;
+  void DefinirDados(QJsonObject aDados);
+  void DefinirMembro(const QString& aNome, const QJsonValue& aValor);
+
+ private:
+  QJsonObject FDados;
+  mutable QByteArray FCompacto;
 };
 
 struct TImagem {

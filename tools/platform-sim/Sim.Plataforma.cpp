@@ -202,10 +202,17 @@ TResposta TPlataforma::DoListarRegistro(const TRequisicao& aReq, const QString& 
   if (!empresa) return recusa;
   bool somentePendentes = true;
   if (!LerCarga(aReq, somentePendentes, recusa)) return recusa;
-  QJsonArray registros;
-  for (const TLinha& l : empresa->Registros[aRegistro])
-    if (l.Pendente || !somentePendentes) registros.append(l.Dados);
-  return TResposta::Json(200, ToJsonCompacto({{"registros", registros}}));
+  // The same text QJsonDocument writes for {"registros":[...]}, joined from the rows' own texts.
+  QByteArray corpo = "{\"registros\":[";
+  bool primeira = true;
+  for (const TLinha& l : empresa->Registros[aRegistro]) {
+    if (!l.Pendente && somentePendentes) continue;
+    if (!primeira) corpo += ',';
+    corpo += l.Compacto();
+    primeira = false;
+  }
+  corpo += "]}";
+  return TResposta::Json(200, corpo);
 }
 
 TResposta TPlataforma::DoConfirmarRegistro(const TRequisicao& aReq, const QString& aRegistro) {
@@ -229,8 +236,8 @@ TResposta TPlataforma::DoConfirmarRegistro(const TRequisicao& aReq, const QStrin
       desconhecidos.append(uuid);
       continue;
     }
-    linha->Dados.insert("sistema_codigo",
-                        ToSistemaCodigo(linha->Dados.value("sistema_codigo"), elemento.value("sistema_codigo")));
+    linha->DefinirMembro("sistema_codigo",
+                         ToSistemaCodigo(linha->Dados().value("sistema_codigo"), elemento.value("sistema_codigo")));
     linha->Pendente = false;
     ++confirmados;
   }

@@ -16,6 +16,7 @@
 namespace {
 constexpr int KMaxCabecalho = 64 * 1024;
 constexpr qint64 KMaxCorpo = 512LL * 1024 * 1024;
+constexpr qsizetype kCorpoSeparado = 64 * 1024;
 constexpr int KOciosoMs = 120000;  // a kept-alive connection may sit idle this long
 constexpr int KLeituraMs = 30000;  // a request that started must keep arriving
 constexpr int KMaxConexoes = 512;
@@ -312,7 +313,12 @@ void TServidor::DoAtender(TCanal& aCanal) {
         break;
     }
     const bool manter = IsManterConexao(req) && !FParar.load();
-    if (!aCanal.Escrever(ToCabecalhoResposta(resp, resp.Corpo.size(), manter) + resp.Corpo)) return;
+    // A large body goes out on its own rather than being copied behind the head.
+    const QByteArray cabecalho = ToCabecalhoResposta(resp, resp.Corpo.size(), manter);
+    const bool enviou = resp.Corpo.size() > kCorpoSeparado
+                            ? aCanal.Escrever(cabecalho) && aCanal.Escrever(resp.Corpo)
+                            : aCanal.Escrever(cabecalho + resp.Corpo);
+    if (!enviou) return;
     if (!manter) return;
   }
 }
