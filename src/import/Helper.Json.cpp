@@ -17,9 +17,42 @@ QString ToTextoValor(const TJsonValor& aValor) {
   return aValor.IsNull() ? QString() : aValor.ToValorTexto();
 }
 
+// Digits, with an optional sign before them and blanks around them: the text of a whole number.
+bool IsInteiroTexto(QStringView aTexto) {
+  const QStringView t = aTexto.trimmed();
+  qsizetype i = !t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')) ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return false;
+  return true;
+}
+
+// A plain decimal number (sign, digits, point, exponent; blanks around it), nothing else toDouble takes.
+bool IsDecimalTexto(QStringView aTexto) {
+  const QStringView t = aTexto.trimmed();
+  qsizetype i = 0;
+  const auto digitos = [&] {
+    const qsizetype inicio = i;
+    while (i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) ++i;
+    return i - inicio;
+  };
+  if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+  qsizetype mantissa = digitos();
+  if (i < t.size() && t[i] == QLatin1Char('.')) {
+    ++i;
+    mantissa += digitos();
+  }
+  if (mantissa == 0) return false;
+  if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    ++i;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+    if (digitos() == 0) return false;
+  }
+  return i == t.size();
+}
+
 std::optional<double> ToDecimalTexto(const QString& aTexto) {
-  static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-  if (!numero.match(aTexto).hasMatch()) return std::nullopt;
+  if (!IsDecimalTexto(aTexto)) return std::nullopt;
   bool ok = false;
   const double valor = aTexto.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(valor)) return std::nullopt;
@@ -92,8 +125,7 @@ QTime THelperJson::ToHora(const TJsonValor& aElemento, const QString& aMembro) {
 }
 
 std::optional<int> THelperJson::ToInteiroTexto(const QString& aTexto) {
-  static const QRegularExpression inteiro(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
-  if (!inteiro.match(aTexto).hasMatch()) return std::nullopt;
+  if (!IsInteiroTexto(aTexto)) return std::nullopt;
   bool ok = false;
   const int valor = aTexto.trimmed().toInt(&ok, 10);
   if (!ok) return std::nullopt;  // out of the 32-bit range

@@ -186,15 +186,24 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
 void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                           const TJsonValor& aElemento, TParams& aParams) {
   const auto& colunas = aRegistro.Colunas;
-  // Members are read in phase order (table order within a phase), then added in table order.
+  aParams.Clear();
+  // Members are read in phase order (table order within a phase), then added in table order; when the
+  // table is already in phase order, both orders are the same.
+  const bool emOrdem =
+      std::is_sorted(colunas.begin(), colunas.end(),
+                     [](const TColunaImportacao& a, const TColunaImportacao& b) { return a.Fase < b.Fase; });
+  if (emOrdem) {
+    for (const TColunaImportacao& coluna : colunas)
+      if (auto valor = ToValor(aImportador, coluna, aElemento))
+        THelperParams::DoAdicionar(aParams, coluna.Coluna, coluna.Tipo, *valor);
+    return;
+  }
   std::vector<size_t> ordem(colunas.size());
   std::iota(ordem.begin(), ordem.end(), size_t{0});
   std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return colunas[a].Fase < colunas[b].Fase; });
 
   std::vector<std::optional<QVariant>> valores(colunas.size());
   for (size_t i : ordem) valores[i] = ToValor(aImportador, colunas[i], aElemento);
-
-  aParams.Clear();
   for (size_t i = 0; i < colunas.size(); ++i)
     if (valores[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, *valores[i]);
 }

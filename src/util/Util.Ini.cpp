@@ -1,5 +1,8 @@
 #include "Util.Ini.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"

@@ -438,7 +438,7 @@ class TLeitorJson {
 
   const QString& FTexto;
   qsizetype FPos = 0;
-  std::vector<QString> FNomes;            // the last name read at each place of an object
+  std::vector<QString> FNomes;           // the last name read at each place of an object
   std::vector<size_t> FTamanhoAnterior;  // members of the last object ended at each depth
 };
 

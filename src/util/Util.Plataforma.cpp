@@ -153,9 +153,7 @@ QStringList TUtilPlataforma::ToPartesBlocoLog(const TLogRequisicao& aLog) {
               QStringLiteral("Ação:        ") + aLog.Acao + kCrLf + QStringLiteral("URL:        ") +
               ToSemSegredos(aLog.Url, formas) + kCrLf + QStringLiteral("StatusCode: ") +
               QString::number(aLog.StatusCode) + kCrLf + QStringLiteral("Enviado:    "),
-          limpo(aLog.Enviado),
-          kCrLf + QStringLiteral("Recebido:   "),
-          limpo(aLog.Recebido),
+          limpo(aLog.Enviado), kCrLf + QStringLiteral("Recebido:   "), limpo(aLog.Recebido),
           kCrLf + QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, formas) + kCrLf};
 }
 

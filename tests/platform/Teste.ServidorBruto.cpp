@@ -1,7 +1,5 @@
 #include "Teste.ServidorBruto.h"
 
-#include <chrono>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,6 +7,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <chrono>
 #include <stdexcept>
 
 namespace {

@@ -315,9 +315,8 @@ void TServidor::DoAtender(TCanal& aCanal) {
     const bool manter = IsManterConexao(req) && !FParar.load();
     // A large body goes out on its own rather than being copied behind the head.
     const QByteArray cabecalho = ToCabecalhoResposta(resp, resp.Corpo.size(), manter);
-    const bool enviou = resp.Corpo.size() > kCorpoSeparado
-                            ? aCanal.Escrever(cabecalho) && aCanal.Escrever(resp.Corpo)
-                            : aCanal.Escrever(cabecalho + resp.Corpo);
+    const bool enviou = resp.Corpo.size() > kCorpoSeparado ? aCanal.Escrever(cabecalho) && aCanal.Escrever(resp.Corpo)
+                                                           : aCanal.Escrever(cabecalho + resp.Corpo);
     if (!enviou) return;
     if (!manter) return;
   }
