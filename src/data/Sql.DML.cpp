@@ -109,44 +109,48 @@ QString TSql::SQL() const {
   return FSQL;
 }
 
-QString TSql::BuildSqlInsert(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
-  // Written straight into one text: an import builds this statement for every row it inserts.
-  qsizetype tamanho = aTabela.size() + 32;
-  for (const TParam& p : aParams) tamanho += 2 * p.Name().size() + 5;
-  QString sql;
-  sql.reserve(tamanho);
-  sql += QStringLiteral("INSERT INTO ") + aTabela + QStringLiteral(" (");
+namespace {
+
+// Appends one item per parameter (skipping aExceto), separated by ", ". The statements of Save are
+// built for every row an import writes, so they go straight into one reserved text.
+template <typename TItem>
+void DoAcrescentarLista(QString& aSql, const TParams& aParams, const QString& aExceto, TItem aItem) {
   bool primeiro = true;
   for (const TParam& p : aParams) {
-    if (!primeiro) sql += QStringLiteral(", ");
-    sql += p.Name();
+    if (!aExceto.isEmpty() && p.Name() == aExceto) continue;
+    if (!primeiro) aSql += QStringLiteral(", ");
+    aItem(p.Name());
     primeiro = false;
   }
+}
+
+qsizetype ToTamanhoNomes(const TParams& aParams) {
+  qsizetype tamanho = 0;
+  for (const TParam& p : aParams) tamanho += p.Name().size();
+  return tamanho;
+}
+
+}  // namespace
+
+QString TSql::BuildSqlInsert(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
+  QString sql;
+  sql.reserve(aTabela.size() + 2 * ToTamanhoNomes(aParams) + 5 * aParams.Count() + 32);
+  sql += QStringLiteral("INSERT INTO ") + aTabela + QStringLiteral(" (");
+  DoAcrescentarLista(sql, aParams, QString(), [&](const QString& aNome) { sql += aNome; });
   sql += QStringLiteral(")VALUES(");
-  primeiro = true;
-  for (const TParam& p : aParams) {
-    if (!primeiro) sql += QStringLiteral(", ");
+  DoAcrescentarLista(sql, aParams, QString(), [&](const QString& aNome) {
     sql += QLatin1Char(':');
-    sql += p.Name();
-    primeiro = false;
-  }
+    sql += aNome;
+  });
   sql += QLatin1Char(')');
   return sql;
 }
 
 QString TSql::BuildSqlUpdate(const QString& aTabela, const QString& aKey, const TParams& aParams) const {
-  qsizetype tamanho = aTabela.size() + 2 * aKey.size() + 32;
-  for (const TParam& p : aParams) tamanho += 2 * p.Name().size() + 6;
   QString sql;
-  sql.reserve(tamanho);
+  sql.reserve(aTabela.size() + 2 * ToTamanhoNomes(aParams) + 6 * aParams.Count() + 2 * aKey.size() + 32);
   sql += QStringLiteral("UPDATE ") + aTabela + QStringLiteral(" SET ");
-  bool primeiro = true;
-  for (const TParam& p : aParams) {
-    if (p.Name() == aKey) continue;
-    if (!primeiro) sql += QStringLiteral(", ");
-    sql += p.Name() + QStringLiteral(" = :") + p.Name();
-    primeiro = false;
-  }
+  DoAcrescentarLista(sql, aParams, aKey, [&](const QString& aNome) { sql += aNome + QStringLiteral(" = :") + aNome; });
   sql += QStringLiteral(" WHERE ") + aKey + QStringLiteral(" = :") + aKey;
   return sql;
 }

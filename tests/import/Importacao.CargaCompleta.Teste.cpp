@@ -6,8 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <functional>
 
 #include "Conexao.Factory.h"
@@ -18,6 +16,7 @@
 #include "Importacao.Valores.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Bancos.h"
+#include "Teste.CriarBanco.h"
 #include "Teste.Impressao.h"
 #include "Teste.Simulador.h"
 #include "Util.Criptografia.h"
@@ -72,37 +71,6 @@ const std::vector<TEtapaCarga>& OrdemDeRecebimento() {
   return ordem;
 }
 
-// The demo store of one kind, created by scripts/criar-banco in a fresh test database.
-void DoCriarLojaDemo(int aTipoBanco, const QString& aBanco) {
-  QStringList argumentos;
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-  if (aTipoBanco == tbSQLite) {
-    argumentos = {QStringLiteral("sqlite"), aBanco};
-  } else {
-    const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
-    const QString tipo = aTipoBanco == tbPostgreSQL ? QStringLiteral("postgresql")
-                         : aTipoBanco == tbMySQL    ? QStringLiteral("mariadb")
-                                                    : QStringLiteral("firebird");
-    argumentos = {tipo,
-                  QStringLiteral("--banco"),
-                  aBanco,
-                  QStringLiteral("--host"),
-                  s.Host,
-                  QStringLiteral("--porta"),
-                  QString::number(s.Porta),
-                  QStringLiteral("--usuario"),
-                  s.Usuario};
-    ambiente.insert(QStringLiteral("ZELPO_BANCO_SENHA"), s.Senha);
-  }
-  argumentos << QStringLiteral("--demo") << QStringLiteral("--substituir");
-  QProcess criar;
-  criar.setProcessEnvironment(ambiente);
-  criar.start(QStringLiteral("bash"),
-              QStringList{QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco")} + argumentos);
-  if (!criar.waitForFinished(300000) || criar.exitStatus() != QProcess::NormalExit || criar.exitCode() != 0)
-    throw EZelpo(QStringLiteral("criar-banco falhou: ") + QString::fromLocal8Bit(criar.readAllStandardError()));
-}
-
 class TCargaCompletaTeste : public testing::TestWithParam<int> {
  protected:
   TAmbienteTeste FPasta;
@@ -111,7 +79,7 @@ class TCargaCompletaTeste : public testing::TestWithParam<int> {
 
   void SetUp() override {
     FSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
-    DoCriarLojaDemo(GetParam(), TBancosTeste::DoGravarConexao(GetParam()));
+    TCriarBancoTeste::DoCriarLoja(GetParam(), TBancosTeste::DoGravarConexao(GetParam()), true);
     const QString secao = QStringLiteral("ZELPO_ONLINE");
     TUtilIni::doGravaString(secao, QStringLiteral("AMBIENTE"), QStringLiteral("L"));
     TUtilIni::doGravaString(secao, QStringLiteral("URL_LOCAL"), FSim.UrlApi());

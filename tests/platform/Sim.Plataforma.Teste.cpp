@@ -1,7 +1,6 @@
 // The platform simulator's own behaviour, over real sockets against the real executable.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,22 +13,6 @@
 #include "Teste.Simulador.h"
 
 namespace {
-
-// Qt's sockets and processes want an application object; the tests of this folder may run alone.
-class TAmbienteQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) FApp = std::make_unique<QCoreApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  int FArgc = 1;
-  char FNome[32] = "test_platform";
-  char* FArgv[2] = {FNome, nullptr};
-  std::unique_ptr<QCoreApplication> FApp;
-};
-const auto* const KAmbienteQt = ::testing::AddGlobalTestEnvironment(new TAmbienteQt);
 
 const QString KCnpj = QStringLiteral("12345678000199");
 const QString KDevice = QStringLiteral("CAIXA01");

@@ -36,6 +36,6 @@ void TCriarBancoTeste::DoCriarLoja(int aTipoBanco, const QString& aBanco, bool a
   criar.setProcessEnvironment(ambiente);
   criar.start(QStringLiteral("bash"),
               QStringList{QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco")} + argumentos);
-  if (!criar.waitForFinished(180000) || criar.exitStatus() != QProcess::NormalExit || criar.exitCode() != 0)
+  if (!criar.waitForFinished(300000) || criar.exitStatus() != QProcess::NormalExit || criar.exitCode() != 0)
     throw EZelpo(QStringLiteral("criar-banco falhou: ") + QString::fromLocal8Bit(criar.readAllStandardError()));
 }
