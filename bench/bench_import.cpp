@@ -5,7 +5,7 @@
 // its VmHWM sampled from /proc while it runs.
 //
 // Run through scripts/bench (starts the database servers), or by hand with the servers of the test
-// fixture running:  build/bench/bench_import [linhas]
+// fixture running:  build/bench/bench_import [linhas [repetições]]  (10000 and 3 by default)
 // PostgreSQL details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
 #include <sys/resource.h>
 
@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
@@ -245,7 +247,13 @@ long PicoMemoriaKb() {
   return uso.ru_maxrss;
 }
 
-void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
+struct TMedida {
+  double Busca = 0;  // fetch, request-log block and parse
+  double Total = 0;
+};
+
+// One receive of every product into a fresh store of the kind.
+TMedida DoImportar(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
   aSim.Reset();  // every product pending again
   aSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
@@ -256,38 +264,68 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   auto importador = TImportacaoPratix::New(conexao, kCnpj);
   QStringList linhas;
   QElapsedTimer t;
+  TMedida medida;
   // The first phase (fetch, request-log block, parse) ends at the line "Lendo (n) registros".
-  double lido = 0;
   importador->DoSetEventoLog([&](const QString& l) {
     linhas << l;
-    if (l.startsWith("Lendo (")) lido = t.nsecsElapsed() / 1e9;
+    if (l.startsWith("Lendo (")) medida.Busca = t.nsecsElapsed() / 1e9;
   });
 
   t.start();
   importador->DoReceiveProdutos();
-  const double nosso = t.nsecsElapsed() / 1e9;
+  medida.Total = t.nsecsElapsed() / 1e9;
   const int gravadas = TFactoryDataset::New(conexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
     throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
-  const long memoria = PicoMemoriaKb();
-  std::printf("%-10s fases: busca, registro no log e leitura %.2f s; gravação e confirmação %.2f s\n", qPrintable(nome),
-              lido, nosso - lido);
+  return medida;
+}
 
-  // The client, into a second fresh store of the same kind.
+// The client loading the same rows into a second fresh store of the kind.
+TCarga DoCarregar(int aTipoBanco, int aLinhas) {
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
   TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente);
-  const QString arquivo = QDir::current().filePath("carga-" + nome + ".sql");
+  const QString arquivo = QDir::current().filePath("carga-" + TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)
     throw EZelpo("não gravou " + arquivo);
   f.close();
-  const TCarga cliente = DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
+  return DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
+}
 
+template <typename T>
+T Mediana(std::vector<T> aValores, double T::*aCampo) {
+  std::sort(aValores.begin(), aValores.end(), [&](const T& a, const T& b) { return a.*aCampo < b.*aCampo; });
+  return aValores[aValores.size() / 2];
+}
+
+// Both sides aRepeticoes times, alternating, so that a busy moment of the machine weighs on both; the
+// figures are the medians.
+void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepeticoes) {
+  const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
+  std::vector<TMedida> nossas;
+  std::vector<TCarga> cliente;
+  for (int i = 0; i < aRepeticoes; ++i) {
+    nossas.push_back(DoImportar(aSim, aTipoBanco, aLinhas));
+    cliente.push_back(DoCarregar(aTipoBanco, aLinhas));
+  }
+  const TMedida nosso = Mediana(nossas, &TMedida::Total);
+  const TCarga dele = Mediana(cliente, &TCarga::Segundos);
+  long picoCliente = 0;
+  for (const TCarga& c : cliente) picoCliente = std::max(picoCliente, c.PicoKb);
+  const long memoria = PicoMemoriaKb();
+
+  QStringList vezes;
+  for (size_t i = 0; i < nossas.size(); ++i)
+    vezes << QStringLiteral("%1/%2").arg(nossas[i].Total, 0, 'f', 2).arg(cliente[i].Segundos, 0, 'f', 2);
+  std::printf("%-10s %d vezes (importador/cliente, s): %s\n", qPrintable(nome), aRepeticoes,
+              qPrintable(vezes.join(" ")));
+  std::printf("%-10s fases (mediana): busca, registro no log e leitura %.2f s; gravação e confirmação %.2f s\n",
+              qPrintable(nome), nosso.Busca, nosso.Total - nosso.Busca);
   std::printf(
       "%-10s importador: %8.2f s %9.0f linhas/s  pico do processo %6ld MB | cliente (%s, 1 transação): %6.2f s "
       "%9.0f linhas/s  pico %5ld MB | razão %.2fx\n",
-      qPrintable(nome), nosso, aLinhas / nosso, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql",
-      cliente.Segundos, aLinhas / cliente.Segundos, cliente.PicoKb / 1024, nosso / cliente.Segundos);
+      qPrintable(nome), nosso.Total, aLinhas / nosso.Total, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql",
+      dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024, nosso.Total / dele.Segundos);
   std::fflush(stdout);
 }
 
@@ -296,6 +334,7 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int linhas = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   try {
     TAmbienteTeste ambiente;
     const QString fixtures = ambiente.Caminho("fixtures");
@@ -318,7 +357,8 @@ int main(int argc, char** argv) {
     TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
     TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
 
-    for (int tipo : {static_cast<int>(tbSQLite), static_cast<int>(tbPostgreSQL)}) DoMedir(sim, tipo, linhas);
+    for (int tipo : {static_cast<int>(tbSQLite), static_cast<int>(tbPostgreSQL)})
+      DoMedir(sim, tipo, linhas, repeticoes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_import: %s\n", e.what());
     return 1;
