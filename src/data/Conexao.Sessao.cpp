@@ -2,12 +2,14 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
 
+#include "Conexao.GravacaoSqlite.h"
 #include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
 
@@ -186,6 +188,18 @@ bool TSessaoConexao::IsProntaParaReuso() {
 void TSessaoConexao::DoLimparPreparadas() {
   // Queries go before their connection is removed.
   FPreparadas.clear();
+  FGravacaoSqlite.reset();
+}
+
+TGravacaoSqlite* TSessaoConexao::ToGravacaoSqlite() {
+  if (!FGravacaoSqlite) {
+    const QVariant handle = FBanco.driver() ? FBanco.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    sqlite3* banco = *static_cast<sqlite3* const*>(handle.constData());
+    if (!banco) return nullptr;
+    FGravacaoSqlite = std::make_unique<TGravacaoSqlite>(banco);
+  }
+  return FGravacaoSqlite.get();
 }
 
 QSqlQuery& TSessaoConexao::ToPreparada(const QString& aSql) {
@@ -224,6 +238,15 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
     q.finish();
     FUltimoUso.start();
     return;
+  }
+
+  // SQLite writes that return nothing skip Qt's binding, the larger part of their cost.
+  if (FParametros.Driver == TDriverQt::SQLite && !aDestino && !aUltimoId && !IsConsulta(aSql)) {
+    if (TGravacaoSqlite* gravacao = ToGravacaoSqlite()) {
+      gravacao->Executar(aSql, *aValores);
+      FUltimoUso.start();
+      return;
+    }
   }
 
   // Firebird's Qt driver does not re-run a prepared query reliably: it prepares each time.

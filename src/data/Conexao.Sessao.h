@@ -14,7 +14,9 @@
 #include "Conexao.Drivers.h"
 
 class QSqlQuery;
+class TGravacaoSqlite;
 class TRecordSet;
+struct sqlite3;
 
 class TSessaoConexao {
  public:
@@ -57,6 +59,7 @@ class TSessaoConexao {
     std::unique_ptr<QSqlQuery> Query;
   };
   QSqlQuery& ToPreparada(const QString& aSql);
+  TGravacaoSqlite* ToGravacaoSqlite();
   void DoLimparPreparadas();
   QString ToComandoPing() const;
   bool IsResultadoUnico(const QString& aSql) const;
@@ -67,7 +70,8 @@ class TSessaoConexao {
   QString FNome;
   quint64 FThread;
   QSqlDatabase FBanco;
-  std::list<TPreparada> FPreparadas;  // most recently used first
+  std::list<TPreparada> FPreparadas;                 // most recently used first
+  std::unique_ptr<TGravacaoSqlite> FGravacaoSqlite;  // SQLite writes with values (see its header)
   QElapsedTimer FUltimoUso;
   bool FEmTransacao = false;
 };

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "Conexao.Factory.h"
+#include "Conexao.GravacaoSqlite.h"
 #include "Conexao.Pool.h"
 #include "Conexao.Sessao.h"
 #include "Conexao.Tipos.h"
@@ -282,3 +284,60 @@ TEST(TExecuteSqlDiretoTeste, RodaOTextoComoEstaEDeixaAConexaoAberta) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------ SQLite's own binding
+
+TEST(TGravacaoSqliteTeste, GravaCadaValorComoODriverDoQt) {
+  // The same values written through SQLite's own interface and through Qt's driver must be stored
+  // alike, type and content; a failure must carry the message Qt's error would.
+  TAmbienteTeste ambiente;
+  {
+    QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gravacao_sqlite"));
+    banco.setDatabaseName(ambiente.Caminho("gravacao.db"));
+    ASSERT_TRUE(banco.open());
+    const QStringList colunas = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12"};
+    QSqlQuery q(banco);
+    for (const char* tabela : {"direto", "qt"})
+      ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (%2, obrigatorio NOT NULL DEFAULT 1)")
+                             .arg(QLatin1String(tabela), colunas.join(", "))));
+    const std::vector<QVariant> valores = {QStringLiteral("texto ç€"),
+                                           QString(),
+                                           QStringLiteral(""),
+                                           42,
+                                           true,
+                                           1.5,
+                                           qlonglong(9007199254740993LL),
+                                           QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5, 120)),
+                                           QTime(23, 59, 1),
+                                           QDate(2026, 1, 2),
+                                           QByteArray("\x00\x01\xFF", 3),
+                                           QByteArray(),
+                                           QVariant()};
+    const QString marcadores = QStringList(colunas.size(), QStringLiteral("?")).join(", ");
+    const QString insercao = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)");
+
+    TGravacaoSqlite direto(*static_cast<sqlite3* const*>(banco.driver()->handle().constData()));
+    direto.Executar(insercao.arg("direto", colunas.join(", "), marcadores), valores);
+    ASSERT_TRUE(q.prepare(insercao.arg("qt", colunas.join(", "), marcadores)));
+    for (size_t i = 0; i < valores.size(); ++i) q.bindValue(static_cast<int>(i), valores[i]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+
+    for (const QString& c : colunas) {
+      const QString consulta = QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2").arg(c);
+      QSqlQuery a(banco), b(banco);
+      ASSERT_TRUE(a.exec(consulta.arg("direto")) && a.next());
+      ASSERT_TRUE(b.exec(consulta.arg("qt")) && b.next());
+      EXPECT_EQ(a.value(0).toString(), b.value(0).toString()) << c.toStdString();
+    }
+
+    const QString nulo = QStringLiteral("INSERT INTO %1 (obrigatorio) VALUES (?)");
+    ASSERT_TRUE(q.prepare(nulo.arg("qt")));
+    q.bindValue(0, QVariant());
+    ASSERT_FALSE(q.exec());
+    EXPECT_EQ(ToErro([&] { direto.Executar(nulo.arg("direto"), {QVariant()}); }),
+              q.lastError().databaseText().replace(QStringLiteral("qt."), QStringLiteral("direto.")));
+    EXPECT_EQ(ToErro([&] { direto.Executar(nulo.arg("direto"), {}); }), QStringLiteral("Parameter count mismatch"));
+    q.finish();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("gravacao_sqlite"));
+}
