@@ -93,6 +93,13 @@ sqlite3_stmt* TGravacaoSqlite::ToPreparado(const QString& aSql) {
     sqlite3_finalize(stmt);
     DoFalhar();
   }
+  // One statement per call, as with Qt's driver: a second one after it would silently not run.
+  const auto* inicio = reinterpret_cast<const QChar*>(aSql.utf16());
+  const auto* fim = static_cast<const QChar*>(resto);
+  if (fim && !QStringView(fim, inicio + aSql.size()).trimmed().isEmpty()) {
+    sqlite3_finalize(stmt);
+    throw EZelpo(QStringLiteral("Unable to execute multiple statements at a time"));
+  }
   FComandos.push_front({aSql, stmt});
   while (FComandos.size() > kMaximoComandos) {
     sqlite3_finalize(FComandos.back().Stmt);

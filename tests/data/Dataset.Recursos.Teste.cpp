@@ -337,6 +337,10 @@ TEST(TGravacaoSqliteTeste, GravaCadaValorComoODriverDoQt) {
     EXPECT_EQ(ToErro([&] { direto.Executar(nulo.arg("direto"), {QVariant()}); }),
               q.lastError().databaseText().replace(QStringLiteral("qt."), QStringLiteral("direto.")));
     EXPECT_EQ(ToErro([&] { direto.Executar(nulo.arg("direto"), {}); }), QStringLiteral("Parameter count mismatch"));
+    EXPECT_EQ(ToErro([&] { direto.Executar(nulo.arg("direto") + "; DELETE FROM qt", {1}); }),
+              QStringLiteral("Unable to execute multiple statements at a time"));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM qt")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
     q.finish();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("gravacao_sqlite"));
