@@ -137,7 +137,7 @@ QString TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegis
     QString resposta;
     const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, QStringLiteral("PARCIAL"), resposta);
     if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
-    const QString corpo = DoGrava(aImportador, aRegistro, resposta);
+    const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta));
     aImportador.DoEnviaConfirmation(aRegistro.CaminhoConfirmacao, corpo);
   } catch (const std::exception& e) {
     aImportador.DoEnviaLog(aRegistro.PrefixoErro + ToMensagem(e));
@@ -146,7 +146,7 @@ QString TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegis
 }
 
 QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                  const QString& aJsonRegistros) {
+                                  QString aJsonRegistros) {
   try {
     TJsonValor documento;
     try {
@@ -154,6 +154,7 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
     } catch (const std::exception&) {
       throw EZelpo(QStringLiteral("Não foi possível processar o retorno"));
     }
+    aJsonRegistros = QString();
     if (!documento.IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
     const TJsonValor* registros = documento.Find(QStringLiteral("registros"));
     if (!registros || !registros->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));

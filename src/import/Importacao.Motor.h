@@ -36,8 +36,10 @@ class TTransacaoRegistro {
 class TMotorImportacao {
  public:
   static QString DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
+  // aJsonRegistros is taken by value and let go once parsed: an answer of tens of megabytes is not
+  // kept beside its parsed form while the rows are written (DoReceive hands its copy over).
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                         const QString& aJsonRegistros);
+                         QString aJsonRegistros);
 
   // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
 
