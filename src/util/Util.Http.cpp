@@ -30,8 +30,9 @@ constexpr int kTempoLimitePadraoSegundos = 60;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
 constexpr int kFolgaGuardaMs = 1000;
-// Room set aside for a body from its Content-Length, at most this much (the header is the peer's word).
-constexpr qint64 kReservaMaxima = 256LL * 1024 * 1024;
+// Room set aside for a body from its Content-Length, at most this much: the header is the peer's word,
+// and a larger body still arrives, growing as it comes.
+constexpr qint64 kReservaMaxima = 64LL * 1024 * 1024;
 
 // Where the last whole UTF-8 character of aBytes ends: a trailing lead byte still short of its
 // continuation bytes waits for the next piece.
