@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bench.Medida.h"
 #include "Util.Caminhos.h"
 #include "Util.Http.h"
 #include "Util.Plataforma.h"
@@ -93,19 +94,6 @@ class TServidorFixo {
   std::thread FAceitador;
   std::vector<std::thread> FConexoes;
 };
-
-double MicrosPorVez(int aVezes, const std::function<void()>& aTrabalho) {
-  aTrabalho();  // warm-up
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < aVezes; ++i) aTrabalho();
-  return static_cast<double>(t.nsecsElapsed()) / 1000.0 / aVezes;
-}
-
-void Mostrar(const char* aNome, double aNosso, const char* aBase, double aBaseline) {
-  std::printf("%-44s %10.1f us   | %-36s %10.1f us   (x%.1f)\n", aNome, aNosso, aBase, aBaseline,
-              aBaseline > 0 ? aNosso / aBaseline : 0.0);
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Bench.Medida.h"
 #include "Log.Texto.h"
 #include "Util.Caminhos.h"
 #include "Util.Criptografia.h"
@@ -22,19 +23,6 @@
 #include "Util.Relogio.h"
 
 namespace {
-
-double MicrosPorVez(int aVezes, const std::function<void()>& aTrabalho) {
-  aTrabalho();  // warm-up
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < aVezes; ++i) aTrabalho();
-  return static_cast<double>(t.nsecsElapsed()) / 1000.0 / aVezes;
-}
-
-void Mostrar(const char* aNome, double aNosso, const char* aBase, double aBaseline) {
-  std::printf("%-44s %10.2f us   | %-34s %10.2f us   (x%.1f)\n", aNome, aNosso, aBase, aBaseline,
-              aBaseline > 0 ? aNosso / aBaseline : 0.0);
-}
 
 QString ChaveAleatoria() {
   const QString alfabeto = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");

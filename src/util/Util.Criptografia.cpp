@@ -7,6 +7,7 @@
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.Hex.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ QString ToChaveConfigurada() {
   // Only the line end is dropped: a blank is a legal key character, also at either end.
   while (linha.endsWith('\n') || linha.endsWith('\r')) linha.chop(1);
   return QString::fromLocal8Bit(linha);
-}
-
-// Two hexadecimal digits (or one, at the end of an odd-length value) as a number; anything else,
-// including nothing at all, is a conversion error.
-int ToByteHex(const QString& aDigitos) {
-  bool ok = !aDigitos.isEmpty();
-  for (QChar c : aDigitos) {
-    const char16_t u = c.unicode();
-    ok = ok && ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-  }
-  if (!ok) throw EZelpo(QStringLiteral("'$%1' is not a valid integer value").arg(aDigitos));
-  return aDigitos.toInt(nullptr, 16);
 }
 
 QString ToHex2(int aValor) {

@@ -10,6 +10,7 @@
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.Hex.h"
 #include "Util.Ini.h"
 
 // Text helpers, the version text and the platform's base address. The connectivity checks live in
@@ -52,16 +53,6 @@ bool IsProprioExecutavel(const QString& aCaminho) {
   if (!QCoreApplication::instance()) return false;
   const QString proprio = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
   return !proprio.isEmpty() && QFileInfo(aCaminho).canonicalFilePath() == proprio;
-}
-
-int ToByteHexCor(const QString& aDigitos) {
-  bool ok = !aDigitos.isEmpty();
-  for (QChar c : aDigitos) {
-    const char16_t u = c.unicode();
-    ok = ok && ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-  }
-  if (!ok) throw EZelpo(QStringLiteral("'$%1' is not a valid integer value").arg(aDigitos));
-  return aDigitos.toInt(nullptr, 16);
 }
 
 }  // namespace
@@ -239,9 +230,9 @@ QString TUtilSystem::ToDiretorio() {
 }
 
 int TUtilSystem::ToHexToTColor(const QString& AColor) {
-  const int vermelho = ToByteHexCor(AColor.mid(0, 2));
-  const int verde = ToByteHexCor(AColor.mid(2, 2));
-  const int azul = ToByteHexCor(AColor.mid(4, 2));
+  const int vermelho = ToByteHex(AColor.mid(0, 2));
+  const int verde = ToByteHex(AColor.mid(2, 2));
+  const int azul = ToByteHex(AColor.mid(4, 2));
   return vermelho + verde * 256 + azul * 65536;
 }
 

@@ -33,6 +33,18 @@ bool LerObjeto(const TRequisicao& aReq, QJsonObject& aObj, TResposta& aErro) {
   return true;
 }
 
+// Parses a {"registros":[...]} body; false with the 400 answer in aErro.
+bool LerRegistros(const TRequisicao& aReq, QJsonArray& aRegistros, TResposta& aErro) {
+  QJsonObject corpo;
+  if (!LerObjeto(aReq, corpo, aErro)) return false;
+  if (!corpo.value("registros").isArray()) {
+    aErro = TResposta::Mensagem(400, QStringLiteral("\"registros\" deve ser um array"));
+    return false;
+  }
+  aRegistros = corpo.value("registros").toArray();
+  return true;
+}
+
 // The device token travels as Base64, possibly wrapped with CR LF every 76 characters.
 bool DecodificarToken(const QByteArray& aToken, QString& aHash) {
   QByteArray limpo;
@@ -219,16 +231,14 @@ TResposta TPlataforma::DoConfirmarRegistro(const TRequisicao& aReq, const QStrin
   TResposta recusa;
   TEmpresa* empresa = Identificar(aReq, recusa);
   if (!empresa) return recusa;
-  QJsonObject corpo;
-  if (!LerObjeto(aReq, corpo, recusa)) return recusa;
-  if (!corpo.value("registros").isArray())
-    return TResposta::Mensagem(400, QStringLiteral("\"registros\" deve ser um array"));
+  QJsonArray registros;
+  if (!LerRegistros(aReq, registros, recusa)) return recusa;
   // One index per request: a load confirms thousands of rows at once.
   QHash<QString, TLinha*> porUuid;
   for (TLinha& l : empresa->Registros[aRegistro]) porUuid.insert(l.Uuid(), &l);
   int confirmados = 0;
   QJsonArray desconhecidos;
-  for (const QJsonValue& v : corpo.value("registros").toArray()) {
+  for (const QJsonValue& v : registros) {
     const QJsonObject elemento = v.toObject();
     const QString uuid = ToTextoJson(elemento.value("uuid"));
     TLinha* linha = uuid.isEmpty() ? nullptr : porUuid.value(uuid, nullptr);
@@ -253,14 +263,12 @@ TResposta TPlataforma::DoReceberEnvio(const TRequisicao& aReq, const QString& aR
   QJsonArray mensagem;
   // A register without rows is posted without a body: nothing to store.
   if (aReq.Corpo.trimmed().isEmpty()) return TResposta::Json(200, ToJsonCompacto({{"mensagem", mensagem}}));
-  QJsonObject corpo;
-  if (!LerObjeto(aReq, corpo, recusa)) return recusa;
-  if (!corpo.value("registros").isArray())
-    return TResposta::Mensagem(400, QStringLiteral("\"registros\" deve ser um array"));
+  QJsonArray registros;
+  if (!LerRegistros(aReq, registros, recusa)) return recusa;
 
   const bool clientes = aRegistro == QLatin1String("clientes");
   std::vector<TEnviado>& enviados = empresa->Enviados[aRegistro];
-  for (const QJsonValue& v : corpo.value("registros").toArray()) {
+  for (const QJsonValue& v : registros) {
     const QJsonObject linha = v.toObject();
     if (!v.isObject() || !linha.contains("sistema_codigo")) {
       mensagem.append(QJsonObject{{"uuid", ""},
@@ -309,13 +317,11 @@ TResposta TPlataforma::DoConfirmarImagens(const TRequisicao& aReq) {
   TResposta recusa;
   TEmpresa* empresa = Identificar(aReq, recusa);
   if (!empresa) return recusa;
-  QJsonObject corpo;
-  if (!LerObjeto(aReq, corpo, recusa)) return recusa;
-  if (!corpo.value("registros").isArray())
-    return TResposta::Mensagem(400, QStringLiteral("\"registros\" deve ser um array"));
+  QJsonArray registros;
+  if (!LerRegistros(aReq, registros, recusa)) return recusa;
   int confirmados = 0;
   QJsonArray desconhecidos;
-  for (const QJsonValue& v : corpo.value("registros").toArray()) {
+  for (const QJsonValue& v : registros) {
     const QString codigo = ToTextoJson(v.toObject().value("codigo"));
     bool achou = false;
     for (TImagem& i : empresa->Imagens)
