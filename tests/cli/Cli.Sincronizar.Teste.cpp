@@ -25,12 +25,6 @@ int IndiceDe(const QStringList& aLinhas, const QString& aLinha) {
   return int(aLinhas.indexOf(aLinha));
 }
 
-bool IsRecebeuAlgumRegistro(const QStringList& aRequisicoes) {
-  for (const auto& r : aRequisicoes)
-    if (r.startsWith(QLatin1String("GET /api/")) && r != QLatin1String("GET /api/empresa/validacao")) return true;
-  return false;
-}
-
 quint16 ToPortaFechada() {
   QTcpServer servidor;
   servidor.listen(QHostAddress::LocalHost, 0);
