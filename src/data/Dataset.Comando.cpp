@@ -1,5 +1,7 @@
 #include "Dataset.Comando.h"
 
+#include <QHash>
+
 namespace {
 
 bool IsInicioNome(QChar c) {
@@ -70,7 +72,7 @@ TComandoSql::TComandoSql(const QString& aSql) : FOriginal(aSql) {
         FOcorrencias << nome;
         FOcorrenciasDobradas << dobrado;
         if (!FNomesDobrados.contains(dobrado)) {
-          FNomesDobrados.insert(dobrado, static_cast<int>(FNomes.size()));
+          FNomesDobrados.insert(dobrado);
           FNomes << nome;
         }
         FPosicoes.push_back(FPosicional.size());

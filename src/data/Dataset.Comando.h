@@ -2,7 +2,7 @@
 // A statement's ":name" parameter markers. The text is scanned once: markers inside string literals,
 // quoted identifiers and comments are not markers, nor is a "::" cast; each marker becomes a
 // positional "?" so values are always bound by the driver, never spliced into the text.
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,7 +21,7 @@ class TComandoSql {
   const QStringList& Ocorrencias() const { return FOcorrencias; }
   // Distinct marker names, in order of first appearance.
   const QStringList& Nomes() const { return FNomes; }
-  bool IsPossuiNome(const QString& aNome) const { return IsPossuiNomeDobrado(aNome.toCaseFolded()); }
+  // Whether a marker carries this name, given case-folded.
   bool IsPossuiNomeDobrado(const QString& aNomeDobrado) const { return FNomesDobrados.contains(aNomeDobrado); }
   // The case-folded form of each occurrence, in the order of Ocorrencias().
   const QStringList& OcorrenciasDobradas() const { return FOcorrenciasDobradas; }
@@ -36,6 +36,6 @@ class TComandoSql {
   QStringList FOcorrencias;
   QStringList FNomes;
   QStringList FOcorrenciasDobradas;
-  QHash<QString, int> FNomesDobrados;  // case-folded name -> position in FNomes
+  QSet<QString> FNomesDobrados;      // FNomes, case-folded
   std::vector<qsizetype> FPosicoes;  // where each "?" stands in FPosicional
 };

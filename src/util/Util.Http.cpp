@@ -47,6 +47,55 @@ qsizetype ToFimCaracteresInteiros(const QByteArray& aBytes) {
   return n;
 }
 
+// An answer's body, taken and decoded as it arrives, while the rest is still on its way, instead of in
+// one pass over tens of megabytes at the end; Qt's own buffer then stays small. Each piece is decoded up
+// to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
+class TCorpoRecebido {
+ public:
+  // Takes what the reply holds now.
+  void Receber(QNetworkReply& aResposta) {
+    const qint64 disponivel = aResposta.bytesAvailable();
+    if (disponivel <= 0) return;
+    if (FBytes.isEmpty()) {
+      const qint64 anunciado = aResposta.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      const qsizetype reserva = static_cast<qsizetype>(qBound<qint64>(0, anunciado, kReservaMaxima));
+      FBytes.reserve(reserva);
+      FTexto.reserve(reserva);
+    }
+    const qsizetype antes = FBytes.size();
+    FBytes.resize(antes + static_cast<qsizetype>(disponivel));
+    const qint64 lidos = aResposta.read(FBytes.data() + antes, disponivel);
+    FBytes.truncate(antes + static_cast<qsizetype>(qMax<qint64>(lidos, 0)));
+    const qsizetype ate = ToFimCaracteresInteiros(FBytes);
+    DoDecodificar(QByteArrayView(FBytes).sliced(FDecodificado, ate - FDecodificado));
+    FDecodificado = ate;
+  }
+  const QByteArray& Bytes() const { return FBytes; }
+  // The whole text, an unfinished character at the very end included; called once, at the end.
+  QString ToTextoFinal() {
+    DoDecodificar(QByteArrayView(FBytes).sliced(FDecodificado));
+    FDecodificado = FBytes.size();
+    return std::move(FTexto);
+  }
+
+ private:
+  void DoDecodificar(QByteArrayView aBytes) {
+    QStringDecoder& decodificador = FDecodificado == 0 ? FPrimeiroPedaco : FOutrosPedacos;
+    const qsizetype antes = FTexto.size();
+    FTexto.resize(antes + aBytes.size());  // a byte never decodes to more than one unit
+    const QChar* fim = decodificador.appendToBuffer(FTexto.data() + antes, aBytes);
+    FTexto.truncate(fim - FTexto.constData());
+  }
+
+  QByteArray FBytes;
+  QString FTexto;
+  qsizetype FDecodificado = 0;  // bytes of FBytes already in FTexto
+  // QString::fromUtf8's behaviour piece by piece: a BOM is dropped at the start of the body only.
+  QStringDecoder FPrimeiroPedaco{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  QStringDecoder FOutrosPedacos{QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
 // A request body read once, front to back: pieces of memory and open files, in order.
 class TCorpoUnico : public QIODevice {
  public:
@@ -320,41 +369,8 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   QObject::connect(resposta, &QNetworkReply::sslErrors, &espera, [&](const QList<QSslError>& aErros) {
     for (const auto& e : aErros) errosTls << e.errorString();
   });
-  // The body is taken and decoded as it arrives, while the rest is still on its way, instead of in one
-  // pass over tens of megabytes at the end; Qt's own buffer then stays small. Each piece is decoded up
-  // to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
-  QByteArray corpoRecebido;
-  QString textoRecebido;
-  qsizetype decodificado = 0;
-  // QString::fromUtf8's behaviour piece by piece: a BOM is dropped at the start of the body only.
-  QStringDecoder primeiroPedaco(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QStringDecoder outrosPedacos(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  const auto decodificar = [&](QByteArrayView aBytes) {
-    QStringDecoder& decodificador = decodificado == 0 ? primeiroPedaco : outrosPedacos;
-    const qsizetype antes = textoRecebido.size();
-    textoRecebido.resize(antes + aBytes.size());  // a byte never decodes to more than one unit
-    const QChar* fim = decodificador.appendToBuffer(textoRecebido.data() + antes, aBytes);
-    textoRecebido.truncate(fim - textoRecebido.constData());
-  };
-  const auto receber = [&] {
-    const qint64 disponivel = resposta->bytesAvailable();
-    if (disponivel <= 0) return;
-    if (corpoRecebido.isEmpty()) {
-      const qint64 anunciado = resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-      const qsizetype reserva = static_cast<qsizetype>(qBound<qint64>(0, anunciado, kReservaMaxima));
-      corpoRecebido.reserve(reserva);
-      textoRecebido.reserve(reserva);
-    }
-    const qsizetype antes = corpoRecebido.size();
-    corpoRecebido.resize(antes + static_cast<qsizetype>(disponivel));
-    const qint64 lidos = resposta->read(corpoRecebido.data() + antes, disponivel);
-    corpoRecebido.truncate(antes + static_cast<qsizetype>(qMax<qint64>(lidos, 0)));
-    const qsizetype ate = ToFimCaracteresInteiros(corpoRecebido);
-    decodificar(QByteArrayView(corpoRecebido).sliced(decodificado, ate - decodificado));
-    decodificado = ate;
-  };
-  QObject::connect(resposta, &QNetworkReply::readyRead, &espera, receber);
+  TCorpoRecebido corpoRecebido;
+  QObject::connect(resposta, &QNetworkReply::readyRead, &espera, [&] { corpoRecebido.Receber(*resposta); });
   QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
   guarda.start();
   // The window must not take clicks while it waits on its own request.
@@ -373,8 +389,8 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   if (r.StatusCode <= 0)
     throw EZelpo(QStringLiteral("Resposta sem código de status de %1: %2")
                      .arg(url.toString(QUrl::RemoveUserInfo), resposta->errorString()));
-  receber();
-  r.Bytes = std::move(corpoRecebido);
+  corpoRecebido.Receber(*resposta);
+  r.Bytes = corpoRecebido.Bytes();
   for (const auto& [nome, valor] : resposta->rawHeaderPairs())
     r.Cabecalhos.emplace_back(QString::fromLatin1(nome), QString::fromUtf8(valor));
 
@@ -390,7 +406,6 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
                      .arg(r.Bytes.size())
                      .arg(esperado));
 
-  decodificar(QByteArrayView(r.Bytes).sliced(decodificado));  // an unfinished tail
-  r.Texto = std::move(textoRecebido);
+  r.Texto = corpoRecebido.ToTextoFinal();
   return r;
 }

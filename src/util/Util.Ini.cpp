@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -159,14 +158,12 @@ using TValoresIni = QHash<QString, QHash<QString, QString>>;
 TValoresIni ToValores(const QByteArray& aConteudo) {
   TValoresIni valores;
   const auto linhas = ToLinhas(aConteudo);
-  QHash<QString, QString>* secao = nullptr;
-  QSet<QString> vistas;
+  QHash<QString, QString>* secao = nullptr;  // the section being read; null in a repeated one
   for (size_t i = 0; i < linhas.size(); ++i) {
     const QString linha = ToTexto(linhas[i].Texto, i == 0);
     if (auto nome = ToSecao(linha)) {
       const QString chave = nome->toCaseFolded();
-      secao = vistas.contains(chave) ? nullptr : &valores[chave];
-      vistas.insert(chave);
+      secao = valores.contains(chave) ? nullptr : &valores[chave];
       continue;
     }
     if (!secao) continue;
