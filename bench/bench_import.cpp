@@ -280,16 +280,20 @@ TMedida DoImportar(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
   return medida;
 }
 
-// The client loading the same rows into a second fresh store of the kind.
-TCarga DoCarregar(int aTipoBanco, int aLinhas) {
-  const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
-  TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente);
+// The client's SQL file of the same rows, written once per database kind.
+QString DoGravarCargaCliente(int aTipoBanco, int aLinhas) {
   const QString arquivo = QDir::current().filePath("carga-" + TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)
     throw EZelpo("não gravou " + arquivo);
-  f.close();
-  return DoCarregarComCliente(aTipoBanco, bancoCliente, arquivo);
+  return arquivo;
+}
+
+// The client loading that file into a second fresh store of the kind.
+TCarga DoCarregar(int aTipoBanco, const QString& aArquivo) {
+  const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
+  TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente);
+  return DoCarregarComCliente(aTipoBanco, bancoCliente, aArquivo);
 }
 
 template <typename T>
@@ -304,9 +308,10 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepet
   const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
   std::vector<TMedida> nossas;
   std::vector<TCarga> cliente;
+  const QString carga = DoGravarCargaCliente(aTipoBanco, aLinhas);
   for (int i = 0; i < aRepeticoes; ++i) {
     nossas.push_back(DoImportar(aSim, aTipoBanco, aLinhas));
-    cliente.push_back(DoCarregar(aTipoBanco, aLinhas));
+    cliente.push_back(DoCarregar(aTipoBanco, carga));
   }
   const TMedida nosso = Mediana(nossas, &TMedida::Total);
   const TCarga dele = Mediana(cliente, &TCarga::Segundos);
