@@ -16,7 +16,6 @@
 class QSqlQuery;
 class TGravacaoSqlite;
 class TRecordSet;
-struct sqlite3;
 
 class TSessaoConexao {
  public:

@@ -18,10 +18,6 @@ const QString PREFIXO_EXECUTAR_CONSULTA = QStringLiteral("Erro [EXECUTAR CONSULT
 const QString PREFIXO_RETORNAR_CDS = QStringLiteral("Erro [RETORNAR CLIENTDATASET]: ");
 const QString PREFIXO_SAVE = QStringLiteral("Erro [SAVE]: ");
 
-// The users' password column: the trace shows asterisks instead of its value.
-const QString CAMPO_SENHA_USUARIO = QStringLiteral("usu_004");
-const QString SENHA_MASCARADA = QStringLiteral("********");
-
 int ToInteiro32(qint64 aValor) {
   if (aValor < std::numeric_limits<int>::min() || aValor > std::numeric_limits<int>::max())
     throw EZelpo(QStringLiteral("%1 is not a valid integer value (out of range)").arg(aValor));
@@ -91,16 +87,7 @@ void TDatasetBase::DoTrace(const QString& aSql, const TParams* aParametros) cons
                  ->Diretorio(QStringLiteral("SQL"))
                  ->NomeArquivo(QStringLiteral("LogSQL_%1.txt").arg(TLogTexto::ToCarimboHora()));
   log->GravarLog(aSql);
-  if (!aParametros) {
-    log->GravarLogParams(nullptr);
-    return;
-  }
-  TParams copia = *aParametros;
-  if (TParam* senha = copia.FindParam(CAMPO_SENHA_USUARIO)) {
-    senha->SetDataType(TFieldType::ftString);
-    senha->SetValue(SENHA_MASCARADA);
-  }
-  log->GravarLogParams(&copia);
+  log->GravarLogParams(aParametros);  // the log writer shows the users' password column as asterisks
 }
 
 void TDatasetBase::DoExecutar(const QString& aSql, const TParams* aParametros, TRecordSet* aDestino,
@@ -116,21 +103,20 @@ void TDatasetBase::DoExecutar(const QString& aSql, const TParams* aParametros, T
   const TDriverQt driver = motor.Driver();
   std::vector<QVariant> valores;
   valores.reserve(static_cast<size_t>(comando.Ocorrencias().size()));
-  std::vector<bool> nulos;
-  bool algumNulo = false;
-  for (const TParam* p : ligados) {
-    valores.push_back(TVinculo::ToValor(*p, driver));
-    nulos.push_back(p->IsNull());
-    algumNulo = algumNulo || p->IsNull();
-  }
+  for (const TParam* p : ligados) valores.push_back(TVinculo::ToValor(*p, driver));
   // Qt's Firebird driver writes '' for a null bound to a NOT NULL column instead of letting the
   // server refuse it: nulls go into the text as the keyword NULL and bind nothing.
-  if (driver == TDriverQt::Firebird && algumNulo) {
+  if (driver == TDriverQt::Firebird) {
+    std::vector<bool> nulos;
     std::vector<QVariant> restantes;
-    for (size_t i = 0; i < valores.size(); ++i)
-      if (!nulos[i]) restantes.push_back(valores[i]);
-    motor.Executar(comando.ToTextoComNulos(nulos), &restantes, aDestino, aUltimoId, aLeitura);
-    return;
+    for (size_t i = 0; i < ligados.size(); ++i) {
+      nulos.push_back(ligados[i]->IsNull());
+      if (!nulos.back()) restantes.push_back(valores[i]);
+    }
+    if (restantes.size() < valores.size()) {
+      motor.Executar(comando.ToTextoComNulos(nulos), &restantes, aDestino, aUltimoId, aLeitura);
+      return;
+    }
   }
   motor.Executar(comando.TextoPosicional(), &valores, aDestino, aUltimoId, aLeitura);
 }

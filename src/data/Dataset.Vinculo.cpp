@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
 
 namespace {
@@ -26,7 +27,7 @@ QDateTime ToDataHora(const TParam& aParam) {
     case QMetaType::QDate:
       return QDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QTime:
-      return QDateTime(QDate(1899, 12, 30), v.toTime());
+      return QDateTime(TRecordSet::DataHoraZero().date(), v.toTime());
     default: {
       QDateTime d = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
       if (!d.isValid()) d = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
 
 TParam& THelperParams::DoAdicionar(TParams& aParams, const QString& aNome, TFieldType aTipo, const QVariant& aValor) {
@@ -32,7 +33,7 @@ QVariant THelperParams::ToValorDoTipo(TFieldType aTipo, const QVariant& aValor) 
       return aValor.toTime();
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
-      if (origem == QMetaType::QTime) return QDateTime(DataZero(), aValor.toTime());
+      if (origem == QMetaType::QTime) return QDateTime(TRecordSet::DataHoraZero().date(), aValor.toTime());
       return aValor.toDateTime();
     case TFieldType::ftDate:
       return aValor.toDate();

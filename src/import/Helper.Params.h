@@ -19,7 +19,4 @@ class THelperParams {
   static bool IsAtivo(const QString& aStatus) { return aStatus == QLatin1String("ATIVO"); }
   static int ToSituacao(const QString& aStatus) { return IsAtivo(aStatus) ? 4 : 3; }
   static int ToFlagAtivo(const QString& aStatus) { return IsAtivo(aStatus) ? 1 : 0; }
-
-  // The date on which a bare time of day is stored in date-time columns.
-  static QDate DataZero() { return QDate(1899, 12, 30); }
 };

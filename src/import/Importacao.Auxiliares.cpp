@@ -51,7 +51,6 @@ void DoAdicionarDiarias(std::vector<TColunaImportacao>& aColunas) {
 
 const TRegistroImportacao& Mesas() {
   static const TRegistroImportacao r{.Caminho = "/mesas",
-                                     .CaminhoConfirmacao = "/mesas-confirmation",
                                      .LinhaConsulta = "Consultando Mesas cadastradas Online ...",
                                      .Tabela = "mesa",
                                      .ChavePrimaria = "mes_001",
@@ -76,7 +75,6 @@ const TRegistroImportacao& Mesas() {
 const TRegistroImportacao& ComandasCatracas() {
   static const TRegistroImportacao r{
       .Caminho = "/comandas-catraca",
-      .CaminhoConfirmacao = "/comandas-confirmation",  // not formed from the receive path
       .LinhaConsulta = "Consultando Comandas Catraca Online ...",
       .Tabela = "comanda",
       .ChavePrimaria = "id",
@@ -96,7 +94,6 @@ const TRegistroImportacao& ComandasCatracas() {
 
 const TRegistroImportacao& Justificativa() {
   static const TRegistroImportacao r{.Caminho = "/justificativas",
-                                     .CaminhoConfirmacao = "/justificativas-confirmation",
                                      .LinhaConsulta = "Consultando Justificativas Online ...",
                                      .Tabela = "tipo_justificativa",
                                      .ChavePrimaria = "id",
@@ -117,7 +114,6 @@ const TRegistroImportacao& Justificativa() {
 
 const TRegistroImportacao& Observacoes() {
   static const TRegistroImportacao r{.Caminho = "/observacoes",
-                                     .CaminhoConfirmacao = "/observacoes-confirmation",
                                      .LinhaConsulta = "Consultando Observações Online ...",
                                      .Tabela = "observacoes",
                                      .ChavePrimaria = "id",
@@ -189,7 +185,6 @@ std::vector<TColunaImportacao> ColunasUsuarios() {
 const TRegistroImportacao& Usuarios() {
   static const TRegistroImportacao r{
       .Caminho = "/usuarios",
-      .CaminhoConfirmacao = "/usuarios-confirmation",
       .LinhaConsulta = "Consultando Usuários ...",
       .Tabela = "usuarios",
       .ChavePrimaria = "usu_001",

@@ -90,7 +90,6 @@ void GravaTamanhos(TImportacaoPratix& aImportador, const TRegistroImportacao& aR
 const TRegistroImportacao& Unidade() {
   static const TRegistroImportacao r{
       .Caminho = "/unidades",
-      .CaminhoConfirmacao = "/unidades-confirmation",
       .LinhaConsulta = "Consultando Unidades Online ...",
       .Tabela = "unidades",
       .ChavePrimaria = "uni_001",
@@ -115,7 +114,6 @@ const TRegistroImportacao& Unidade() {
 const TRegistroImportacao& Categorias() {
   static const TRegistroImportacao r{
       .Caminho = "/categorias",
-      .CaminhoConfirmacao = "/categorias-confirmation",
       .LinhaConsulta = "Consultando Categorias Online ...",
       .Tabela = "categoria",
       .ChavePrimaria = "cat_001",
@@ -152,7 +150,6 @@ const TRegistroImportacao& Categorias() {
 const TRegistroImportacao& Ingredientes() {
   static const TRegistroImportacao r{
       .Caminho = "/ingredientes",
-      .CaminhoConfirmacao = "/ingredientes-confirmation",
       .LinhaConsulta = "Consultando Ingredientes Online ...",
       .Tabela = "composicao",
       .ChavePrimaria = "id_composicao",
@@ -180,7 +177,6 @@ const TRegistroImportacao& Ingredientes() {
 const TRegistroImportacao& ProdutoTamanho() {
   static const TRegistroImportacao r{
       .Caminho = "/tamanhos",
-      .CaminhoConfirmacao = "/tamanhos-confirmation",
       .LinhaConsulta = "Consultando Tamanhos Online ...",
       .Tabela = "desc_tamanho_material",
       .ChavePrimaria = "id_empresa",
@@ -198,7 +194,6 @@ const TRegistroImportacao& ProdutoTamanho() {
 const TRegistroImportacao& Produtos() {
   static const TRegistroImportacao r{
       .Caminho = "/produtos",
-      .CaminhoConfirmacao = "/produtos-confirmation",
       .LinhaConsulta = "Consultando Produtos Online ...",
       .Tabela = "materiais",
       .ChavePrimaria = "mat_001",
@@ -290,7 +285,6 @@ const TRegistroImportacao& Produtos() {
 const TRegistroImportacao& ProdutoDisponibilidadeDia() {
   static const TRegistroImportacao r{
       .Caminho = "/disponibilidade-dia",
-      .CaminhoConfirmacao = "/disponibilidade-dia-confirmation",
       .LinhaConsulta = "Consultando Disponibilidade Dia Online ...",
       .Tabela = "materiais_agenda",
       .ChavePrimaria = "id",
@@ -316,7 +310,6 @@ const TRegistroImportacao& ProdutoDisponibilidadeDia() {
 const TRegistroImportacao& ProdutoFichaTecnica() {
   static const TRegistroImportacao r{
       .Caminho = "/ficha-tecnica",
-      .CaminhoConfirmacao = "/ficha-tecnica-confirmation",
       .LinhaConsulta = "Consultando Fichas Técnicas Online ...",
       .Tabela = "materiais_composicao",
       .ChavePrimaria = "id",
@@ -343,7 +336,6 @@ const TRegistroImportacao& ProdutoFichaTecnica() {
 const TRegistroImportacao& ProdutoTickets() {
   static const TRegistroImportacao r{
       .Caminho = "/tickets-impressao",
-      .CaminhoConfirmacao = "/tickets-impressao-confirmation",
       .LinhaConsulta = "Consultando Tickets Impressão Online ...",
       .Tabela = "materiais_ticket",
       .ChavePrimaria = "id",

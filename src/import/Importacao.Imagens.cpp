@@ -34,7 +34,7 @@ QString ToCaminhoTrabalho(const QString& aNome) {
 bool TImportacaoPratix::DoReceiveProdutoImagens() {
   try {
     DoEnviaLog(QStringLiteral("Consultando Imagens Online ..."));
-    const int status = DoEnviaRequestImage(QStringLiteral("/produtos-imagens"), QStringLiteral("PARCIAL"));
+    const int status = DoEnviaRequestImage(QStringLiteral("/produtos-imagens"), TUtilPlataforma::CargaParcial);
     if (status == 200) {
       DoDescompactarImagens();
       const QString corpo = DoProcessaProdutoImagens();

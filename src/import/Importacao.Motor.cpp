@@ -10,6 +10,7 @@
 #include "Helper.Params.h"
 #include "Importacao.Pratix.h"
 #include "Util.Excecao.h"
+#include "Util.Plataforma.h"
 
 namespace {
 
@@ -135,10 +136,10 @@ QString TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegis
   try {
     aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
     QString resposta;
-    const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, QStringLiteral("PARCIAL"), resposta);
+    const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta);
     if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
     const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta));
-    aImportador.DoEnviaConfirmation(aRegistro.CaminhoConfirmacao, corpo);
+    aImportador.DoEnviaConfirmation(TUtilPlataforma::ToPathConfirmacao(aRegistro.Caminho), corpo);
   } catch (const std::exception& e) {
     aImportador.DoEnviaLog(aRegistro.PrefixoErro + ToMensagem(e));
   }

@@ -81,7 +81,6 @@ int ToIndicePagamentoFiscal(const QString& aCodigo) {
 
 const TRegistroImportacao& Opcionais() {
   static const TRegistroImportacao r{.Caminho = "/opcionais",
-                                     .CaminhoConfirmacao = "/opcionais-confirmation",
                                      .LinhaConsulta = "Consultando Opcionais Online ...",
                                      .Tabela = "opcional",
                                      .ChavePrimaria = "id_opcional",
@@ -105,7 +104,6 @@ const TRegistroImportacao& Opcionais() {
 
 const TRegistroImportacao& OpcionaisCategoria() {
   static const TRegistroImportacao r{.Caminho = "/opcionais-categorias",
-                                     .CaminhoConfirmacao = "/opcionais-categorias-confirmation",
                                      .LinhaConsulta = "Consultando Opcionais x Categorias Online ...",
                                      .Tabela = "opcional_categoria",
                                      .ChavePrimaria = "id",
@@ -126,7 +124,6 @@ const TRegistroImportacao& OpcionaisCategoria() {
 
 const TRegistroImportacao& OpcionalFichaTecnica() {
   static const TRegistroImportacao r{.Caminho = "/opcionais-ficha-tecnica",
-                                     .CaminhoConfirmacao = "/opcionais-ficha-tecnica-confirmation",
                                      .LinhaConsulta = "Consultando Opcionais Ficha Técnica Online ...",
                                      .Tabela = "opcionais_composicao",
                                      .ChavePrimaria = "id",
@@ -149,7 +146,6 @@ const TRegistroImportacao& OpcionalFichaTecnica() {
 
 const TRegistroImportacao& Etapas() {
   static const TRegistroImportacao r{.Caminho = "/etapas",
-                                     .CaminhoConfirmacao = "/etapas-confirmation",
                                      .LinhaConsulta = "Consultando Etapas Online ...",
                                      .Tabela = "etapa",
                                      .ChavePrimaria = "id",
@@ -179,7 +175,6 @@ const TRegistroImportacao& Etapas() {
 const TRegistroImportacao& EtapasOpcoes() {
   static const TRegistroImportacao r{
       .Caminho = "/etapas-opcao",
-      .CaminhoConfirmacao = "/etapas-opcao-confirmation",
       .LinhaConsulta = "Consultando Etapas Opções Online ...",
       .Tabela = "etapa_opcoes",
       .ChavePrimaria = "id",
@@ -210,7 +205,6 @@ const TRegistroImportacao& EtapasOpcoes() {
 const TRegistroImportacao& EtapasProdutos() {
   static const TRegistroImportacao r{
       .Caminho = "/etapas-produto",
-      .CaminhoConfirmacao = "/etapas-produto-confirmation",
       .LinhaConsulta = "Consultando Etapas Produtos Online ...",
       .Tabela = "etapa_produtos",
       .ChavePrimaria = "id",
@@ -232,7 +226,6 @@ const TRegistroImportacao& EtapasProdutos() {
 
 const TRegistroImportacao& Promocoes() {
   static const TRegistroImportacao r{.Caminho = "/promocoes",
-                                     .CaminhoConfirmacao = "/promocoes-confirmation",
                                      .LinhaConsulta = "Consultando Promoções Online ...",
                                      .Tabela = "promocao",
                                      .ChavePrimaria = "id",
@@ -259,7 +252,6 @@ const TRegistroImportacao& Promocoes() {
 const TRegistroImportacao& PromocoesAgenda() {
   static const TRegistroImportacao r{
       .Caminho = "/promocoes-agenda",
-      .CaminhoConfirmacao = "/promocoes-agenda-confirmation",
       .LinhaConsulta = "Consultando Promoções Dias Online ...",
       .Tabela = "promocao_agenda",
       .ChavePrimaria = "id",
@@ -283,7 +275,6 @@ const TRegistroImportacao& PromocoesAgenda() {
 
 const TRegistroImportacao& PromocoesProdutos() {
   static const TRegistroImportacao r{.Caminho = "/promocoes-produto",
-                                     .CaminhoConfirmacao = "/promocoes-produto-confirmation",
                                      .LinhaConsulta = "Consultando Promoções Produtos Online ...",
                                      .Tabela = "promocao_produto",
                                      .ChavePrimaria = "id",
@@ -308,7 +299,6 @@ const TRegistroImportacao& PromocoesProdutos() {
 const TRegistroImportacao& Cupons() {
   static const TRegistroImportacao r{
       .Caminho = "/cupons",
-      .CaminhoConfirmacao = "/cupons-confirmation",
       .LinhaConsulta = "Consultando Cupons Online ...",
       .Tabela = "cupom",
       .ChavePrimaria = "id",
@@ -338,7 +328,6 @@ const TRegistroImportacao& Cupons() {
 const TRegistroImportacao& CuponsAgenda() {
   static const TRegistroImportacao r{
       .Caminho = "/cupons-agenda",
-      .CaminhoConfirmacao = "/cupons-agenda-confirmation",
       .LinhaConsulta = "Consultando Cupons x Dia Online ...",
       .Tabela = "cupom_agenda",
       .ChavePrimaria = "id",
@@ -362,7 +351,6 @@ const TRegistroImportacao& CuponsAgenda() {
 const TRegistroImportacao& FormaPagamento() {
   static const TRegistroImportacao r{
       .Caminho = "/formas-pagamento",
-      .CaminhoConfirmacao = "/formas-pagamento-confirmation",
       .LinhaConsulta = "Consultando Formas de Pagamento Online ...",
       .Tabela = "formapgto",
       .ChavePrimaria = "for_001",
@@ -399,7 +387,6 @@ const TRegistroImportacao& FormaPagamento() {
 const TRegistroImportacao& CondicaoPagamento() {
   static const TRegistroImportacao r{
       .Caminho = "/condicoes-pagamento",
-      .CaminhoConfirmacao = "/condicoes-pagamento-confirmation",
       .LinhaConsulta = "Consultando Condição Pagamento ...",
       .Tabela = "condicaopagamento",
       .ChavePrimaria = "id_condicaopagamento",

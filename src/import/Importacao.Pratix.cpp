@@ -112,7 +112,7 @@ QString TImportacaoPratix::ToJsonRequest() const {
     json.Add(QStringLiteral("cnpj"), FCnpj);
     json.Add(QStringLiteral("token"), FHash);
     json.Add(QStringLiteral("device"), TUtilSystem::ToNomeComputador());
-    json.Add(QStringLiteral("carga"), QStringLiteral("PARCIAL"));
+    json.Add(QStringLiteral("carga"), TUtilPlataforma::CargaParcial);
     return json.ToJson();
   } catch (const std::exception& e) {
     DoRelancar(QStringLiteral("[JSON CREDENCIAIS] "), e);

@@ -72,7 +72,6 @@ using TGravacaoRegistro = void (*)(TImportacaoPratix& aImportador, const TRegist
 
 struct TRegistroImportacao {
   QString Caminho;             // receive path, e.g. "/unidades"
-  QString CaminhoConfirmacao;  // e.g. "/unidades-confirmation"
   QString LinhaConsulta;       // e.g. "Consultando Unidades Online ..."
   QString Tabela;
   QString ChavePrimaria;

@@ -399,8 +399,7 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   // compressed bytes, so the check only applies to plain bodies.
   bool okTamanho = false;
   const qint64 esperado = r.Cabecalho(QStringLiteral("Content-Length")).toLongLong(&okTamanho);
-  if (okTamanho && r.Cabecalho(QStringLiteral("Content-Encoding")).isEmpty() && aMetodo != "HEAD" &&
-      r.Bytes.size() != esperado)
+  if (okTamanho && r.Cabecalho(QStringLiteral("Content-Encoding")).isEmpty() && r.Bytes.size() != esperado)
     throw EZelpo(QStringLiteral("Resposta incompleta de %1: recebidos %2 de %3 bytes")
                      .arg(url.toString(QUrl::RemoveUserInfo))
                      .arg(r.Bytes.size())

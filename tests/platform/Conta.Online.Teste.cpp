@@ -105,7 +105,6 @@ TEST_F(ContaOnline, ValidacaoAceitaComCabecalhosDeIdentificacao) {
   EXPECT_TRUE(FFrontEnd->Memo().isEmpty());
   EXPECT_TRUE(Caixas().empty());
 
-  const QString sent = FConta.JsonValidacao();
   const QByteArray log = LerArquivo(ArquivoLog(QStringLiteral("log_VALIDA_EMPRESA_")));
   EXPECT_TRUE(log.startsWith(QStringLiteral("Data/Hora:  13/12/2024 21:30\r\nAção:        Validação de Empresa\r\n"
                                             "URL:        %1/empresa/validacao\r\nStatusCode: 200\r\n")

@@ -78,7 +78,8 @@ TEST(UtilHttp, CorpoJsonComContentTypeUmaVezSo) {
   };
   const std::vector<Caso> casos{
       {"sem Content-Type do chamador", QString(), "application/json"},
-      {"Content-Type do chamador", QStringLiteral("application/json"), "application/json"},
+      {"Content-Type do chamador", QStringLiteral("application/json; charset=utf-8"),
+       "application/json; charset=utf-8"},
   };
   for (const Caso& c : casos) {
     TServidorBruto servidor(Responder(200, "{}"));
@@ -228,7 +229,7 @@ TEST(UtilHttp, FalhasSemRespostaLevantamErro) {
       {"resposta truncada",
        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"mensagem\":", false, false},
        "Resposta incompleta"},
-      {"resposta que não é HTTP", {"SSH-2.0-OpenSSH_9.2\r\n", false, false}, ""},
+      {"resposta que não é HTTP", {"SSH-2.0-OpenSSH_9.2\r\n", false, false}, "sem resposta"},
   };
   for (const Caso& c : casos) {
     TServidorBruto servidor([&](const QByteArray&) { return c.Roteiro; });
