@@ -15,6 +15,23 @@ namespace {
 const QString kPastaLog = QStringLiteral("enviadas");
 const QString kErro = QStringLiteral("ERRO: ");
 
+// The device token of the stored hash; both forms are blanked out of the request's log block.
+QString ToTokenDoLog(iContaConfiguracao& aConfiguracao, TLogRequisicao& aLog) {
+  const QString hash = aConfiguracao.ToHash();
+  const QString token = TUtilPlataforma::ToToken(hash);
+  aLog.Segredos = QStringList{hash, token};
+  return token;
+}
+
+// Writes the request's log block; a failure to write it is shown, not raised.
+void DoGravarLogMostrandoFalha(const QString& aPrefixo, const TLogRequisicao& aLog) {
+  try {
+    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, aPrefixo, aLog);
+  } catch (const std::exception& e) {
+    TFrontEnd::Atual()->MostrarErro(kErro + ToMensagem(e));
+  }
+}
+
 }  // namespace
 
 TContaOnline::TContaOnline(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
@@ -42,9 +59,7 @@ bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
   log.Acao = QStringLiteral("Validação de Empresa");
   bool valido = false;
   try {
-    const QString hash = FConfiguracao->ToHash();
-    const QString token = TUtilPlataforma::ToToken(hash);
-    log.Segredos = QStringList{hash, token};
+    const QString token = ToTokenDoLog(*FConfiguracao, log);
     log.Url = TUtilPlataforma::ToUrl(Constantes::PATH_EMPRESA_VALIDACAO);
     const THttpResposta r =
         THttpCliente::New()->Url(log.Url)->Cabecalhos(TUtilPlataforma::ToCabecalhos(token, ToCNPJ()))->Get();
@@ -85,9 +100,7 @@ int TContaOnline::ToFinalizaCargaOnline() {
   corpo.Add(QStringLiteral("agendamento"), QStringLiteral("NAO"));
   log.Enviado = corpo.ToJson();
   try {
-    const QString hash = FConfiguracao->ToHash();
-    const QString token = TUtilPlataforma::ToToken(hash);
-    log.Segredos = QStringList{hash, token};
+    const QString token = ToTokenDoLog(*FConfiguracao, log);
     log.Url = TUtilPlataforma::ToUrl(Constantes::PATH_CARGA_ALTERAR_STATUS);
     const THttpResposta r =
         THttpCliente::New()
@@ -102,11 +115,7 @@ int TContaOnline::ToFinalizaCargaOnline() {
     log.Excecao = ToMensagem(e);
     TFrontEnd::Atual()->MostrarErro(kErro + log.Excecao);
   }
-  try {
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, QStringLiteral("log_FINALIZA_CARGA_"), log);
-  } catch (const std::exception& e) {
-    TFrontEnd::Atual()->MostrarErro(kErro + ToMensagem(e));
-  }
+  DoGravarLogMostrandoFalha(QStringLiteral("log_FINALIZA_CARGA_"), log);
   return resultado;
 }
 
@@ -138,10 +147,7 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
     TJsonValor corpo = TJsonValor::NovoObjeto();
     corpo.Add(QStringLiteral("cnpj"), ToCNPJ());
     if (aComToken) {
-      const QString hash = FConfiguracao->ToHash();
-      const QString token = TUtilPlataforma::ToToken(hash);
-      log.Segredos = QStringList{hash, token};
-      corpo.Add(QStringLiteral("token"), token);
+      corpo.Add(QStringLiteral("token"), ToTokenDoLog(*FConfiguracao, log));
     }
     corpo.Add(QStringLiteral("device"), TUtilSystem::ToNomeComputador());
     if (!aComToken) corpo.Add(QStringLiteral("tipo"), QStringLiteral("COMPUTADOR"));
@@ -163,11 +169,7 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
     log.Excecao = ToMensagem(e);
     frontEnd->MostrarErro(kErro + log.Excecao);
   }
-  try {
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, aPrefixoLog, log);
-  } catch (const std::exception& e) {
-    frontEnd->MostrarErro(kErro + ToMensagem(e));
-  }
+  DoGravarLogMostrandoFalha(aPrefixoLog, log);
 }
 
 QString TContaOnline::ToCnpjBanco() {

@@ -1,11 +1,8 @@
 #pragma once
 // The commands of zelpo-sync. Each returns the process's exit status (TSaida).
-#include <memory>
-
 #include "Cli.Argumentos.h"
 
 class TFrontEndTerminal;
-class iConexao;
 
 int DoComandoSincronizar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
 int DoComandoValidar(TFrontEndTerminal& aTerminal);

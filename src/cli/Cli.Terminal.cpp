@@ -41,12 +41,10 @@ void TFrontEndTerminal::DoCaixa(const char* aPrefixo, const QString& aMensagem) 
 }
 
 void TFrontEndTerminal::MostrarErro(const QString& aMensagem) {
-  ++FErros;
   DoCaixa("ERRO:", aMensagem);
 }
 
 void TFrontEndTerminal::MostrarAviso(const QString& aMensagem) {
-  ++FAvisos;
   DoCaixa("AVISO:", aMensagem);
 }
 

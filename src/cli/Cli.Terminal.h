@@ -21,11 +21,7 @@ class TFrontEndTerminal : public iFrontEnd {
   void Status(const QString& aTexto) override;
   void CursorOcupado(bool) override {}
 
-  void DefinirMostrarProgresso(bool aMostrar) { FMostrarProgresso = aMostrar; }
-
-  // What the boxes shown so far said about the outcome of an operation.
-  int Erros() const { return FErros; }
-  int Avisos() const { return FAvisos; }
+  // How many information boxes were shown so far (an account operation's success).
   int Informacoes() const { return FInformacoes; }
 
   // Whether standard error (or input) is a terminal.
@@ -37,6 +33,6 @@ class TFrontEndTerminal : public iFrontEnd {
   void DoCaixa(const char* aPrefixo, const QString& aMensagem);
 
   std::mutex FMutex;
-  std::atomic<bool> FMostrarProgresso;
-  std::atomic<int> FErros{0}, FAvisos{0}, FInformacoes{0};
+  const bool FMostrarProgresso;
+  std::atomic<int> FInformacoes{0};
 };

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <stdexcept>
 
+#include "Conexao.Tipos.h"
+#include "Teste.CriarBanco.h"
 #include "Util.Criptografia.h"
 #include "Util.Ini.h"
 #include "Util.System.h"
@@ -27,11 +29,7 @@ QString ToBancoModelo() {
   static QTemporaryDir pasta;
   static const QString modelo = [] {
     const QString arquivo = pasta.filePath(QStringLiteral("modelo.db"));
-    QProcess criar;
-    criar.start(QStringLiteral("bash"),
-                {QStringLiteral(ZELPO_SOURCE_DIR "/scripts/criar-banco"), QStringLiteral("sqlite"), arquivo});
-    if (!criar.waitForFinished(120000) || criar.exitCode() != 0)
-      throw std::runtime_error("criar-banco falhou: " + criar.readAllStandardError().toStdString());
+    TCriarBancoTeste::DoCriarLoja(tbSQLite, arquivo);
     return arquivo;
   }();
   return modelo;
