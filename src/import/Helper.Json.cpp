@@ -142,20 +142,18 @@ std::optional<QTime> THelperJson::ToHoraTexto(const QString& aTexto) {
 }
 
 std::optional<QDateTime> THelperJson::ToDataHoraTexto(const QString& aTexto) {
-  static const QRegularExpression brasileira(QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4}) (\d{2}:\d{2}:\d{2})$)"));
-  static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}:\d{2}:\d{2})$)"));
+  static const QRegularExpression brasileira(QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4}) (\d{2}):(\d{2}):(\d{2})$)"));
+  static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2}):(\d{2})$)"));
   QDate data;
-  QString hora;
-  if (const auto m = brasileira.match(aTexto); m.hasMatch()) {
+  QRegularExpressionMatch m = brasileira.match(aTexto);
+  if (m.hasMatch()) {
     data = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    hora = m.captured(4);
-  } else if (const auto m = iso.match(aTexto); m.hasMatch()) {
+  } else if (m = iso.match(aTexto); m.hasMatch()) {
     data = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    hora = m.captured(4);
   } else {
     return std::nullopt;
   }
-  const auto horaValida = ToHoraTexto(hora);
-  if (!data.isValid() || !horaValida) return std::nullopt;
-  return QDateTime(data, *horaValida);
+  const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+  if (!data.isValid() || !hora.isValid()) return std::nullopt;
+  return QDateTime(data, hora);
 }
