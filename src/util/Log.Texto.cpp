@@ -124,6 +124,11 @@ std::shared_ptr<iLog> TLogTexto::GravarLog(const QString& aConteudo) {
 }
 
 std::shared_ptr<iLog> TLogTexto::GravarLogPartes(const QStringList& aPartes) {
+  DoGravarEntradas({aPartes});
+  return shared_from_this();
+}
+
+void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
   const QString pasta = ToPastaLog(FDiretorio);
   if (QFileInfo(pasta).isDir()) {
     LimpaLog(pasta);
@@ -153,24 +158,28 @@ std::shared_ptr<iLog> TLogTexto::GravarLogPartes(const QStringList& aPartes) {
       }
     }
   };
-  if (FDataHoraLinha) {
-    const QDateTime agora = TRelogio::Agora();
-    gravar(agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-           agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - "));
+  for (const QStringList& entrada : aEntradas) {
+    if (FDataHoraLinha) {
+      const QDateTime agora = TRelogio::Agora();
+      gravar(agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+             agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - "));
+    }
+    for (const QString& parte : entrada) gravar(parte);
+    gravar(u"\r\n");
   }
-  for (const QString& parte : aPartes) gravar(parte);
-  gravar(u"\r\n");
   if (ok && !buffer.isEmpty()) ok = arquivo.write(buffer) == buffer.size();
   if (!ok || !arquivo.flush())
     throw EZelpo(
         QStringLiteral("Não foi possível gravar no arquivo de log %1: %2").arg(caminho, arquivo.errorString()));
-  return shared_from_this();
 }
 
 std::shared_ptr<iLog> TLogTexto::GravarLogParams(const TParams* aParametros) {
   if (!aParametros || aParametros->IsEmpty()) return shared_from_this();
+  // One entry per parameter and the separator, written with one opening of the file.
+  QList<QStringList> entradas;
   for (const TParam& p : *aParametros)
-    GravarLog(QStringLiteral("PARAM [") + p.Name() + QStringLiteral("] -> ") + ToTextoParametro(p));
-  GravarLog(QString(34, QLatin1Char('-')) + QStringLiteral("\r\n"));
+    entradas.append({QStringLiteral("PARAM [") + p.Name() + QStringLiteral("] -> ") + ToTextoParametro(p)});
+  entradas.append({QString(34, QLatin1Char('-')) + QStringLiteral("\r\n")});
+  DoGravarEntradas(entradas);
   return shared_from_this();
 }

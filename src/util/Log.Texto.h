@@ -2,14 +2,15 @@
 // Text log files under the "Log" folder beside the executable. Callers create one iLog per block,
 // set the sub-folder and file name, write and drop it; no file stays open between writes. Every write
 // first removes files older than the retention from the folder it writes to.
-#include "Util.Params.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "Util.Params.h"
+
 class iLog {
-public:
+ public:
   virtual ~iLog() = default;
   virtual std::shared_ptr<iLog> Diretorio(const QString& aValue) = 0;
   virtual std::shared_ptr<iLog> NomeArquivo(const QString& aValue) = 0;
@@ -24,7 +25,7 @@ public:
 };
 
 class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
-public:
+ public:
   static std::shared_ptr<iLog> New();
 
   std::shared_ptr<iLog> Diretorio(const QString& aValue) override;
@@ -42,7 +43,11 @@ public:
   // The folder a log with this sub-folder writes to ("<exe dir>/Log/<sub>/").
   static QString ToPastaLog(const QString& aDiretorio);
 
-private:
+ private:
+  // Writes each entry (its parts in order), with its own date-time prefix when set and a line end,
+  // preparing the folder and opening the file once.
+  void DoGravarEntradas(const QList<QStringList>& aEntradas);
+
   bool FDataHoraLinha = false;
   QString FDiretorio;
   QString FNomeArquivo;
