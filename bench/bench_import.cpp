@@ -7,8 +7,8 @@
 // SQLite runs before it); the client's is its VmHWM sampled from /proc while it runs.
 //
 // Run through scripts/bench (starts the database servers), or by hand with the servers of the test
-// fixture running:  build/bench/bench_import [linhas [repetições]] [--com-indices]  (10000 and 3 by
-// default; --com-indices creates the stores with every index of db/schema).
+// fixture running:  build/bench/bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]
+// (10000 and 3 by default; --com-indices creates the stores with every index of db/schema).
 // PostgreSQL details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
 #include <sys/resource.h>
 
@@ -314,14 +314,21 @@ TImportacoes DoImportar(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas,
   TImportacoes medidas;
   medidas.Novos = DoReceberProdutos(*importador, conexao, aTipoBanco, aLinhas);
   aSim.MarcarAlterados(QStringLiteral("produtos"));
+  // The simulator writes a confirmed row's answer text afresh on the next fetch; that is the platform's
+  // time, not ours, so it is done before the clock starts, as the first run's texts were when loaded.
+  const TRespostaHttp previa = aSim.Requisitar(
+      "GET", "/api/produtos",
+      TSimuladorPlataforma::CabecalhosIdentificacao(kCnpj, TUtilSystem::ToNomeComputador(), kHash, "PARCIAL"), {},
+      600000);
+  if (previa.Status != 200) throw EZelpo("GET /api/produtos: " + previa.Erro);
   medidas.Atualizacao = DoReceberProdutos(*importador, conexao, aTipoBanco, aLinhas);
   return medidas;
 }
 
 // The client's SQL file of the same rows, written once per database kind and run.
 QString DoGravarCargaCliente(int aTipoBanco, int aLinhas, bool aAtualizar) {
-  const QString arquivo = QDir::current().filePath((aAtualizar ? "atualizacao-" : "carga-") +
-                                                   TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
+  const QString arquivo =
+      QDir::current().filePath((aAtualizar ? "atualizacao-" : "carga-") + TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco, aAtualizar)) < 0)
     throw EZelpo("não gravou " + arquivo);
@@ -398,10 +405,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList numeros = app.arguments().mid(1);
   const bool semIndices = !numeros.removeAll(QStringLiteral("--com-indices"));
+  std::vector<int> tipos = {tbSQLite, tbPostgreSQL};
+  if (const qsizetype i = numeros.indexOf(QStringLiteral("--somente")); i >= 0 && i + 1 < numeros.size()) {
+    const QString tipo = numeros.takeAt(i + 1).toLower();
+    numeros.removeAt(i);
+    std::erase_if(tipos, [&](int t) { return TBancosTeste::NomeTipo(t).toLower() != tipo; });
+  }
   const int linhas = numeros.size() > 0 ? numeros[0].toInt() : 10000;
   const int repeticoes = numeros.size() > 1 ? std::max(1, numeros[1].toInt()) : 3;
-  if (linhas < 1) {
-    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices]\n");
+  if (linhas < 1 || tipos.empty()) {
+    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]\n");
     return 2;
   }
   try {
@@ -427,8 +440,7 @@ int main(int argc, char** argv) {
     TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
     TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
 
-    for (int tipo : {static_cast<int>(tbSQLite), static_cast<int>(tbPostgreSQL)})
-      DoMedir(sim, tipo, linhas, repeticoes, semIndices);
+    for (int tipo : tipos) DoMedir(sim, tipo, linhas, repeticoes, semIndices);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_import: %s\n", e.what());
     return 1;
