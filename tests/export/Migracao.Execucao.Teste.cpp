@@ -56,12 +56,12 @@ TEST_F(TMigracaoTeste, EnviaNaOrdemFixaQualquerQueSejaAMarcacao) {
                                          Categorias, Ingredientes, DisponibilidadeDia});
   EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
   EXPECT_FALSE(r.IsErroMostrado()) << Erros().join('\n').toStdString();
-  EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(),
-            (QStringList{"Enviando Impressoras ..", "Enviando Unidades ..", "Enviando Categorias ..",
-                         "Enviando Ingredientes ..", "Enviando Tamanhos ..", "Enviando Produtos ..",
-                         "Enviando Produtos - Lote 1 de 1 ..", "Enviando Imagens ..",
-                         "Enviando Produtos Ficha Técnica ..", "Enviando Disponibilidade por Dia ..",
-                         "Enviando Tickets de Impressão ..", "Finalizado !"}));
+  EXPECT_EQ(
+      FAmb.FrontEnd().StatusLinhas(),
+      (QStringList{"Enviando Impressoras ..", "Enviando Unidades ..", "Enviando Categorias ..",
+                   "Enviando Ingredientes ..", "Enviando Tamanhos ..", "Enviando Produtos ..",
+                   "Enviando Produtos - Lote 1 de 1 ..", "Enviando Imagens ..", "Enviando Produtos Ficha Técnica ..",
+                   "Enviando Disponibilidade por Dia ..", "Enviando Tickets de Impressão ..", "Finalizado !"}));
   EXPECT_EQ(Envios(), (QStringList{"/api/impressoras", "/api/unidades", "/api/categorias", "/api/ingredientes",
                                    "/api/tamanhos", "/api/produtos", "/api/produtos-imagens", "/api/ficha-tecnica",
                                    "/api/disponibilidade-dia", "/api/tickets-impressao"}));
@@ -137,9 +137,9 @@ TEST_F(TMigracaoTeste, CanceladaEntreLotesGuardaOsIdentificadoresDosLotesAnterio
 
   EXPECT_EQ(r.Fim, TFimMigracao::Cancelada);
   EXPECT_TRUE(frontEnd->Caixas().empty());
-  EXPECT_EQ(frontEnd->StatusLinhas(), (QStringList{"Enviando Categorias ..", "Enviando Produtos ..",
-                                                   "Enviando Produtos - Lote 1 de 3 ..",
-                                                   "Enviando Produtos - Lote 2 de 3 .."}));
+  EXPECT_EQ(frontEnd->StatusLinhas(),
+            (QStringList{"Enviando Categorias ..", "Enviando Produtos ..", "Enviando Produtos - Lote 1 de 3 ..",
+                         "Enviando Produtos - Lote 2 de 3 .."}));
   EXPECT_EQ(FAmb.Corpos("/produtos").size(), 1);
   EXPECT_EQ(FAmb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL").toInt(), 100);
   EXPECT_TRUE(r.Passos.back().Resultado.Cancelado);
