@@ -64,8 +64,10 @@ int TMigracaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aJs
   pedido.ContentType = QStringLiteral("application/json");
   if (!aJson.trimmed().isEmpty()) pedido.Corpo = aJson;
   // The users' passwords travel in the request but never reach the log: their values are blanked in
-  // the logged copy.
-  pedido.Enviado = TUtilPlataforma::ToJsonMascarado(aJson, QString());
+  // the logged copy. Only bodies that name the member are scanned for it.
+  pedido.Enviado = aJson.contains(QLatin1String("\"senha\""), Qt::CaseInsensitive)
+                       ? TUtilPlataforma::ToJsonMascarado(aJson, QString())
+                       : aJson;
   pedido.Tag = QStringLiteral("[ENVIA REQUEST] ");
   const THttpResposta resposta = FCliente->DoEnviar(pedido);
   aResponse = resposta.Texto;

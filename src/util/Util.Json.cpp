@@ -1,7 +1,7 @@
 #include "Util.Json.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "Util.Excecao.h"
 
@@ -513,11 +513,11 @@ void DoAcrescentarJsonNumero(QString& aSaida, double aValor) {
     aSaida += QLatin1String("null");
     return;
   }
-  // std::snprintf formats with the C locale unless the program changes it (it never does), so the
-  // separator is a full stop on every machine.
+  // std::to_chars writes what printf's "%.15g" writes in the C locale, whatever the process's locale,
+  // without printf's cost (a products' body holds some thirty numbers per row).
   char texto[32];
-  const int n = std::snprintf(texto, sizeof texto, "%.15g", aValor);
-  aSaida += QLatin1String(texto, n);
+  const auto fim = std::to_chars(texto, texto + sizeof texto, aValor, std::chars_format::general, 15).ptr;
+  aSaida += QLatin1String(texto, fim - texto);
 }
 
 QString ToJsonNumero(double aValor) {
