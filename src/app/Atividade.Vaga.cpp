@@ -7,40 +7,66 @@
 #include "Util.Cancelamento.h"
 
 namespace {
-std::mutex gMutex;
-std::shared_ptr<TCancelamento> gAtual;
+
+const QString kArquivoTrava = QStringLiteral(".zelpo-sync.lock");
+
+// The process's slot: the token of the activity under way (null when there is none).
+struct TEstadoVaga {
+  std::mutex Mutex;
+  std::shared_ptr<TCancelamento> Atual;
+  bool Encerrando = false;
+};
+
+TEstadoVaga& Estado() {
+  static TEstadoVaga estado;
+  return estado;
+}
+
 }  // namespace
 
-TVagaAtividade::TVagaAtividade() : FCancelamento(TCancelamento::New()) {
-  std::lock_guard<std::mutex> trava(gMutex);
-  if (gAtual) {
-    FMotivo = QStringLiteral("Uma sincronização ou envio já está em andamento.");
-    return;
+TVagaAtividade::TVagaAtividade() {
+  auto cancelamento = TCancelamento::New();
+  {
+    std::lock_guard<std::mutex> trava(Estado().Mutex);
+    if (Estado().Atual) return;  // FRecusa stays Processo
+    if (Estado().Encerrando) cancelamento->DoCancelar();
+    Estado().Atual = cancelamento;
   }
-  FTrava = std::make_unique<QLockFile>(
-      TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
-  FTrava->setStaleLockTime(0);
+  FCancelamento = std::move(cancelamento);
+
+  FTrava = std::make_unique<QLockFile>(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), kArquivoTrava));
+  FTrava->setStaleLockTime(0);  // stale only when its process is gone
   if (!FTrava->tryLock(0)) {
     FTrava.reset();
-    FMotivo = QStringLiteral("Uma sincronização já está em andamento nesta pasta.");
+    FRecusa = TRecusa::Pasta;
+    std::lock_guard<std::mutex> trava(Estado().Mutex);
+    Estado().Atual.reset();
     return;
   }
-  gAtual = FCancelamento;
-  FObtida = true;
+  FRecusa = TRecusa::Nenhuma;
 }
 
 TVagaAtividade::~TVagaAtividade() {
-  if (!FObtida) return;
-  std::lock_guard<std::mutex> trava(gMutex);
-  gAtual.reset();
+  if (!IsObtida()) return;
+  FTrava.reset();  // unlocks and removes the file
+  std::lock_guard<std::mutex> trava(Estado().Mutex);
+  Estado().Atual.reset();
 }
 
 bool TVagaAtividade::IsEmAndamento() {
-  std::lock_guard<std::mutex> trava(gMutex);
-  return gAtual != nullptr;
+  std::lock_guard<std::mutex> trava(Estado().Mutex);
+  return Estado().Atual != nullptr;
 }
 
-void TVagaAtividade::DoCancelarEmAndamento() {
-  std::lock_guard<std::mutex> trava(gMutex);
-  if (gAtual) gAtual->DoCancelar();
+bool TVagaAtividade::DoCancelarEmAndamento() {
+  std::lock_guard<std::mutex> trava(Estado().Mutex);
+  if (!Estado().Atual) return false;
+  Estado().Atual->DoCancelar();
+  return true;
+}
+
+void TVagaAtividade::DoEncerrar() {
+  std::lock_guard<std::mutex> trava(Estado().Mutex);
+  Estado().Encerrando = true;
+  if (Estado().Atual) Estado().Atual->DoCancelar();
 }

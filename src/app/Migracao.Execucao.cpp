@@ -129,7 +129,9 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) {
     resultado.Fim = TFimMigracao::EmAndamento;
-    resultado.Mensagem = vaga.Motivo();
+    resultado.Mensagem = vaga.Recusa() == TVagaAtividade::TRecusa::Pasta
+                             ? QStringLiteral("Uma sincronização ou envio já está em andamento nesta pasta.")
+                             : QStringLiteral("Uma sincronização ou envio já está em andamento.");
     return resultado;
   }
   const std::shared_ptr<TCancelamento>& cancelamento = vaga.Cancelamento();

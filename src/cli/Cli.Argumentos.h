@@ -12,12 +12,10 @@
 // Exit statuses of zelpo-sync.
 enum TSaida : int {
   tsSucesso = 0,
-  tsFalhaParcial = 1,          // the run reached its end with a failed register; an operation did not succeed
-  tsInterrompida = 2,          // the run ended early
-  tsUso = 64,                  // unknown command, option, key or value
-  tsIndisponivel = 69,         // a command (or a register of "migrar") that is not available yet
-  tsInterrompidaSigint = 130,  // stopped by SIGINT
-  tsInterrompidaSigterm = 143  // stopped by SIGTERM
+  tsFalhaParcial = 1,  // the run reached its end with a failed register; an operation did not succeed
+  tsInterrompida = 2,  // the run ended early
+  tsUso = 64,          // unknown command, option, key or value
+  tsIndisponivel = 69  // a command (or a register of "migrar") that is not available yet
 };
 
 // A mistake in the command line (exit status 64).

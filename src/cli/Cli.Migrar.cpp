@@ -1,5 +1,6 @@
 #include <QSet>
 
+#include "Atividade.Vaga.h"
 #include "Cli.Comandos.h"
 #include "Cli.Terminal.h"
 #include "Conexao.Interfaces.h"
@@ -29,9 +30,11 @@ int ToSaida(const TResultadoMigracao& aResultado, TFrontEndTerminal& aTerminal) 
     case TFimMigracao::EmAndamento:
       aTerminal.MostrarAviso(aResultado.Mensagem);
       return tsInterrompida;
-    case TFimMigracao::Cancelada:
-    case TFimMigracao::Interrompida:
-      break;  // the box or the signal handler already said why
+    case TFimMigracao::Cancelada:  // main turns it into 128 + the signal
+      aTerminal.MostrarAviso(QStringLiteral("envio interrompido: %1").arg(aResultado.Mensagem));
+      break;
+    case TFimMigracao::Interrompida:  // its box said why
+      break;
   }
   return tsInterrompida;
 }
@@ -65,6 +68,11 @@ int DoComandoMigrar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
     return tsInterrompida;
   }
 
+  // A busy folder answers at once, before the database is opened (the send takes the slot itself).
+  if (TVagaAtividade vaga; !vaga.IsObtida()) {
+    aTerminal.MostrarAviso(QStringLiteral("Uma sincronização ou envio já está em andamento nesta pasta."));
+    return tsInterrompida;
+  }
   auto conexao = ToConexaoAberta(aTerminal);
   if (!conexao) return tsInterrompida;
 

@@ -11,6 +11,6 @@ void TCancelamento::DoVerificar() const {
 }
 
 const QString& TCancelamento::Mensagem() {
-  static const QString mensagem = QStringLiteral("Operação cancelada");
+  static const QString mensagem = QStringLiteral("Operação interrompida a pedido do usuário");
   return mensagem;
 }

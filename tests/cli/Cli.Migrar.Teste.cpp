@@ -2,13 +2,16 @@
 // goes to stdout and stderr, its exit statuses, and that it never overlaps a synchronization run.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
+#include "Util.Caminhos.h"
 
 namespace {
 
@@ -151,6 +154,43 @@ TEST_F(TCliMigrarTeste, NaoEnviaEnquantoUmaSincronizacaoOcupaAPasta) {
   EXPECT_TRUE(r.Saida.isEmpty());
   ASSERT_TRUE(sincronizar.waitForFinished(60000));
   EXPECT_TRUE(FLoja.Simulador().Requisicoes("POST", "/api/produtos").isEmpty());
+}
+
+// SIGTERM while the second lot hangs: zelpo-sync ends at once with 143, the first lot's identifiers stay,
+// nothing more is sent, and the folder is free again.
+TEST_F(TCliMigrarTeste, SigtermDuranteUmLoteGuardaOsLotesAnteriores) {
+  QStringList produtos;
+  for (int i = 2; i <= 250; ++i) produtos << QStringLiteral("(%1, '%1', 'Produto %1')").arg(i);
+  ASSERT_TRUE(FLoja.ExecutarSql({"INSERT INTO materiais (mat_001, mat_004, mat_003) VALUES " + produtos.join(',')}));
+  FLoja.Gravar("QTDE_LOTE", "100");
+  // The first lot is answered; the second never is within the test.
+  FLoja.Simulador().AdicionarFalha(QJsonObject{
+      {"metodo", "POST"}, {"caminho", "/api/produtos"}, {"tipo", "atraso"}, {"atraso_ms", 1}, {"vezes", 1}});
+  FLoja.Simulador().AdicionarFalha(QJsonObject{
+      {"metodo", "POST"}, {"caminho", "/api/produtos"}, {"tipo", "atraso"}, {"atraso_ms", 120000}, {"vezes", 0}});
+
+  QProcess migrar;
+  migrar.setWorkingDirectory(FLoja.Ambiente().Pasta());
+  migrar.start(QStringLiteral(ZELPO_SYNC_EXE), {"migrar", "produtos", "tickets-de-impressao"});
+  ASSERT_TRUE(migrar.waitForStarted(30000));
+  for (int i = 0; i < 1500 && FLoja.Simulador().Requisicoes("POST", "/api/produtos").size() < 2; ++i)
+    QThread::msleep(20);
+  ASSERT_EQ(FLoja.Simulador().Requisicoes("POST", "/api/produtos").size(), 2);
+
+  ::kill(static_cast<pid_t>(migrar.processId()), SIGTERM);
+  ASSERT_TRUE(migrar.waitForFinished(2000)) << "zelpo-sync did not stop within 2 s";
+  EXPECT_EQ(migrar.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(migrar.exitCode(), 143);
+  EXPECT_EQ(QString::fromUtf8(migrar.readAllStandardOutput()),
+            "Enviando Produtos ..\nEnviando Produtos - Lote 1 de 3 ..\nEnviando Produtos - Lote 2 de 3 ..\n");
+  const QString erro = QString::fromUtf8(migrar.readAllStandardError());
+  EXPECT_TRUE(erro.startsWith("AVISO: envio interrompido")) << erro.toStdString();
+  EXPECT_FALSE(erro.contains("ERRO")) << erro.toStdString();
+
+  EXPECT_EQ(FLoja.ValorSql("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL").toInt(), 100);
+  EXPECT_EQ(FLoja.ValorSql("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL AND mat_001 > 100").toInt(), 0);
+  EXPECT_EQ(Envios(), (QStringList{"POST /api/produtos", "POST /api/produtos"}));
+  EXPECT_FALSE(QFileInfo::exists(TUtilCaminhos::Juntar(FLoja.Ambiente().Pasta(), ".zelpo-sync.lock")));
 }
 
 }  // namespace

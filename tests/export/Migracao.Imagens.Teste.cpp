@@ -159,8 +159,10 @@ TEST_F(TImagensExportacaoTeste, CodigoQueSairiaDaPastaEIgnorado) {
   EXPECT_FALSE(QFileInfo::exists(QDir(Pasta()).absoluteFilePath("../x.jpg")));
   EXPECT_EQ(Entradas(Pasta("imagens.zip")), QStringList{"ok.jpg"});
   const QString log = TAmbienteExportacao::LogExportacao();
-  for (const QString& codigo : {"../x", "C:y", "a/b", "..", ""})
-    EXPECT_TRUE(log.contains("o código \"" + codigo + "\" não pode ser nome de arquivo")) << codigo.toStdString();
+  for (const char* codigo : {"../x", "C:y", "a/b", "..", ""})
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("o código \"%1\" não pode ser nome de arquivo").arg(QString::fromUtf8(codigo))))
+        << codigo;
 }
 
 TEST_F(TImagensExportacaoTeste, SemImagensNadaAcontece) {
