@@ -1,0 +1,45 @@
+#include "Menu.Execucao.h"
+
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "Util.Excecao.h"
+#include "Util.FrontEnd.h"
+
+TExecucaoMenu::TExecucaoMenu(QObject* aPai) : QObject(aPai) {
+  connect(&FVigia, &QFutureWatcher<void>::finished, this, [this] {
+    auto aoTerminar = std::move(FAoTerminar);
+    FAoTerminar = nullptr;
+    FOcupado = false;
+    if (aoTerminar) aoTerminar();
+  });
+}
+
+TExecucaoMenu::~TExecucaoMenu() {
+  DoAguardar();
+}
+
+bool TExecucaoMenu::DoIniciar(const std::function<void()>& aTrabalho, const std::function<void()>& aAoTerminar) {
+  if (IsOcupado()) return false;
+  FAoTerminar = aAoTerminar;
+  FOcupado = true;
+  FVigia.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [aTrabalho] {
+    try {
+      aTrabalho();
+    } catch (const std::exception& e) {
+      TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: ") + ToMensagem(e));
+    } catch (...) {
+      TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: erro desconhecido"));
+    }
+  }));
+  return true;
+}
+
+void TExecucaoMenu::DoAguardar() {
+  if (!IsOcupado()) return;
+  // The watcher's own handler (connected first) clears FOcupado before the loop is told to quit.
+  QEventLoop laco;
+  connect(&FVigia, &QFutureWatcher<void>::finished, &laco, &QEventLoop::quit);
+  laco.exec(QEventLoop::ExcludeUserInputEvents);
+}
