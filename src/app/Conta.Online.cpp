@@ -5,9 +5,8 @@
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
-#include "Util.Http.h"
 #include "Util.Json.h"
-#include "Util.Plataforma.h"
+#include "Plataforma.Cliente.h"
 #include "Util.System.h"
 
 namespace {
@@ -15,27 +14,29 @@ namespace {
 const QString kPastaLog = QStringLiteral("enviadas");
 const QString kErro = QStringLiteral("ERRO: ");
 
-// The device token of the stored hash; both forms are blanked out of the request's log block.
-QString ToTokenDoLog(iContaConfiguracao& aConfiguracao, TLogRequisicao& aLog) {
-  const QString hash = aConfiguracao.ToHash();
-  const QString token = TUtilPlataforma::ToToken(hash);
-  aLog.Segredos = QStringList{hash, token};
-  return token;
-}
-
-// Writes the request's log block; a failure to write it is shown, not raised.
-void DoGravarLogMostrandoFalha(const QString& aPrefixo, const TLogRequisicao& aLog) {
-  try {
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, aPrefixo, aLog);
-  } catch (const std::exception& e) {
-    TFrontEnd::Atual()->MostrarErro(kErro + ToMensagem(e));
-  }
-}
-
 }  // namespace
 
 TContaOnline::TContaOnline(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
     : FConexao(std::move(aConexao)), FConfiguracao(std::move(aConfiguracao)) {}
+
+TClientePlataforma TContaOnline::ToCliente(const QString& aHash, const QString& aCnpj, const QString& aPrefixoLog,
+                                           bool aMostrarFalhaLog) {
+  TClientePlataforma cliente(aHash, aCnpj, kPastaLog, aPrefixoLog);
+  cliente.DoSetCancelamento(FCancelamento);
+  if (aMostrarFalhaLog)
+    cliente.DoSetFalhaLog([](const QString& aMensagem) { TFrontEnd::Atual()->MostrarErro(kErro + aMensagem); });
+  return cliente;
+}
+
+// The device hash and its token never reach a block, whatever the platform echoes back.
+TPedidoPlataforma TContaOnline::ToPedido(const QString& aHash, const TClientePlataforma& aCliente, const QString& aAcao,
+                                         const QString& aCaminho) {
+  TPedidoPlataforma pedido;
+  pedido.Acao = aAcao;
+  pedido.Caminho = aCaminho;
+  if (!aHash.isEmpty()) pedido.Segredos = QStringList{aHash, aCliente.Token()};
+  return pedido;
+}
 
 void TContaOnline::DoRegistraLog(const QString& aValue) {
   TFrontEnd::Atual()->RegistrarLog(aValue);
@@ -55,18 +56,16 @@ QString TContaOnline::ToCNPJ() {
 
 bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
   FJsonValidacao.clear();
-  TLogRequisicao log;
-  log.Acao = QStringLiteral("Validação de Empresa");
   bool valido = false;
   try {
-    const QString token = ToTokenDoLog(*FConfiguracao, log);
-    log.Url = TUtilPlataforma::ToUrl(Constantes::PATH_EMPRESA_VALIDACAO);
-    const THttpResposta r =
-        THttpCliente::New()->Url(log.Url)->Cabecalhos(TUtilPlataforma::ToCabecalhos(token, ToCNPJ()))->Get();
-    valido = r.StatusCode == 200;
-    log.StatusCode = r.StatusCode;
-    log.Recebido = r.Texto;
-    if (!r.Texto.isEmpty()) {
+    const QString hash = FConfiguracao->ToHash();
+    TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), QStringLiteral("log_VALIDA_EMPRESA_"), false);
+    TPedidoPlataforma pedido = ToPedido(hash, cliente, QStringLiteral("Validação de Empresa"),
+                                        Constantes::PATH_EMPRESA_VALIDACAO);
+    pedido.LogNaFalha = false;  // a failed validation only reaches the memo and the run
+    cliente.DoEnviar(pedido, [&](const THttpResposta& r, TLogRequisicao& aLog) {
+      valido = r.StatusCode == 200;
+      if (r.Texto.isEmpty()) return;
       FJsonValidacao = r.Texto;
       const TJsonValor json = TJsonValor::Parse(r.Texto);
       if (!json.IsObjeto()) throw EZelpo(QStringLiteral("A resposta da validação não é um objeto JSON"));
@@ -74,9 +73,8 @@ bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
       if (!mensagem) throw EZelpo(QStringLiteral("A resposta da validação não contém \"mensagem\""));
       aResponse = mensagem->ToValorTexto();
       // What this block has always recorded as "sent" is the answer's object written back compact.
-      log.Enviado = json.ToJson();
-    }
-    TUtilPlataforma::DoGravarLogRequisicao(kPastaLog, QStringLiteral("log_VALIDA_EMPRESA_"), log);
+      aLog.Enviado = json.ToJson();
+    });
   } catch (const std::exception& e) {
     DoRegistraLog(ToMensagem(e));
     throw EZelpo(ToMensagem(e));
@@ -93,30 +91,22 @@ bool TContaOnline::IsPossuiCargaOnline() const {
 }
 
 int TContaOnline::ToFinalizaCargaOnline() {
-  int resultado = -1;
-  TLogRequisicao log;
-  log.Acao = QStringLiteral("Finalização de Carga");
   TJsonValor corpo = TJsonValor::NovoObjeto();
   corpo.Add(QStringLiteral("agendamento"), QStringLiteral("NAO"));
-  log.Enviado = corpo.ToJson();
   try {
-    const QString token = ToTokenDoLog(*FConfiguracao, log);
-    log.Url = TUtilPlataforma::ToUrl(Constantes::PATH_CARGA_ALTERAR_STATUS);
-    const THttpResposta r =
-        THttpCliente::New()
-            ->Url(log.Url)
-            ->Cabecalhos(TUtilPlataforma::ToCabecalhos(token, ToCNPJ(), TUtilPlataforma::CargaCompleta))
-            ->CorpoJson(log.Enviado)
-            ->Put();
-    resultado = r.StatusCode;
-    log.StatusCode = r.StatusCode;
-    log.Recebido = r.Texto;
+    const QString hash = FConfiguracao->ToHash();
+    TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), QStringLiteral("log_FINALIZA_CARGA_"), true);
+    TPedidoPlataforma pedido = ToPedido(hash, cliente, QStringLiteral("Finalização de Carga"),
+                                        Constantes::PATH_CARGA_ALTERAR_STATUS);
+    pedido.Metodo = QByteArrayLiteral("PUT");
+    pedido.Carga = TUtilPlataforma::CargaCompleta;
+    pedido.Corpo = corpo.ToJson();
+    pedido.Enviado = pedido.Corpo;
+    return cliente.DoEnviar(pedido).StatusCode;
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    TFrontEnd::Atual()->MostrarErro(kErro + log.Excecao);
+    TFrontEnd::Atual()->MostrarErro(kErro + ToMensagem(e));
   }
-  DoGravarLogMostrandoFalha(QStringLiteral("log_FINALIZA_CARGA_"), log);
-  return resultado;
+  return -1;
 }
 
 void TContaOnline::DoCadastrarDispostivo() {
@@ -140,25 +130,24 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
   if (!TUtilSystem::IsPossuiConexaoGooglePing())
     frontEnd->MostrarErro(QStringLiteral("Não existe conexão com a internet !"));
 
-  TLogRequisicao log;
-  log.Acao = aAcao;
   try {
+    // Only the pairing sends the device token; the registration does without a stored hash.
+    const QString hash = aComToken ? FConfiguracao->ToHash() : QString();
+    TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), aPrefixoLog, true);
     // Registration: cnpj, device, tipo. Pairing: cnpj, token, device. Keys in this order.
     TJsonValor corpo = TJsonValor::NovoObjeto();
-    corpo.Add(QStringLiteral("cnpj"), ToCNPJ());
-    if (aComToken) {
-      corpo.Add(QStringLiteral("token"), ToTokenDoLog(*FConfiguracao, log));
-    }
+    corpo.Add(QStringLiteral("cnpj"), cliente.Cnpj());
+    if (aComToken) corpo.Add(QStringLiteral("token"), cliente.Token());
     corpo.Add(QStringLiteral("device"), TUtilSystem::ToNomeComputador());
     if (!aComToken) corpo.Add(QStringLiteral("tipo"), QStringLiteral("COMPUTADOR"));
-    const QString json = corpo.ToJson();
-    // The block masks "token" itself; masking here too keeps the logged copy right if that ever changes.
-    log.Enviado = TUtilPlataforma::ToJsonMascarado(json);
 
-    log.Url = TUtilPlataforma::ToUrl(aPath);
-    const THttpResposta r = THttpCliente::New()->Url(log.Url)->CorpoJson(json)->Post();
-    log.StatusCode = r.StatusCode;
-    log.Recebido = r.Texto;
+    TPedidoPlataforma pedido = ToPedido(hash, cliente, aAcao, aPath);
+    pedido.Metodo = QByteArrayLiteral("POST");
+    pedido.Identificacao = false;  // the body identifies the device
+    pedido.Corpo = corpo.ToJson();
+    // The block masks "token" itself; masking here too keeps the logged copy right if that ever changes.
+    pedido.Enviado = TUtilPlataforma::ToJsonMascarado(pedido.Corpo);
+    const THttpResposta r = cliente.DoEnviar(pedido);
     if (r.StatusCode == aStatusSucesso)
       frontEnd->MostrarInformacao(aMensagemSucesso);
     else if (r.StatusCode == 401 || r.StatusCode == 404 || r.StatusCode == 406)
@@ -166,10 +155,8 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
     else
       frontEnd->MostrarErro(r.Texto);
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    frontEnd->MostrarErro(kErro + log.Excecao);
+    frontEnd->MostrarErro(kErro + ToMensagem(e));
   }
-  DoGravarLogMostrandoFalha(aPrefixoLog, log);
 }
 
 QString TContaOnline::ToCnpjBanco() {

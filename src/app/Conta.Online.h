@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Conta.Configuracao.h"
+#include "Plataforma.Cliente.h"
 
 class iConexao;
 
@@ -31,10 +32,20 @@ class TContaOnline {
   void DoCadastrarDispostivo();
   void DoExecutarPareamento();
 
+  // The activity's token: a request in flight is aborted when it is cancelled.
+  void DoSetCancelamento(std::shared_ptr<TCancelamento> aCancelamento) { FCancelamento = std::move(aCancelamento); }
+
   // The text of the last validation answer (emptied at the start of each validation).
   const QString& JsonValidacao() const { return FJsonValidacao; }
 
  private:
+  // A client for one request, its blocks in Log/enviadas/<aPrefixoLog>...; with aMostrarFalhaLog a block
+  // that cannot be written is shown instead of raised.
+  TClientePlataforma ToCliente(const QString& aHash, const QString& aCnpj, const QString& aPrefixoLog,
+                                      bool aMostrarFalhaLog);
+  // A request whose block blanks out the hash and its token.
+  static TPedidoPlataforma ToPedido(const QString& aHash, const TClientePlataforma& aCliente, const QString& aAcao,
+                                    const QString& aCaminho);
   void DoRegistraLog(const QString& aValue);
   QString ToCnpjBanco();
   void DoOperacaoDispositivo(const QString& aAcao, const QString& aPrefixoLog, const QString& aPath, bool aComToken,
@@ -43,4 +54,5 @@ class TContaOnline {
   std::shared_ptr<iConexao> FConexao;
   std::shared_ptr<iContaConfiguracao> FConfiguracao;
   QString FJsonValidacao;
+  std::shared_ptr<TCancelamento> FCancelamento;
 };

@@ -1,14 +1,15 @@
 #include "Sincronizacao.Execucao.h"
 
-#include <atomic>
 #include <functional>
 
+#include "Atividade.Vaga.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
 #include "Conta.Online.h"
 #include "Importacao.Pratix.h"
 #include "Sincronizacao.Guarda.h"
 #include "Sincronizacao.Observador.h"
+#include "Util.Cancelamento.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
@@ -18,55 +19,6 @@ namespace {
 const QString& kEnviadoEm = Constantes::CHAVE_ENVIADO_EM;
 const QString& kRecebidoEm = Constantes::CHAVE_RECEBIDO_EM;
 const QString kSeparador = QStringLiteral("--------------------------");
-
-// The receive order of a run: the importer's operation, the memo tag and the progress caption.
-struct TPassoRecebimento {
-  void (*Receber)(TImportacaoPratix&);
-  const char* Tag;
-  const char* Caption;
-};
-
-const TPassoRecebimento kRecebimento[] = {
-    {[](TImportacaoPratix& i) { i.DoReceiveUnidade(); }, "UNIDADES", "[RECEBENDO] Unidades ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveUsuarios(); }, "USUÁRIOS", "[RECEBENDO] Usuários ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveCategorias(); }, "CATEGORIAS", "[RECEBENDO] Categorias ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveIngredientes(); }, "INGREDIENTES", "[RECEBENDO] Ingredientes ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutoTamanho(); }, "TAMANHOS", "[RECEBENDO] Tamanhos ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutos(); }, "PRODUTOS", "[RECEBENDO] Produtos ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutoImagens(); }, "IMAGENS", "[RECEBENDO] Produtos Imagens ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutoDisponibilidadeDia(); }, "DISPONIBILIADE",
-     "[RECEBENDO] Disponibilidade por Dia ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutoFichaTecnica(); }, "FICHA TÉCNICA",
-     "[RECEBENDO] Fichas Técnicas ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveProdutoTickets(); }, "TICKETS", "[RECEBENDO] Tickets ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveOpcionais(); }, "OPCIONAIS", "[RECEBENDO] Opcionais ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveOpcionaisCategoria(); }, "OPCIONAIS CATEGORIAS",
-     "[RECEBENDO] Opcionais x Categorias ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveOpcionalFichaTecnica(); }, "OPCIONAIS FICHA TÉCNICA",
-     "[RECEBENDO] Opcionais Ficha Técnica ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveEtapas(); }, "ETAPAS", "[RECEBENDO] Etapas ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveEtapasOpcoes(); }, "ETAPAS OPÇÕES", "[RECEBENDO] Etapas Oções ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveEtapasProdutos(); }, "ETAPAS PRODUTOS", "[RECEBENDO] Etapas Produtos ..."},
-    {[](TImportacaoPratix& i) { i.DoReceivePromocoes(); }, "PROMOÇÕES", "[RECEBENDO] Promoções ..."},
-    {[](TImportacaoPratix& i) { i.DoReceivePromocoesAgenda(); }, "PROMOÇÕES DIA", "[RECEBENDO] Promoções por Dia ..."},
-    {[](TImportacaoPratix& i) { i.DoReceivePromocoesProdutos(); }, "PROMOÇÕES PRODUTO",
-     "[RECEBENDO] Promoções Produtos ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveCupons(); }, "CUPONS", "[RECEBENDO] Cupons ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveCuponsAgenda(); }, "CUPONS DIA", "[RECEBENDO] Cupons por Dia ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveFormaPagamento(); }, "FORMAS DE PAGAMENTO",
-     "[RECEBENDO] Formas de Pagamento ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveCondicaoPagamento(); }, "CONDIÇÕES DE PAGAMENTO",
-     "[RECEBENDO] Condições de Pagamento ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveMesas(); }, "MESAS", "[RECEBENDO] Mesas ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveComandasCatracas(); }, "COMANDAS CATRACA",
-     "[RECEBENDO] Comandas de Catraca ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveJustificativa(); }, "JUSTIFICATIVAS", "[RECEBENDO] Justificativas ..."},
-    {[](TImportacaoPratix& i) { i.DoReceiveObservacoes(); }, "OBSERVAÇÕES", "[RECEBENDO] Observações ..."},
-};
-constexpr int kTotalTipos = int(std::size(kRecebimento));
-static_assert(kTotalTipos == 27);
-
-std::atomic<bool> gEmAndamento{false};
 
 QString ToAgora() {
   return TSincronizacaoGuarda::ToAgora();
@@ -84,8 +36,16 @@ TResultadoSincronizacao ToFim(TFimSincronizacao aFim, const QString& aMensagem) 
   return resultado;
 }
 
-TResultadoSincronizacao ToEmAndamento() {
-  return ToFim(TFimSincronizacao::EmAndamento, QStringLiteral("Uma sincronização já está em andamento."));
+TResultadoSincronizacao ToEmAndamento(TVagaAtividade::TRecusa aRecusa) {
+  return ToFim(TFimSincronizacao::EmAndamento, aRecusa == TVagaAtividade::TRecusa::Pasta
+                                                   ? QStringLiteral("Uma sincronização já está em andamento nesta pasta.")
+                                                   : QStringLiteral("Uma sincronização já está em andamento."));
+}
+
+// A run stopped before it received anything.
+TResultadoSincronizacao ToCancelada() {
+  DoRegistraLog(QStringLiteral("[%1] - Sincronização interrompida ...").arg(ToAgora()));
+  return ToFim(TFimSincronizacao::Cancelada, TCancelamento::Mensagem());
 }
 
 TResultadoSincronizacao DoProtegido(const std::function<TResultadoSincronizacao()>& aPassos) {
@@ -100,25 +60,7 @@ TResultadoSincronizacao DoProtegido(const std::function<TResultadoSincronizacao(
   }
 }
 
-bool IsLinhaErro(const QString& aLinha) {
-  return aLinha.startsWith(QLatin1String("*** ERRO ***"));
-}
 }  // namespace
-
-// Holds the process's single run slot for as long as it lives.
-class TSincronizacao::TVaga {
- public:
-  TVaga() : FObtida(!gEmAndamento.exchange(true)) {}
-  ~TVaga() {
-    if (FObtida) gEmAndamento.store(false);
-  }
-  TVaga(const TVaga&) = delete;
-  TVaga& operator=(const TVaga&) = delete;
-  bool IsObtida() const { return FObtida; }
-
- private:
-  bool FObtida;
-};
 
 TSincronizacao::TSincronizacao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao,
                                std::shared_ptr<iSincronizacaoObservador> aObservador)
@@ -129,15 +71,14 @@ TSincronizacao::TSincronizacao(std::shared_ptr<iConexao> aConexao, std::shared_p
 const std::vector<TTipoRecebimento>& TSincronizacao::TiposRecebimento() {
   static const std::vector<TTipoRecebimento> tipos = [] {
     std::vector<TTipoRecebimento> v;
-    for (const auto& passo : kRecebimento)
-      v.push_back({QString::fromUtf8(passo.Tag), QString::fromUtf8(passo.Caption)});
+    for (const auto& passo : TImportacaoPratix::Recebimentos()) v.push_back({passo.Tag, passo.Caption});
     return v;
   }();
   return tipos;
 }
 
 bool TSincronizacao::IsEmAndamento() {
-  return gEmAndamento.load();
+  return TVagaAtividade::IsEmAndamento();
 }
 
 bool TSincronizacao::IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const {
@@ -145,16 +86,16 @@ bool TSincronizacao::IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const 
 }
 
 TResultadoSincronizacao TSincronizacao::DoExecutarSincronizacao(TDirecaoSincronizacao aDirecao) {
-  TVaga vaga;
-  if (!vaga.IsObtida()) return ToEmAndamento();
-  return DoProtegido([&] { return DoExecutar(aDirecao); });
+  TVagaAtividade vaga;
+  if (!vaga.IsObtida()) return ToEmAndamento(vaga.Recusa());
+  return DoProtegido([&] { return DoExecutar(aDirecao, vaga.Cancelamento()); });
 }
 
 TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao aComando) {
   // The slot is taken before the guard, so a command given during a run neither starts a second run
   // nor moves the stamps of the one under way.
-  TVaga vaga;
-  if (!vaga.IsObtida()) return ToEmAndamento();
+  TVagaAtividade vaga;
+  if (!vaga.IsObtida()) return ToEmAndamento(vaga.Recusa());
   return DoProtegido([&] {
     static const QString avisoEnvio = QStringLiteral("** ATENÇÃO **\r\n\r\nAguarde 30 segundos para o próximo ENVIO.");
     static const QString avisoRecebimento =
@@ -175,11 +116,12 @@ TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao 
       }
     }
     for (const auto& carimbo : regra.Carimbos) TSincronizacaoGuarda::DoGravaCarimbo(carimbo);
-    return DoExecutar(regra.Direcao);
+    return DoExecutar(regra.Direcao, vaga.Cancelamento());
   });
 }
 
-TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDirecao) {
+TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDirecao,
+                                                   const std::shared_ptr<TCancelamento>& aCancelamento) {
   auto frontEnd = TFrontEnd::Atual();
   frontEnd->LimparLog();
 
@@ -198,12 +140,14 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     return ToFim(TFimSincronizacao::SemInternet, linha);
   }
 
+  if (aCancelamento->IsCancelado()) return ToCancelada();
   DoRegistraLog(QString());
   DoRegistraLog(QStringLiteral("[%1] - Validando Empresa Online ...").arg(ToAgora()));
   DoRegistraLog(kSeparador);
   DoRegistraLog(QString());
 
   TContaOnline conta(FConexao, FConfiguracao);
+  conta.DoSetCancelamento(aCancelamento);
   TResultadoSincronizacao resultado;
   try {
     if (!conta.IsEmpresaValidaOnline(resultado.Mensagem)) {
@@ -214,6 +158,7 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
       return resultado;
     }
   } catch (const std::exception& e) {
+    if (aCancelamento->IsCancelado()) return ToCancelada();
     // The validation has written its failure to the memo already; the countdown stays at zero, so the
     // next tick tries again.
     return ToFim(TFimSincronizacao::ErroValidacao, ToMensagem(e));
@@ -225,14 +170,8 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
   // screen without its commands.
   try {
     std::unique_ptr<TImportacaoPratix> importador = TImportacaoPratix::New(FConexao, conta.ToCNPJ());
-    int tipoAtual = -1;
-    importador->DoSetEventoLog([&](const QString& aLinha) {
-      if (tipoAtual >= 0 && IsLinhaErro(aLinha)) {
-        const QString tag = QString::fromUtf8(kRecebimento[tipoAtual].Tag);
-        if (!resultado.RegistrosComFalha.contains(tag)) resultado.RegistrosComFalha << tag;
-      }
-      DoRegistraLog(aLinha);
-    });
+    importador->DoSetEventoLog(DoRegistraLog);
+    importador->DoSetCancelamento(aCancelamento);
 
     FObservador->DoPararTimer();
 
@@ -242,19 +181,24 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
         FObservador->DoReiniciarContagem();
       } else {
         resultado.CargaAgendada = true;
-        for (tipoAtual = 0; tipoAtual < kTotalTipos; ++tipoAtual) {
-          const auto& passo = kRecebimento[tipoAtual];
-          frontEnd->Progresso(QString::fromUtf8(passo.Caption), tipoAtual + 1, kTotalTipos);
-          DoRegistraLog(QStringLiteral("[%1] Iniciando ...").arg(QString::fromUtf8(passo.Tag)));
-          passo.Receber(*importador);
+        const auto& passos = TImportacaoPratix::Recebimentos();
+        const int total = static_cast<int>(passos.size());
+        for (int i = 0; i < total && !aCancelamento->IsCancelado(); ++i) {
+          const auto& passo = passos[i];
+          frontEnd->Progresso(passo.Caption, i + 1, total);
+          DoRegistraLog(QStringLiteral("[%1] Iniciando ...").arg(passo.Tag));
+          TResultadoRegistro registro = ((*importador).*passo.Receber)();
+          registro.Tag = passo.Tag;
+          resultado.Registros.push_back(registro);
           DoRegistraLog(QString());
         }
-        tipoAtual = -1;
+        aCancelamento->DoVerificar();
         TSincronizacaoGuarda::DoGravaCarimbo(kRecebidoEm);
         resultado.StatusFinalizacao = conta.ToFinalizaCargaOnline();
         if (resultado.StatusFinalizacao == 202) DoRegistraLog(QStringLiteral("Finalização confirmada ..."));
       }
     }
+    aCancelamento->DoVerificar();
 
     if (IsEnvia(aDirecao)) {
       DoRegistraLog(QStringLiteral("Enviando Dados ..."));
@@ -264,11 +208,21 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     DoRegistraLog(QString());
     DoRegistraLog(kSeparador);
     DoRegistraLog(QStringLiteral("[%1] - Finalizado ...").arg(ToAgora()));
-    frontEnd->Progresso(QStringLiteral("Finalizado !"), 0, kTotalTipos);
+    frontEnd->Progresso(QStringLiteral("Finalizado !"), 0, static_cast<int>(TImportacaoPratix::Recebimentos().size()));
   } catch (const std::exception& e) {
-    // The screen keeps the lines written so far and shows nothing more; the caller gets the reason.
-    resultado.Fim = TFimSincronizacao::Interrompida;
-    resultado.Mensagem = ToMensagem(e);
+    if (aCancelamento->IsCancelado()) {
+      // Asked to stop: what was written is committed, nothing more is confirmed, no stamp is written; the
+      // next run receives again what was not confirmed.
+      resultado.Fim = TFimSincronizacao::Cancelada;
+      resultado.Mensagem = TCancelamento::Mensagem();
+      DoRegistraLog(QString());
+      DoRegistraLog(kSeparador);
+      DoRegistraLog(QStringLiteral("[%1] - Sincronização interrompida ...").arg(ToAgora()));
+    } else {
+      // The screen keeps the lines written so far and shows nothing more; the caller gets the reason.
+      resultado.Fim = TFimSincronizacao::Interrompida;
+      resultado.Mensagem = ToMensagem(e);
+    }
   } catch (...) {
     resultado.Fim = TFimSincronizacao::Interrompida;
     resultado.Mensagem = QStringLiteral("erro desconhecido");

@@ -4,17 +4,20 @@
 // send stamps. The tray application drives it from a thread-pool worker, zelpo-sync from its main
 // thread; it runs on the caller's thread, reports every line, caption and box through iFrontEnd and
 // every countdown/command decision through iSincronizacaoObservador, and never touches a widget.
-// At most one run exists in the process at a time.
+// A run takes the activity slot (Atividade.Vaga.h): at most one run or migration send exists in the
+// process and in the store folder at a time, and TVagaAtividade::DoCancelarEmAndamento() stops it.
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+#include "Plataforma.Resultado.h"
 #include "Sincronizacao.Tipos.h"
 
 class iConexao;
 class iContaConfiguracao;
 class iSincronizacaoObservador;
+class TCancelamento;
 
 // How a run (or a start request) ended.
 enum class TFimSincronizacao {
@@ -24,21 +27,35 @@ enum class TFimSincronizacao {
   EmpresaInvalida,  // the platform refused the company; Mensagem holds its "mensagem"
   ErroValidacao,    // the validation request failed; Mensagem holds the error
   Interrompida,     // an unexpected error stopped the run (a stamp not written, ...); Mensagem holds it
+  Cancelada,        // asked to stop (TVagaAtividade::DoCancelarEmAndamento); nothing more was confirmed
   GuardaRecusou,    // a manual command within 30 seconds of the last one
-  EmAndamento       // another run is under way: nothing was started
+  EmAndamento       // another run or send is under way in this process or folder: nothing was started
 };
 
 struct TResultadoSincronizacao {
   TFimSincronizacao Fim = TFimSincronizacao::Concluida;
   QString Mensagem;
-  bool CargaAgendada = false;     // a load was scheduled and received
-  QStringList RegistrosComFalha;  // log tags of the register kinds that reported "*** ERRO"
-  int StatusFinalizacao = 0;      // status of the load-finished request; 0 when not sent, -1 no answer
+  bool CargaAgendada = false;                 // a load was scheduled and received
+  std::vector<TResultadoRegistro> Registros;  // what each register kind received, in the run's order
+  int StatusFinalizacao = 0;                  // status of the load-finished request; 0 not sent, -1 no answer
 
   bool IsConcluida() const { return Fim == TFimSincronizacao::Concluida; }
+  // The memo tags of the register kinds that failed, in the run's order.
+  QStringList ToRegistrosComFalha() const {
+    QStringList tags;
+    for (const auto& r : Registros)
+      if (r.IsFalha()) tags << r.Tag;
+    return tags;
+  }
+  // Rows written (inserted or updated) by the register kind with that tag.
+  int ToGravados(const QString& aTag) const {
+    for (const auto& r : Registros)
+      if (r.Tag == aTag) return r.Gravados;
+    return 0;
+  }
   // Reached its end without a failed register and, when a load was received, with it confirmed.
   bool IsSemFalhas() const {
-    return IsConcluida() && RegistrosComFalha.isEmpty() && (!CargaAgendada || StatusFinalizacao == 202);
+    return IsConcluida() && ToRegistrosComFalha().isEmpty() && (!CargaAgendada || StatusFinalizacao == 202);
   }
 };
 
@@ -65,7 +82,7 @@ class TSincronizacao {
   // The 27 register kinds in the order a run receives them.
   static const std::vector<TTipoRecebimento>& TiposRecebimento();
 
-  // Whether a run is under way in this process.
+  // Whether a run (or a migration send) is under way in this process.
   static bool IsEmAndamento();
 
   bool IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const;
@@ -76,8 +93,7 @@ class TSincronizacao {
   TResultadoSincronizacao DoExecutarComando(TComandoSincronizacao aComando);
 
  private:
-  class TVaga;
-  TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao);
+  TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao, const std::shared_ptr<TCancelamento>& aCancelamento);
 
   std::shared_ptr<iConexao> FConexao;
   std::shared_ptr<iContaConfiguracao> FConfiguracao;

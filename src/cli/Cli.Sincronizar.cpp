@@ -1,5 +1,4 @@
-#include <QLockFile>
-
+#include "Atividade.Vaga.h"
 #include "Cli.Comandos.h"
 #include "Cli.Terminal.h"
 #include "Conexao.Factory.h"
@@ -7,7 +6,6 @@
 #include "Configuracao.Online.h"
 #include "Conta.Configuracao.h"
 #include "Sincronizacao.Execucao.h"
-#include "Util.Caminhos.h"
 
 namespace {
 std::optional<TComandoSincronizacao> ToComando(TDirecaoSincronizacao aDirecao) {
@@ -27,9 +25,8 @@ std::optional<TComandoSincronizacao> ToComando(TDirecaoSincronizacao aDirecao) {
 int ToSaida(const TResultadoSincronizacao& aResultado, TFrontEndTerminal& aTerminal) {
   switch (aResultado.Fim) {
     case TFimSincronizacao::Concluida:
-      if (!aResultado.RegistrosComFalha.isEmpty()) {
-        aTerminal.MostrarAviso(
-            QStringLiteral("cadastros com erro: %1").arg(aResultado.RegistrosComFalha.join(QStringLiteral(", "))));
+      if (const QStringList falhas = aResultado.ToRegistrosComFalha(); !falhas.isEmpty()) {
+        aTerminal.MostrarAviso(QStringLiteral("cadastros com erro: %1").arg(falhas.join(QStringLiteral(", "))));
         return tsFalhaParcial;
       }
       if (aResultado.CargaAgendada && aResultado.StatusFinalizacao != 202) {
@@ -38,6 +35,8 @@ int ToSaida(const TResultadoSincronizacao& aResultado, TFrontEndTerminal& aTermi
         return tsFalhaParcial;
       }
       return tsSucesso;
+    case TFimSincronizacao::Cancelada:
+      return tsInterrompida;  // main turns it into 128 + the signal
     case TFimSincronizacao::Interrompida:
       aTerminal.MostrarErro(QStringLiteral("sincronização interrompida: %1").arg(aResultado.Mensagem));
       return tsInterrompida;
@@ -64,10 +63,9 @@ std::shared_ptr<iConexao> ToConexaoAberta(TFrontEndTerminal& aTerminal) {
 }  // namespace
 
 int DoComandoSincronizar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
-  // One run per store folder, also across processes (a timer run and one started by hand).
-  QLockFile trava(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
-  trava.setStaleLockTime(0);  // stale only when its process is gone
-  if (!trava.tryLock(0)) {
+  // One run per store folder, also across processes, is the run's own rule (its activity slot): the
+  // folder is checked before the database is opened so that a busy folder answers at once.
+  if (TVagaAtividade vaga; !vaga.IsObtida()) {
     aTerminal.MostrarAviso(QStringLiteral("Uma sincronização já está em andamento nesta pasta."));
     return tsInterrompida;
   }

@@ -6,6 +6,7 @@
 #include "Cli.Ajuda.h"
 #include "Cli.Argumentos.h"
 #include "Cli.Comandos.h"
+#include "Cli.Sinais.h"
 #include "Cli.Terminal.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelpo-sync"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZELPO_VERSAO));
+  TCliSinais sinais;
   int saida = tsInterrompida;
   try {
     saida = DoExecutar(app.arguments().mid(1));
@@ -58,5 +60,7 @@ int main(int argc, char** argv) {
     saida = tsInterrompida;
   }
   TFrontEnd::Definir(nullptr);
+  // A command stopped by a signal says so in its status, whatever it managed before.
+  if (const int porSinal = TCliSinais::ToSaidaSinal()) return porSinal;
   return saida;
 }

@@ -200,19 +200,19 @@ const TRegistroImportacao& Usuarios() {
 
 }  // namespace
 
-QString TImportacaoPratix::DoReceiveUsuarios() {
+TResultadoRegistro TImportacaoPratix::DoReceiveUsuarios() {
   return DoReceive(Usuarios());
 }
-QString TImportacaoPratix::DoReceiveMesas() {
+TResultadoRegistro TImportacaoPratix::DoReceiveMesas() {
   return DoReceive(Mesas());
 }
-QString TImportacaoPratix::DoReceiveComandasCatracas() {
+TResultadoRegistro TImportacaoPratix::DoReceiveComandasCatracas() {
   return DoReceive(ComandasCatracas());
 }
-QString TImportacaoPratix::DoReceiveJustificativa() {
+TResultadoRegistro TImportacaoPratix::DoReceiveJustificativa() {
   return DoReceive(Justificativa());
 }
-QString TImportacaoPratix::DoReceiveObservacoes() {
+TResultadoRegistro TImportacaoPratix::DoReceiveObservacoes() {
   return DoReceive(Observacoes());
 }
 

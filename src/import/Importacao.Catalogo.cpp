@@ -358,28 +358,28 @@ const TRegistroImportacao& ProdutoTickets() {
 
 }  // namespace
 
-QString TImportacaoPratix::DoReceiveUnidade() {
+TResultadoRegistro TImportacaoPratix::DoReceiveUnidade() {
   return DoReceive(Unidade());
 }
-QString TImportacaoPratix::DoReceiveCategorias() {
+TResultadoRegistro TImportacaoPratix::DoReceiveCategorias() {
   return DoReceive(Categorias());
 }
-QString TImportacaoPratix::DoReceiveIngredientes() {
+TResultadoRegistro TImportacaoPratix::DoReceiveIngredientes() {
   return DoReceive(Ingredientes());
 }
-QString TImportacaoPratix::DoReceiveProdutoTamanho() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutoTamanho() {
   return DoReceive(ProdutoTamanho());
 }
-QString TImportacaoPratix::DoReceiveProdutos() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutos() {
   return DoReceive(Produtos());
 }
-QString TImportacaoPratix::DoReceiveProdutoDisponibilidadeDia() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutoDisponibilidadeDia() {
   return DoReceive(ProdutoDisponibilidadeDia());
 }
-QString TImportacaoPratix::DoReceiveProdutoFichaTecnica() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutoFichaTecnica() {
   return DoReceive(ProdutoFichaTecnica());
 }
-QString TImportacaoPratix::DoReceiveProdutoTickets() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutoTickets() {
   return DoReceive(ProdutoTickets());
 }
 

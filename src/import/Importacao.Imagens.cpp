@@ -15,7 +15,6 @@
 #include "Importacao.Zip.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
-#include "Util.Http.h"
 #include "Util.Plataforma.h"
 #include "Util.System.h"
 
@@ -31,51 +30,48 @@ QString ToCaminhoTrabalho(const QString& aNome) {
 
 }  // namespace
 
-bool TImportacaoPratix::DoReceiveProdutoImagens() {
+TResultadoRegistro TImportacaoPratix::DoReceiveProdutoImagens() {
+  TResultadoRegistro resultado;
   try {
+    DoVerificarCancelamento();
     DoEnviaLog(QStringLiteral("Consultando Imagens Online ..."));
     const int status = DoEnviaRequestImage(QStringLiteral("/produtos-imagens"), TUtilPlataforma::CargaParcial);
     if (status == 200) {
       DoDescompactarImagens();
       const QString corpo = DoProcessaProdutoImagens();
       DoEnviaConfirmation(QStringLiteral("/produtos-imagens-confirmation"), corpo);
+      resultado.Confirmado = !corpo.isEmpty();
     } else {
       DoEnviaLog(QStringLiteral("Não existem imagens Online pendentes ..."));
     }
-    return true;
   } catch (const std::exception& e) {
-    DoEnviaLog(QStringLiteral("*** ERRO ***") + ToMensagem(e));
-    return false;
+    resultado.Erro = ToMensagem(e);
+    resultado.Cancelado = IsCancelado();
+    DoEnviaLog(QStringLiteral("*** ERRO ***") + resultado.Erro);
   }
+  return resultado;
 }
 
 int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QString& aCarga) {
-  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Imagens"), aCarga);
-  try {
-    log.Url = TUtilPlataforma::ToUrl(aEndPoint);
-    const THttpResposta resposta =
-        THttpCliente::New()
-            ->Url(log.Url)
-            ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj, aCarga))
-            ->Cabecalho(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream"))
-            ->Get();
-    log.StatusCode = resposta.StatusCode;
-    if (resposta.StatusCode == 200) {
-      // The archive is binary: the log records its size, not its bytes.
-      log.Recebido = QStringLiteral("[arquivo ZIP de %1 bytes]").arg(resposta.Bytes.size());
-      QSaveFile arquivo(ToCaminhoTrabalho(kArquivoZip));
-      if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(resposta.Bytes) != resposta.Bytes.size() ||
-          !arquivo.commit())
-        throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(kArquivoZip, arquivo.errorString()));
-    } else {
-      log.Recebido = resposta.Texto;
-      if (resposta.StatusCode != 404) throw EZelpo(QStringLiteral("Error ao baixar o zip de imagens"));
-    }
-  } catch (const std::exception& e) {
-    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST IMAGE] "));
-  }
-  DoGravarLog(log);
-  return log.StatusCode;
+  TPedidoPlataforma pedido;
+  pedido.Acao = QStringLiteral("Importação de Imagens");
+  pedido.Caminho = aEndPoint;
+  pedido.Carga = aCarga;
+  pedido.ContentType = QStringLiteral("application/octet-stream");
+  pedido.Enviado = aCarga;
+  pedido.Tag = QStringLiteral("[ENVIA REQUEST IMAGE] ");
+  return DoEnviar(pedido, [](const THttpResposta& aResposta, TLogRequisicao& aLog) {
+           if (aResposta.StatusCode == 200) {
+             // The archive is binary: the log records its size, not its bytes.
+             aLog.Recebido = QStringLiteral("[arquivo ZIP de %1 bytes]").arg(aResposta.Bytes.size());
+             QSaveFile arquivo(ToCaminhoTrabalho(kArquivoZip));
+             if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(aResposta.Bytes) != aResposta.Bytes.size() ||
+                 !arquivo.commit())
+               throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(kArquivoZip, arquivo.errorString()));
+           } else if (aResposta.StatusCode != 404) {
+             throw EZelpo(QStringLiteral("Error ao baixar o zip de imagens"));
+           }
+         }).StatusCode;
 }
 
 void TImportacaoPratix::DoDescompactarImagens() {
@@ -102,6 +98,7 @@ QString TImportacaoPratix::DoProcessaProdutoImagens() {
     if (!nomes.isEmpty()) {
       TTransacaoRegistro transacao(FConexao);
       for (const QString& nome : nomes) {
+        DoVerificarCancelamento();
         const int ponto = nome.lastIndexOf(QLatin1Char('.'));
         QString codigo = ponto < 0 ? nome : nome.left(ponto);
         const bool semImagem = codigo.toLower().contains(kMarcador);

@@ -74,7 +74,7 @@ int ToChaveExclusao(const TRegistroImportacao& aRegistro, const TJsonValor& aEle
 }
 
 void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonValor& aElemento,
-                     TParams& aParams, TConfirmacoes& aConfirmacoes) {
+                     TParams& aParams, TConfirmacoes& aConfirmacoes, TResultadoRegistro& aResultado) {
   TMotorImportacao::DoMontarParametros(aImportador, aRegistro, aElemento, aParams);
   const QString status = IsLeStatus(aRegistro) ? THelperJson::ToTexto(aElemento, kStatus) : QString();
   const QString uuid = THelperJson::ToTexto(aElemento, kUuid);
@@ -82,9 +82,11 @@ void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& 
   int chave;
   if (aRegistro.Inativo != TInativo::Salva && !THelperParams::IsAtivo(status)) {
     TMotorImportacao::DoApagarPorUuid(aImportador, aRegistro, uuid);
+    ++aResultado.Apagados;
     chave = ToChaveExclusao(aRegistro, aElemento);
   } else {
     chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, aParams);
+    ++aResultado.Gravados;
   }
 
   if (!IsConfirmavel(aRegistro, chave)) return;
@@ -132,22 +134,29 @@ void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
   FConexao->ExecuteSQLDireto(QStringLiteral("RELEASE SAVEPOINT zelpo_elemento"));
 }
 
-QString TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) {
+TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) {
+  TResultadoRegistro resultado;
   try {
+    aImportador.DoVerificarCancelamento();
     aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
     QString resposta;
     const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta);
     if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
-    const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta));
+    const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta), &resultado);
     aImportador.DoEnviaConfirmation(TUtilPlataforma::ToPathConfirmacao(aRegistro.Caminho), corpo);
+    resultado.Confirmado = !corpo.isEmpty();
   } catch (const std::exception& e) {
-    aImportador.DoEnviaLog(aRegistro.PrefixoErro + ToMensagem(e));
+    resultado.Erro = ToMensagem(e);
+    resultado.Cancelado = aImportador.IsCancelado();
+    aImportador.DoEnviaLog(aRegistro.PrefixoErro + resultado.Erro);
   }
-  return QString();
+  return resultado;
 }
 
 QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                  QString aJsonRegistros) {
+                                  QString aJsonRegistros, TResultadoRegistro* aResultado) {
+  TResultadoRegistro local;
+  TResultadoRegistro& resultado = aResultado ? *aResultado : local;
   try {
     TJsonValor documento;
     try {
@@ -161,16 +170,23 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
     if (!registros || !registros->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
     const TJsonArray& elementos = registros->Itens();
     aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos.size()));
+    resultado.Lidos = static_cast<int>(elementos.size());
 
     TConfirmacoes confirmacoes;
     if (!elementos.empty()) {
       TTransacaoRegistro transacao(aImportador.Conexao());
       if (aRegistro.Gravacao) {
+        aImportador.DoVerificarCancelamento();
         transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, elementos, confirmacoes); });
+        resultado.Gravados = confirmacoes.Count();
       } else {
         TParams params;
-        for (const TJsonValor& elemento : elementos)
-          transacao.DoElemento([&] { DoGravaElemento(aImportador, aRegistro, elemento, params, confirmacoes); });
+        for (const TJsonValor& elemento : elementos) {
+          // A stop asked for while the rows are written ends the register as a failing element would.
+          aImportador.DoVerificarCancelamento();
+          transacao.DoElemento(
+              [&] { DoGravaElemento(aImportador, aRegistro, elemento, params, confirmacoes, resultado); });
+        }
       }
       transacao.Commit();
     }

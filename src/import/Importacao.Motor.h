@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Importacao.Registro.h"
+#include "Plataforma.Resultado.h"
 
 class TImportacaoPratix;
 class iConexao;
@@ -35,11 +36,12 @@ class TTransacaoRegistro {
 
 class TMotorImportacao {
  public:
-  static QString DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
+  static TResultadoRegistro DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
   // aJsonRegistros is taken by value and let go once parsed: an answer of tens of megabytes is not
-  // kept beside its parsed form while the rows are written (DoReceive hands its copy over).
+  // kept beside its parsed form while the rows are written (DoReceive hands its copy over). aResultado,
+  // when given, gets the elements read and the rows written and deleted, also when an element fails.
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                         QString aJsonRegistros);
+                         QString aJsonRegistros, TResultadoRegistro* aResultado = nullptr);
 
   // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
 

@@ -418,43 +418,43 @@ int TImportacaoPratix::ToCodigoNFCeParaIndice(const QString& aCodigoNFCe) {
   return ToIndicePagamentoFiscal(aCodigoNFCe);
 }
 
-QString TImportacaoPratix::DoReceiveOpcionais() {
+TResultadoRegistro TImportacaoPratix::DoReceiveOpcionais() {
   return DoReceive(Opcionais());
 }
-QString TImportacaoPratix::DoReceiveOpcionaisCategoria() {
+TResultadoRegistro TImportacaoPratix::DoReceiveOpcionaisCategoria() {
   return DoReceive(OpcionaisCategoria());
 }
-QString TImportacaoPratix::DoReceiveOpcionalFichaTecnica() {
+TResultadoRegistro TImportacaoPratix::DoReceiveOpcionalFichaTecnica() {
   return DoReceive(OpcionalFichaTecnica());
 }
-QString TImportacaoPratix::DoReceiveEtapas() {
+TResultadoRegistro TImportacaoPratix::DoReceiveEtapas() {
   return DoReceive(Etapas());
 }
-QString TImportacaoPratix::DoReceiveEtapasOpcoes() {
+TResultadoRegistro TImportacaoPratix::DoReceiveEtapasOpcoes() {
   return DoReceive(EtapasOpcoes());
 }
-QString TImportacaoPratix::DoReceiveEtapasProdutos() {
+TResultadoRegistro TImportacaoPratix::DoReceiveEtapasProdutos() {
   return DoReceive(EtapasProdutos());
 }
-QString TImportacaoPratix::DoReceivePromocoes() {
+TResultadoRegistro TImportacaoPratix::DoReceivePromocoes() {
   return DoReceive(Promocoes());
 }
-QString TImportacaoPratix::DoReceivePromocoesAgenda() {
+TResultadoRegistro TImportacaoPratix::DoReceivePromocoesAgenda() {
   return DoReceive(PromocoesAgenda());
 }
-QString TImportacaoPratix::DoReceivePromocoesProdutos() {
+TResultadoRegistro TImportacaoPratix::DoReceivePromocoesProdutos() {
   return DoReceive(PromocoesProdutos());
 }
-QString TImportacaoPratix::DoReceiveCupons() {
+TResultadoRegistro TImportacaoPratix::DoReceiveCupons() {
   return DoReceive(Cupons());
 }
-QString TImportacaoPratix::DoReceiveCuponsAgenda() {
+TResultadoRegistro TImportacaoPratix::DoReceiveCuponsAgenda() {
   return DoReceive(CuponsAgenda());
 }
-QString TImportacaoPratix::DoReceiveFormaPagamento() {
+TResultadoRegistro TImportacaoPratix::DoReceiveFormaPagamento() {
   return DoReceive(FormaPagamento());
 }
-QString TImportacaoPratix::DoReceiveCondicaoPagamento() {
+TResultadoRegistro TImportacaoPratix::DoReceiveCondicaoPagamento() {
   return DoReceive(CondicaoPagamento());
 }
 

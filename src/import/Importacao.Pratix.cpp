@@ -4,9 +4,9 @@
 #include "Dataset.Factory.h"
 #include "Importacao.Motor.h"
 #include "Sql.DML.h"
+#include "Util.Cancelamento.h"
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
-#include "Util.Http.h"
 #include "Util.Ini.h"
 #include "Util.Json.h"
 #include "Util.Params.h"
@@ -18,11 +18,10 @@ const QString kJson = QStringLiteral("application/json");
 }  // namespace
 
 TImportacaoPratix::TImportacaoPratix(std::shared_ptr<iConexao> aConexao, const QString& aCnpj)
-    : FConexao(std::move(aConexao)), FCnpj(aCnpj) {
-  const QString hash = TUtilCriptografia::doDescriptografar(
-      TUtilIni::doLeString(QStringLiteral("ZELPO_ONLINE"), QStringLiteral("HASH"), QString()));
-  FHash = TUtilPlataforma::ToToken(hash);
-}
+    : FConexao(std::move(aConexao)),
+      FCliente(TUtilCriptografia::doDescriptografar(
+                   TUtilIni::doLeString(QStringLiteral("ZELPO_ONLINE"), QStringLiteral("HASH"), QString())),
+               aCnpj, QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_")) {}
 
 std::unique_ptr<TImportacaoPratix> TImportacaoPratix::New(std::shared_ptr<iConexao> aConexao, const QString& aCnpj) {
   return std::make_unique<TImportacaoPratix>(std::move(aConexao), aCnpj);
@@ -36,66 +35,57 @@ void TImportacaoPratix::DoEnviaLog(const QString& AValue) const {
   if (FEvLog) FEvLog(AValue);
 }
 
-TLogRequisicao TImportacaoPratix::ToLogRequisicao(const QString& aAcao, const QString& aEnviado) {
-  TLogRequisicao log;
-  log.Acao = aAcao;
-  log.Enviado = aEnviado;
+void TImportacaoPratix::DoSetCancelamento(std::shared_ptr<TCancelamento> aCancelamento) {
+  FCliente.DoSetCancelamento(std::move(aCancelamento));
+}
+
+bool TImportacaoPratix::IsCancelado() const {
+  return FCliente.Cancelamento() && FCliente.Cancelamento()->IsCancelado();
+}
+
+void TImportacaoPratix::DoVerificarCancelamento() const {
+  if (FCliente.Cancelamento()) FCliente.Cancelamento()->DoVerificar();
+}
+
+THttpResposta TImportacaoPratix::DoEnviar(const TPedidoPlataforma& aPedido,
+                                          const TClientePlataforma::TEvResposta& aAoResponder) {
   // The token travels only in a header, which the block does not record, so there is no secret to blank
   // out of the texts (a search through every received body would cost more than the rest of the block).
-  return log;
-}
-
-void TImportacaoPratix::DoGravarLog(const TLogRequisicao& aLog) {
-  TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("recebidas"), QStringLiteral("log_IMPORT_"), aLog);
-}
-
-void TImportacaoPratix::DoFalharRequisicao(TLogRequisicao& aLog, const std::exception& e, const QString& aTag) {
-  aLog.Excecao = ToMensagem(e);
-  DoGravarLog(aLog);
-  DoEnviaLog(aLog.Excecao);
-  throw EZelpo(aTag + aLog.Excecao);
+  try {
+    return FCliente.DoEnviar(aPedido, aAoResponder);
+  } catch (const EFalhaPlataforma& e) {
+    DoEnviaLog(e.Motivo());
+    throw;
+  }
 }
 
 int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse) {
-  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Importação de Dados"), aCarga);
-  THttpResposta resposta;
-  try {
-    log.Url = TUtilPlataforma::ToUrl(aEndPoint);
-    resposta = THttpCliente::New()
-                   ->Url(log.Url)
-                   ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj, aCarga))
-                   ->Cabecalho(QStringLiteral("Content-Type"), kJson)
-                   ->Get();
-  } catch (const std::exception& e) {
-    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST] "));
-  }
-  log.StatusCode = resposta.StatusCode;
-  log.Recebido = resposta.Texto;  // passwords in it ("senha_local") are masked by the block writer
-  DoGravarLog(log);
-  aResponse = resposta.Texto;
+  TPedidoPlataforma pedido;
+  pedido.Acao = QStringLiteral("Importação de Dados");
+  pedido.Caminho = aEndPoint;
+  pedido.Carga = aCarga;
+  pedido.ContentType = kJson;
+  pedido.Enviado = aCarga;
+  pedido.Tag = QStringLiteral("[ENVIA REQUEST] ");
+  THttpResposta resposta = DoEnviar(pedido);
+  aResponse = std::move(resposta.Texto);
   return resposta.StatusCode;
 }
 
 int TImportacaoPratix::DoEnviaConfirmation(const QString& aEndPoint, const QString& aJson) {
   if (aJson.isEmpty()) return 0;
-  TLogRequisicao log = ToLogRequisicao(QStringLiteral("Confirmação"), aJson);
-  try {
-    log.Url = TUtilPlataforma::ToUrl(aEndPoint);
-    const THttpResposta resposta = THttpCliente::New()
-                                       ->Url(log.Url)
-                                       ->Cabecalhos(TUtilPlataforma::ToCabecalhos(FHash, FCnpj))
-                                       ->Cabecalho(QStringLiteral("Content-Type"), kJson)
-                                       ->CorpoJson(aJson)
-                                       ->Put();
-    log.StatusCode = resposta.StatusCode;
-    log.Recebido = resposta.Texto;
-    if (resposta.StatusCode != 202) throw EZelpo(QStringLiteral("Houve um erro ao confirmar ..."));
-    DoEnviaLog(QStringLiteral("Sincronização confirmada ..."));
-  } catch (const std::exception& e) {
-    DoFalharRequisicao(log, e, QStringLiteral("[ENVIA REQUEST CONFIRMATION] "));
-  }
-  DoGravarLog(log);
-  return log.StatusCode;
+  TPedidoPlataforma pedido;
+  pedido.Acao = QStringLiteral("Confirmação");
+  pedido.Metodo = QByteArrayLiteral("PUT");
+  pedido.Caminho = aEndPoint;
+  pedido.ContentType = kJson;
+  pedido.Corpo = aJson;
+  pedido.Enviado = aJson;
+  pedido.Tag = QStringLiteral("[ENVIA REQUEST CONFIRMATION] ");
+  return DoEnviar(pedido, [this](const THttpResposta& aResposta, TLogRequisicao&) {
+           if (aResposta.StatusCode != 202) throw EZelpo(QStringLiteral("Houve um erro ao confirmar ..."));
+           DoEnviaLog(QStringLiteral("Sincronização confirmada ..."));
+         }).StatusCode;
 }
 
 int TImportacaoPratix::ToIdLocal(const QString& aTabela, const QString& aUUID, const QString& aFieldLocal) {
@@ -109,8 +99,8 @@ int TImportacaoPratix::ToIdLocal(const QString& aTabela, const QString& aUUID, c
 QString TImportacaoPratix::ToJsonRequest() const {
   try {
     TJsonValor json = TJsonValor::NovoObjeto();
-    json.Add(QStringLiteral("cnpj"), FCnpj);
-    json.Add(QStringLiteral("token"), FHash);
+    json.Add(QStringLiteral("cnpj"), FCliente.Cnpj());
+    json.Add(QStringLiteral("token"), FCliente.Token());
     json.Add(QStringLiteral("device"), TUtilSystem::ToNomeComputador());
     json.Add(QStringLiteral("carga"), TUtilPlataforma::CargaParcial);
     return json.ToJson();
@@ -119,10 +109,11 @@ QString TImportacaoPratix::ToJsonRequest() const {
   }
 }
 
-QString TImportacaoPratix::DoReceive(const TRegistroImportacao& aRegistro) {
+TResultadoRegistro TImportacaoPratix::DoReceive(const TRegistroImportacao& aRegistro) {
   return TMotorImportacao::DoReceive(*this, aRegistro);
 }
 
-QString TImportacaoPratix::DoGrava(const TRegistroImportacao& aRegistro, const QString& aJsonRegistros) {
-  return TMotorImportacao::DoGrava(*this, aRegistro, aJsonRegistros);
+QString TImportacaoPratix::DoGrava(const TRegistroImportacao& aRegistro, const QString& aJsonRegistros,
+                                   TResultadoRegistro* aResultado) {
+  return TMotorImportacao::DoGrava(*this, aRegistro, aJsonRegistros, aResultado);
 }

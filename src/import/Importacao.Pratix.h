@@ -6,18 +6,32 @@
 //
 // Each register is a description (Importacao.Registro.h) run by TMotorImportacao; DoReceiveX/DoGravaX are
 // one-line entry points defined next to their descriptions (Importacao.Catalogo.cpp and the other group
-// files). The product pictures have their own flow (Importacao.Imagens.cpp).
+// files). The product pictures have their own flow (Importacao.Imagens.cpp). Recebimentos() lists the
+// receive operations in the order a run calls them (Importacao.Ordem.cpp). Every request goes through
+// the importer's platform client, whose cancellation token stops the register under way.
 #include <QString>
-#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "Plataforma.Cliente.h"
+#include "Plataforma.Resultado.h"
 
 class iConexao;
-struct TLogRequisicao;
+class TCancelamento;
 struct TRegistroImportacao;
 
 // One log line for the run's memo. An unset callback is valid: the lines are dropped.
 using TEvLog = std::function<void(const QString& AValue)>;
+
+class TImportacaoPratix;
+
+// One register kind in the receive order: its memo tag, its progress caption and its receive operation.
+struct TRecebimento {
+  QString Tag;
+  QString Caption;
+  TResultadoRegistro (TImportacaoPratix::*Receber)();
+};
 
 class TImportacaoPratix {
  public:
@@ -31,6 +45,16 @@ class TImportacaoPratix {
   void DoSetEventoLog(TEvLog AEvento);
   void DoEnviaLog(const QString& AValue) const;
 
+  // The activity's token: the request in flight is aborted and the register being written stops at its
+  // next element, as a failing element would (rows written so far committed, nothing confirmed).
+  void DoSetCancelamento(std::shared_ptr<TCancelamento> aCancelamento);
+  bool IsCancelado() const;
+  // Raises ECancelado once the activity was cancelled.
+  void DoVerificarCancelamento() const;
+
+  // The 27 register kinds in the order a run receives them.
+  static const std::vector<TRecebimento>& Recebimentos();
+
   // GET of one register's pending rows; returns the status code (error statuses are not raised).
   int DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse);
   // PUT of one confirmation body; 0 when aJson is empty (nothing sent).
@@ -41,20 +65,23 @@ class TImportacaoPratix {
   // {"cnpj","token","device","carga":"PARCIAL"} as compact JSON.
   QString ToJsonRequest() const;
 
-  // Runs a register description: fetch, write, confirm. Never lets an ordinary error escape; returns "".
-  QString DoReceive(const TRegistroImportacao& aRegistro);
-  // Writes the rows of one answer; returns the confirmation body or "".
-  QString DoGrava(const TRegistroImportacao& aRegistro, const QString& aJsonRegistros);
+  // Runs a register description: fetch, write, confirm. Never lets an ordinary error escape; returns
+  // what happened.
+  TResultadoRegistro DoReceive(const TRegistroImportacao& aRegistro);
+  // Writes the rows of one answer; returns the confirmation body or "". aResultado, when given, gets the
+  // rows read, written and deleted.
+  QString DoGrava(const TRegistroImportacao& aRegistro, const QString& aJsonRegistros,
+                  TResultadoRegistro* aResultado = nullptr);
 
   // Catalog registers (Importacao.Catalogo.cpp).
-  QString DoReceiveUnidade();
-  QString DoReceiveCategorias();
-  QString DoReceiveIngredientes();
-  QString DoReceiveProdutoTamanho();
-  QString DoReceiveProdutos();
-  QString DoReceiveProdutoDisponibilidadeDia();
-  QString DoReceiveProdutoFichaTecnica();
-  QString DoReceiveProdutoTickets();
+  TResultadoRegistro DoReceiveUnidade();
+  TResultadoRegistro DoReceiveCategorias();
+  TResultadoRegistro DoReceiveIngredientes();
+  TResultadoRegistro DoReceiveProdutoTamanho();
+  TResultadoRegistro DoReceiveProdutos();
+  TResultadoRegistro DoReceiveProdutoDisponibilidadeDia();
+  TResultadoRegistro DoReceiveProdutoFichaTecnica();
+  TResultadoRegistro DoReceiveProdutoTickets();
   QString DoGravaUnidade(const QString& aJsonRegistros);
   QString DoGravaCategorias(const QString& aJsonRegistros);
   QString DoGravaIngredientes(const QString& aJsonRegistros);
@@ -65,19 +92,19 @@ class TImportacaoPratix {
   QString DoGravaProdutoTickets(const QString& aJsonRegistros);
 
   // Ordering setup (Importacao.Pedidos.cpp).
-  QString DoReceiveOpcionais();
-  QString DoReceiveOpcionaisCategoria();
-  QString DoReceiveOpcionalFichaTecnica();
-  QString DoReceiveEtapas();
-  QString DoReceiveEtapasOpcoes();
-  QString DoReceiveEtapasProdutos();
-  QString DoReceivePromocoes();
-  QString DoReceivePromocoesAgenda();
-  QString DoReceivePromocoesProdutos();
-  QString DoReceiveCupons();
-  QString DoReceiveCuponsAgenda();
-  QString DoReceiveFormaPagamento();
-  QString DoReceiveCondicaoPagamento();
+  TResultadoRegistro DoReceiveOpcionais();
+  TResultadoRegistro DoReceiveOpcionaisCategoria();
+  TResultadoRegistro DoReceiveOpcionalFichaTecnica();
+  TResultadoRegistro DoReceiveEtapas();
+  TResultadoRegistro DoReceiveEtapasOpcoes();
+  TResultadoRegistro DoReceiveEtapasProdutos();
+  TResultadoRegistro DoReceivePromocoes();
+  TResultadoRegistro DoReceivePromocoesAgenda();
+  TResultadoRegistro DoReceivePromocoesProdutos();
+  TResultadoRegistro DoReceiveCupons();
+  TResultadoRegistro DoReceiveCuponsAgenda();
+  TResultadoRegistro DoReceiveFormaPagamento();
+  TResultadoRegistro DoReceiveCondicaoPagamento();
   QString DoGravaOpcionais(const QString& aJsonRegistros);
   QString DoGravaOpcionaisCategoria(const QString& aJsonRegistros);
   QString DoGravaOpcionalFichaTecnica(const QString& aJsonRegistros);
@@ -97,11 +124,11 @@ class TImportacaoPratix {
   static int ToCodigoNFCeParaIndice(const QString& aCodigoNFCe);
 
   // Tables, turnstile tabs, justifications, item notes and users (Importacao.Auxiliares.cpp).
-  QString DoReceiveUsuarios();
-  QString DoReceiveMesas();
-  QString DoReceiveComandasCatracas();
-  QString DoReceiveJustificativa();
-  QString DoReceiveObservacoes();
+  TResultadoRegistro DoReceiveUsuarios();
+  TResultadoRegistro DoReceiveMesas();
+  TResultadoRegistro DoReceiveComandasCatracas();
+  TResultadoRegistro DoReceiveJustificativa();
+  TResultadoRegistro DoReceiveObservacoes();
   QString DoGravaUsuarios(const QString& aJsonRegistros);
   QString DoGravaMesas(const QString& aJsonRegistros);
   QString DoGravaComandasCatracas(const QString& aJsonRegistros);
@@ -109,7 +136,7 @@ class TImportacaoPratix {
   QString DoGravaObservacoes(const QString& aJsonRegistros);
 
   // Product pictures (Importacao.Imagens.cpp).
-  bool DoReceiveProdutoImagens();
+  TResultadoRegistro DoReceiveProdutoImagens();
   int DoEnviaRequestImage(const QString& aEndPoint, const QString& aCarga);
   void DoDescompactarImagens();
   QString DoProcessaProdutoImagens();
@@ -117,15 +144,12 @@ class TImportacaoPratix {
   const std::shared_ptr<iConexao>& Conexao() const { return FConexao; }
 
  private:
-  // A request-log block of the importer ("recebidas/log_IMPORT_<ddmmyyyyhh>.txt") and its writing.
-  static TLogRequisicao ToLogRequisicao(const QString& aAcao, const QString& aEnviado);
-  static void DoGravarLog(const TLogRequisicao& aLog);
-  // A request that failed: the block with the failure's message, the bare message to the log callback,
-  // then the error again with the request's tag.
-  [[noreturn]] void DoFalharRequisicao(TLogRequisicao& aLog, const std::exception& e, const QString& aTag);
+  // Sends through the client; a failure's bare message also goes to the log callback before the tagged
+  // error is raised again.
+  THttpResposta DoEnviar(const TPedidoPlataforma& aPedido, const TClientePlataforma::TEvResposta& aAoResponder = {});
 
   std::shared_ptr<iConexao> FConexao;
-  QString FCnpj;
-  QString FHash;
+  // Blocks of "recebidas/log_IMPORT_<ddmmyyyyhh>.txt".
+  TClientePlataforma FCliente;
   TEvLog FEvLog;
 };

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Util.Cancelamento.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
@@ -30,6 +31,8 @@ constexpr int kTempoLimitePadraoSegundos = 60;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
 constexpr int kFolgaGuardaMs = 1000;
+// How often a request in flight looks at its cancellation token.
+constexpr int kIntervaloCancelamentoMs = 50;
 // Room set aside for a body from its Content-Length, at most this much: the header is the peer's word,
 // and a larger body still arrives, growing as it comes.
 constexpr qint64 kReservaMaxima = 64LL * 1024 * 1024;
@@ -266,6 +269,11 @@ std::shared_ptr<iHttp> THttpCliente::TempoLimite(int aMilissegundos) {
   return shared_from_this();
 }
 
+std::shared_ptr<iHttp> THttpCliente::Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) {
+  FCancelamento = std::move(aCancelamento);
+  return shared_from_this();
+}
+
 THttpResposta THttpCliente::Get() {
   return Executar(QByteArrayLiteral("GET"));
 }
@@ -308,6 +316,7 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
     throw EZelpo(QStringLiteral("Endereço inválido para requisição HTTP: \"%1\"").arg(FUrl));
 
+  if (FCancelamento) FCancelamento->DoVerificar();
   const int limite = FTempoLimite > 0 ? FTempoLimite : ToTempoLimitePadrao();
 
   QNetworkRequest requisicao(url);
@@ -369,6 +378,19 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   QObject::connect(resposta, &QNetworkReply::sslErrors, &espera, [&](const QList<QSslError>& aErros) {
     for (const auto& e : aErros) errosTls << e.errorString();
   });
+  // The token is an atomic flag set from another thread; looking at it a few times a second keeps the
+  // token free of any tie to this thread's event loop.
+  QTimer vigia;
+  bool cancelado = false;
+  if (FCancelamento) {
+    vigia.setInterval(kIntervaloCancelamentoMs);
+    QObject::connect(&vigia, &QTimer::timeout, &espera, [&] {
+      if (!FCancelamento->IsCancelado()) return;
+      cancelado = true;
+      resposta->abort();
+    });
+    vigia.start();
+  }
   TCorpoRecebido corpoRecebido;
   QObject::connect(resposta, &QNetworkReply::readyRead, &espera, [&] { corpoRecebido.Receber(*resposta); });
   QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
@@ -376,7 +398,9 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   // The window must not take clicks while it waits on its own request.
   if (!resposta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
   guarda.stop();
+  vigia.stop();
 
+  if (cancelado) throw ECancelado();
   const QNetworkReply::NetworkError erro = resposta->error();
   if (expirou || erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
     throw EZelpo(QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2")

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class TCancelamento;
+
 using THttpCabecalho = std::pair<QString, QString>;
 using THttpCabecalhos = std::vector<THttpCabecalho>;
 
@@ -45,6 +47,9 @@ class iHttp {
   // Inactivity limit in milliseconds for connecting and for each wait on the transfer. Without it, the
   // setting ZELPO_ONLINE/TEMPO_LIMITE (seconds, default 60) applies.
   virtual std::shared_ptr<iHttp> TempoLimite(int aMilissegundos) = 0;
+  // When the token is cancelled, the request is not sent, or the one in flight is aborted at once;
+  // either way the call raises ECancelado.
+  virtual std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) = 0;
 
   virtual THttpResposta Get() = 0;
   virtual THttpResposta Post() = 0;
@@ -62,6 +67,7 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   std::shared_ptr<iHttp> CorpoArquivo(const QString& aCampo, const QString& aCaminho,
                                       const QString& aContentType) override;
   std::shared_ptr<iHttp> TempoLimite(int aMilissegundos) override;
+  std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) override;
 
   THttpResposta Get() override;
   THttpResposta Post() override;
@@ -82,4 +88,5 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   bool FTemCorpoJson = false;
   QString FCampoArquivo, FCaminhoArquivo, FTipoArquivo;
   int FTempoLimite = 0;  // 0: the setting
+  std::shared_ptr<TCancelamento> FCancelamento;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Atividade.Vaga.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
@@ -120,7 +121,7 @@ TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
   TRodada rodada;
   rodada.Loja.DoParearDispositivo();
   const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
-  EXPECT_TRUE(resultado.IsSemFalhas()) << resultado.RegistrosComFalha.join(',').toStdString();
+  EXPECT_TRUE(resultado.IsSemFalhas()) << resultado.ToRegistrosComFalha().join(',').toStdString();
   EXPECT_EQ(rodada.Observador->Chamadas(), QStringList({"DesativarComandos", "PararTimer"}) + kFimDeRodada);
 
   const QStringList progresso = rodada.Tela->ProgressoLinhas();
@@ -180,4 +181,76 @@ TEST(Sincronizacao, UmaRodadaDeCadaVez) {
   EXPECT_EQ(primeira.Fim, TFimSincronizacao::Concluida);
   EXPECT_FALSE(TSincronizacao::IsEmAndamento());
   EXPECT_EQ(ToRequisicoes(rodada.Loja.Simulador()), QStringList{"GET /api/empresa/validacao"});
+}
+
+namespace {
+// A screen whose memo shows nothing: the run must know its failures without reading memo lines.
+class TTelaSemMemo : public TFrontEndGravador {
+ public:
+  void RegistrarLog(const QString&) override {}
+};
+}  // namespace
+
+TEST(Sincronizacao, FalhaDeCadastroVemDoResultadoNaoDoMemo) {
+  TRodada rodada;
+  rodada.Tela = std::make_shared<TTelaSemMemo>();
+  TFrontEnd::Definir(rodada.Tela);
+  rodada.Loja.DoParearDispositivo();
+  rodada.Loja.Simulador().AdicionarFalha(QJsonObject{
+      {"metodo", "GET"}, {"caminho", "/api/mesas"}, {"status", 500}, {"corpo", "falha interna"}, {"vezes", 0}});
+
+  const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
+  EXPECT_TRUE(rodada.Tela->Memo().isEmpty());
+  EXPECT_TRUE(resultado.IsConcluida());
+  EXPECT_FALSE(resultado.IsSemFalhas());
+  EXPECT_EQ(resultado.ToRegistrosComFalha(), QStringList{"MESAS"});
+
+  ASSERT_EQ(resultado.Registros.size(), TSincronizacao::TiposRecebimento().size());
+  for (const auto& registro : resultado.Registros) {
+    SCOPED_TRACE(registro.Tag.toStdString());
+    if (registro.Tag == QLatin1String("MESAS")) {
+      EXPECT_EQ(registro.Erro, "500 - falha interna");
+      EXPECT_FALSE(registro.Confirmado);
+    } else {
+      EXPECT_TRUE(registro.Erro.isEmpty());
+    }
+  }
+  // What each kind wrote is counted: the demo catalogue's units arrive and are confirmed.
+  const auto& unidades = resultado.Registros.front();
+  EXPECT_EQ(unidades.Tag, "UNIDADES");
+  EXPECT_GT(unidades.Lidos, 0);
+  EXPECT_EQ(unidades.Gravados, unidades.Lidos);
+  EXPECT_TRUE(unidades.Confirmado);
+  EXPECT_EQ(resultado.ToGravados("UNIDADES"), unidades.Gravados);
+}
+
+TEST(Sincronizacao, CancelarInterrompeARequisicaoEmAndamento) {
+  TRodada rodada;
+  rodada.Loja.DoParearDispositivo();
+  rodada.Loja.Simulador().AdicionarFalha(QJsonObject{
+      {"metodo", "GET"}, {"caminho", "/api/produtos"}, {"tipo", "atraso"}, {"atraso_ms", 120000}, {"vezes", 0}});
+
+  TResultadoSincronizacao resultado;
+  std::thread rodadaEmCurso([&] { resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja); });
+  bool aguardando = false;
+  for (int i = 0; i < 600 && !aguardando; ++i) {
+    aguardando = !rodada.Loja.Simulador().Requisicoes("GET", "/api/produtos").isEmpty();
+    if (!aguardando) QThread::msleep(20);
+  }
+  EXPECT_TRUE(aguardando);
+  EXPECT_TRUE(TSincronizacao::IsEmAndamento());
+  EXPECT_TRUE(TVagaAtividade::DoCancelarEmAndamento());
+  rodadaEmCurso.join();
+
+  EXPECT_EQ(resultado.Fim, TFimSincronizacao::Cancelada);
+  EXPECT_FALSE(TSincronizacao::IsEmAndamento());
+  EXPECT_FALSE(TVagaAtividade::DoCancelarEmAndamento());
+  // The commands and the countdown are given back as after any run.
+  const QStringList chamadas = rodada.Observador->Chamadas();
+  EXPECT_EQ(chamadas.mid(chamadas.size() - 3), kFimDeRodada);
+  EXPECT_TRUE(rodada.Tela->Memo().last().endsWith("] - Sincronização interrompida ...")) << rodada.Tela->Memo().last().toStdString();
+  const QStringList falhas = resultado.ToRegistrosComFalha();
+  EXPECT_EQ(falhas, QStringList{"PRODUTOS"});
+  EXPECT_TRUE(resultado.Registros.back().Cancelado);
+  EXPECT_TRUE(rodada.Loja.Simulador().Requisicoes("PUT", "/api/carga/alterar-status").isEmpty());
 }

@@ -128,7 +128,7 @@ TEST_P(TAuxiliaresTeste, SenhaNuncaChegaAosArquivosDeLog) {
 TEST_P(TAuxiliaresTeste, ComandasEObservacoesIgnoramOStatus) {
   struct TCaso {
     const char* Registro;
-    QString (TImportacaoPratix::*Receber)();
+    TResultadoRegistro (TImportacaoPratix::*Receber)();
     const char* Tabela;
     const char* CaminhoConfirmacao;
     const char* Membros;

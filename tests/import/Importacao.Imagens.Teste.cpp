@@ -42,7 +42,7 @@ TEST_P(TImagensTeste, GravaImagemELimpaMarcador) {
   const QByteArray jpeg =
       QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(3000, '\x7f') + QByteArray::fromHex("ffd9");
   FAmb.Sim().DefinirArquivoImagens({{"123.jpg", jpeg}, {"456_sem_imagem.jpg", "x"}});
-  EXPECT_TRUE(FAmb.Importador().DoReceiveProdutoImagens());
+  EXPECT_FALSE(FAmb.Importador().DoReceiveProdutoImagens().IsFalha());
 
   EXPECT_EQ(Imagem("123"), jpeg);
   EXPECT_EQ(Imagem("456"), QByteArray());
@@ -102,13 +102,13 @@ TEST_P(TImagensTeste, ArquivoHostilNaoEscreveForaDaPasta) {
 
 TEST_P(TImagensTeste, FalhasDoDownloadEDoArquivo) {
   FAmb.DefinirResposta("GET", "/produtos-imagens", 500, "erro", "text/plain");
-  EXPECT_FALSE(FAmb.Importador().DoReceiveProdutoImagens());
+  EXPECT_TRUE(FAmb.Importador().DoReceiveProdutoImagens().IsFalha());
   EXPECT_EQ(FAmb.Linhas().mid(1), (QStringList{"Error ao baixar o zip de imagens",
                                                "*** ERRO ***[ENVIA REQUEST IMAGE] Error ao baixar o zip de imagens"}));
 
   FAmb.LimparLinhas();
   FAmb.Sim().DefinirArquivoImagens(QByteArray("isto não é um zip"));
-  EXPECT_FALSE(FAmb.Importador().DoReceiveProdutoImagens());
+  EXPECT_TRUE(FAmb.Importador().DoReceiveProdutoImagens().IsFalha());
   EXPECT_TRUE(FAmb.Linhas().last().startsWith("*** ERRO ***[DESCOMPACTAR IMAGENS] "))
       << FAmb.Linhas().last().toStdString();
   EXPECT_TRUE(FAmb.Confirmacoes("/produtos-imagens-confirmation").isEmpty());

@@ -18,7 +18,7 @@ class TMotorImportacaoTeste : public testing::TestWithParam<int> {
  protected:
   TAmbienteImportacao FAmb{GetParam()};
 
-  QString Unidades(const QByteArray& aElementos) {
+  TResultadoRegistro Unidades(const QByteArray& aElementos) {
     FAmb.DefinirRegistros("unidades", aElementos);
     return FAmb.Importador().DoReceiveUnidade();
   }
@@ -28,7 +28,9 @@ class TMotorImportacaoTeste : public testing::TestWithParam<int> {
 };
 
 TEST_P(TMotorImportacaoTeste, RecebeGravaEConfirma) {
-  EXPECT_EQ(FAmb.Importador().DoReceiveUnidade(), "");
+  const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
+  EXPECT_FALSE(resultado.IsFalha()) << resultado.Erro.toStdString();
+  EXPECT_TRUE(resultado.Confirmado);
 
   const auto linhas = Linhas();
   ASSERT_EQ(linhas.size(), 2u);
@@ -175,8 +177,11 @@ TEST_P(TMotorImportacaoTeste, RespostasDaPlataformaQueFalham) {
     SCOPED_TRACE(std::string(caso.Metodo) + " " + std::to_string(caso.Status) + " " + caso.Corpo.toStdString());
     FAmb.LimparLinhas();
     FAmb.DefinirResposta(caso.Metodo, caso.Caminho, caso.Status, caso.Corpo);
-    EXPECT_EQ(FAmb.Importador().DoReceiveUnidade(), "");
+    const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
     EXPECT_EQ(FAmb.Linhas().mid(FAmb.Linhas().size() - caso.Fim.size()), caso.Fim);
+    // The outcome carries the failure the memo shows, without the memo's prefix.
+    EXPECT_EQ("*** ERRO *** " + resultado.Erro, caso.Fim.last());
+    EXPECT_FALSE(resultado.Confirmado);
   }
 }
 
@@ -192,7 +197,7 @@ TEST_P(TMotorImportacaoTeste, PlataformaInalcancavel) {
 
 TEST_P(TMotorImportacaoTeste, SemCallbackDeLog) {
   auto importador = FAmb.NovoImportador();
-  EXPECT_EQ(importador->DoReceiveUnidade(), "");
+  EXPECT_FALSE(importador->DoReceiveUnidade().IsFalha());
   EXPECT_EQ(Linhas().size(), 2u);
   EXPECT_EQ(FAmb.Confirmacoes(kConfirmacao).size(), 1);
 }

@@ -27,7 +27,7 @@ struct TChaveExclusao {
 
 struct TRegistroExclusao {
   const char* Registro;
-  QString (TImportacaoPratix::*Receber)();
+  TResultadoRegistro (TImportacaoPratix::*Receber)();
   const char* Tabela;
   const char* CaminhoConfirmacao;
   const char* LinhaVazia;

@@ -21,7 +21,7 @@ using TColunas = std::vector<std::pair<const char*, TValorEsperado>>;
 
 struct TCasoRegistro {
   const char* Registro;  // simulator register and fixture file
-  QString (TImportacaoPratix::*Receber)();
+  TResultadoRegistro (TImportacaoPratix::*Receber)();
   const char* Tabela;
   const char* CaminhoConfirmacao;
   const char* LinhaConsulta;

@@ -2,13 +2,17 @@
 // and every body comes back.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <thread>
 
 #include "FrontEnd.Gravador.h"
 #include "Teste.Ambiente.h"
 #include "Teste.ServidorBruto.h"
+#include "Util.Cancelamento.h"
 #include "Util.Excecao.h"
 #include "Util.Http.h"
 #include "Util.Ini.h"
@@ -334,4 +338,34 @@ TEST(UtilHttp, ConexaoDerrubadaNaoEReenviada) {
     }
     EXPECT_EQ(servidor.Pedidos().size(), 1) << metodo.constData();
   }
+}
+
+// A stop asked for from another thread ends a request that the server never answers at once, not at the
+// time-out; a token cancelled beforehand sends nothing at all.
+TEST(UtilHttp, CancelamentoInterrompeARequisicaoSemEsperarOTempoLimite) {
+  TAmbienteTeste ambiente;
+  TServidorBruto servidor([](const QByteArray&) { return TServidorBruto::TRoteiro{{}, true}; });
+  auto cancelamento = TCancelamento::New();
+  std::atomic<bool> chegou{false};
+  std::thread cancelador([&] {
+    while (servidor.Pedidos().isEmpty()) std::this_thread::yield();
+    chegou = true;
+    cancelamento->DoCancelar();
+  });
+  QElapsedTimer relogio;
+  relogio.start();
+  EXPECT_THROW(THttpCliente::New()
+                   ->Url(servidor.Url(QStringLiteral("/produtos")))
+                   ->TempoLimite(60000)
+                   ->Cancelamento(cancelamento)
+                   ->Get(),
+               ECancelado);
+  cancelador.join();
+  EXPECT_TRUE(chegou);
+  EXPECT_LT(relogio.elapsed(), 30000);  // far below the 60 s limit: the abort did not wait for it
+
+  const int antes = static_cast<int>(servidor.Pedidos().size());
+  EXPECT_THROW(THttpCliente::New()->Url(servidor.Url(QStringLiteral("/unidades")))->Cancelamento(cancelamento)->Get(),
+               ECancelado);
+  EXPECT_EQ(servidor.Pedidos().size(), antes);
 }
