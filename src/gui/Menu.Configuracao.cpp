@@ -42,6 +42,7 @@ QSpinBox* NovoNumero(QWidget* aPai, const char* aNome, int aMinimo, int aMaximo,
 QLineEdit* NovoTexto(QWidget* aPai, const char* aNome) {
   auto* campo = Nomeado(new QLineEdit(aPai), aNome);
   campo->setMaxLength(TConfiguracaoOnline::TamanhoMaximoTexto);
+  campo->setMaximumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
   return campo;
 }
 }  // namespace
@@ -76,7 +77,10 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   formAutomatica->addRow(QStringLiteral("Intervalo de Sincronização"), intervalo);
   edtQtdeLote = NovoNumero(automatica, "edtQtdeLote", TConfiguracaoOnline::QtdeLoteMinimo,
                            TConfiguracaoOnline::QtdeLoteMaximo, padrao.QtdeLote);
-  formAutomatica->addRow(QStringLiteral("Qtde de Registros por Lote"), edtQtdeLote);
+  auto* lote = new QHBoxLayout;
+  lote->addWidget(edtQtdeLote);
+  lote->addStretch();
+  formAutomatica->addRow(QStringLiteral("Qtde de Registros por Lote"), lote);
   ckbIniciarAutomatico =
       Nomeado(new QCheckBox(QStringLiteral("Iniciar Automaticamente"), automatica), "ckbIniciarAutomatico");
   formAutomatica->addRow(ckbIniciarAutomatico);

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Util.Excecao.h"
@@ -36,10 +37,16 @@ bool TExecucaoMenu::DoIniciar(const std::function<void()>& aTrabalho, const std:
   return true;
 }
 
-void TExecucaoMenu::DoAguardar() {
+void TExecucaoMenu::DoAguardar(const std::function<void()>& aEnquanto) {
   if (!IsOcupado()) return;
   // The watcher's own handler (connected first) clears FOcupado before the loop is told to quit.
   QEventLoop laco;
   connect(&FVigia, &QFutureWatcher<void>::finished, &laco, &QEventLoop::quit);
+  QTimer lembrete;
+  if (aEnquanto) {
+    connect(&lembrete, &QTimer::timeout, &laco, aEnquanto);
+    lembrete.start(50);
+    aEnquanto();
+  }
   laco.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -19,8 +19,9 @@ class TExecucaoMenu : public QObject {
   // shown as "ERRO: " + its message.
   bool DoIniciar(const std::function<void()>& aTrabalho, const std::function<void()>& aAoTerminar = {});
   // Returns once the work under way (if any) has finished, processing events meanwhile except user
-  // input (a box the worker asks for still takes its answer).
-  void DoAguardar();
+  // input (a box the worker asks for still takes its answer). aEnquanto, when given, is called at once
+  // and then every 50 ms while waiting.
+  void DoAguardar(const std::function<void()>& aEnquanto = {});
 
  private:
   QFutureWatcher<void> FVigia;

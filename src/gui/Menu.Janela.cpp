@@ -14,8 +14,10 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
+#include "Atividade.Vaga.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Online.h"
@@ -108,7 +110,7 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
 TfrmMenu::~TfrmMenu() {
   // A worker still running would call back into widgets that are about to go.
   FExecucao->DoAguardar();
-  while (FOperacoesConta > 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+  DoAguardarOperacoesConta();
   FFrontEnd->DoVincular(nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -239,7 +241,7 @@ TDirecaoSincronizacao TfrmMenu::ToDirecaoSincronizacao() const {
 }
 
 bool TfrmMenu::IsAtividadeEmAndamento() const {
-  return FExecucao->IsOcupado() || TSincronizacao::IsEmAndamento();
+  return FExecucao->IsOcupado() || TVagaAtividade::IsEmAndamento();
 }
 
 std::shared_ptr<iContaConfiguracao> TfrmMenu::ToConta() const {
@@ -292,14 +294,24 @@ void TfrmMenu::DoEncerrar() {
   FEncerrando = true;
   FContagem->DoParar();
   if (FExecucao->IsOcupado() || FOperacoesConta > 0) {
-    // The run or send under way ends cleanly before the program does: its writes are committed or
-    // rolled back by itself, never cut off by the end of the process.
+    // The run or send under way is cancelled (its request in flight aborted) and ends cleanly before
+    // the program does: what it wrote is committed, nothing more is confirmed, the folder's lock is
+    // released. Cancelling again while waiting covers a worker that had not taken its slot yet.
     TfrmAguarde::AguardeProcessamento(QStringLiteral("Encerrando o monitor ..."));
-    FExecucao->DoAguardar();
-    while (FOperacoesConta > 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
+    DoAguardarOperacoesConta();
     TfrmAguarde::Fechar();
   }
   emit EncerramentoSolicitado();
+}
+
+void TfrmMenu::DoAguardarOperacoesConta() {
+  // A device request ends within its time-out; its box may still be waiting for an answer.
+  while (FOperacoesConta > 0) {
+    QEventLoop laco;
+    QTimer::singleShot(20, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+  }
 }
 
 void TfrmMenu::btnMenuSairClick() {

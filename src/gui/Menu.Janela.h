@@ -122,6 +122,7 @@ class TfrmMenu : public QMainWindow {
   void DoOperacaoDispositivo(const QString& aMensagem,
                              void (*aOperacao)(std::shared_ptr<iConexao>, std::shared_ptr<iContaConfiguracao>));
   void DoEncerrar();
+  void DoAguardarOperacoesConta();
   void DoMostrarErro(const std::exception& e);
 
   std::shared_ptr<TFrontEndGui> FFrontEnd;

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "Atividade.Vaga.h"
 #include "Menu.Bandeja.h"
 #include "Menu.Contagem.h"
 #include "Menu.Estilo.h"
@@ -253,7 +256,6 @@ TEST(SincronizacaoJanela, GuardaDeTrintaSegundos) {
 TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
-  t.Loja.Gravar("TEMPO_LIMITE", "2");
   t.Loja.Simulador().AdicionarFalha(
       QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
   TfrmMenu& janela = t.Abrir();
@@ -274,40 +276,53 @@ TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
   t.Tela.Achar<QPushButton>("AdvGlowButton1")->click();
   EXPECT_TRUE(t.Tela.StatusBarra().contains(QString::fromUtf8("já está em andamento")));
 
+  EXPECT_TRUE(TVagaAtividade::DoCancelarEmAndamento());
   ASSERT_TRUE(t.Tela.EsperarFimAtividade());
   EXPECT_EQ(envios, 0);
   EXPECT_EQ(t.Loja.Ler("ENVIADO_EM"), "");
   EXPECT_TRUE(t.Tela.Caixas->Mensagens("AVISO").isEmpty());
 }
 
-// "&Fechar" answered Yes while a run waits on the platform: the program ends only after the run has
-// ended, the wait window showing meanwhile.
-TEST(SincronizacaoJanela, FecharDuranteUmaRodadaEsperaOFim) {
+// "&Fechar" answered Yes while a run waits on the platform in the middle of its receive: the run is
+// cancelled (the request in flight aborted), ends cleanly with nothing confirmed, and only then may
+// the program end, within 2 s, the wait window showing meanwhile.
+TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
-  t.Loja.Gravar("TEMPO_LIMITE", "2");
   t.Loja.Simulador().AdicionarFalha(
-      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
+      QJsonObject{{"caminho", "/api/unidades"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
   TfrmMenu& janela = t.Abrir();
   QSignalSpy fim(&janela, &TfrmMenu::EncerramentoSolicitado);
   bool aguardeVisivel = false;
   QTimer observador;
   QObject::connect(&observador, &QTimer::timeout, [&] { aguardeVisivel |= TfrmAguarde::frmAguarde()->isVisible(); });
   observador.start(10);
-  t.Clicar("btnMenuSincronizacaoGeral");
-  ASSERT_TRUE(EsperarAte([&] { return t.Tela.Memo().size() >= 2; }));
+  t.Clicar("btnMenuServidorToLoja");
+  ASSERT_TRUE(EsperarAte([&] { return t.Tela.Memo().contains("[UNIDADES] Iniciando ..."); }));
+  EXPECT_FALSE(t.Tela.Achar<QToolButton>("btnMenuSair")->isEnabled());  // "Encerrar Monitor" is off during a run
 
   bool emAndamentoAoPerguntar = false;
   t.Tela.Caixas->AoConfirmar = [&] {
     emAndamentoAoPerguntar = janela.IsAtividadeEmAndamento();
     return true;
   };
+  QElapsedTimer relogio;
+  relogio.start();
   janela.Bandeja()->F1()->trigger();
+  const qint64 decorrido = relogio.elapsed();
   EXPECT_TRUE(emAndamentoAoPerguntar);
   EXPECT_EQ(fim.count(), 1);
+  EXPECT_LT(decorrido, 2000);
   EXPECT_FALSE(janela.IsAtividadeEmAndamento());
   EXPECT_TRUE(aguardeVisivel);
   EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
-  // Nothing was received or confirmed.
-  EXPECT_EQ(t.Loja.Simulador().Requisicoes("PUT", "/api/carga/alterar-status").size(), 0);
+  EXPECT_TRUE(t.Tela.Memo().last().endsWith(QString::fromUtf8("] - Sincronização interrompida ...")))
+      << t.Tela.Memo().last().toStdString();
+  // Nothing was confirmed, the load was not reported finished, the folder's lock is gone.
+  for (const auto& v : t.Loja.Simulador().Diario()) {
+    const QString caminho = v.toObject().value("caminho").toString();
+    EXPECT_FALSE(caminho.endsWith("-confirmation") || caminho.endsWith("/carga/alterar-status"))
+        << caminho.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(t.Loja.Ambiente().Caminho(".zelpo-sync.lock")));
 }

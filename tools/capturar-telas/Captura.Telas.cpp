@@ -41,7 +41,7 @@ void DoProcessar(int aMs) {
 
 bool DoSalvar(QWidget* aJanela, const QString& aArquivo) {
   DoProcessar(300);  // let the window system map and paint it
-  const bool salvo = aJanela->grab().save(aArquivo, "PNG");
+  const bool salvo = aJanela->grab().save(aArquivo, "PNG", 0);
   std::fprintf(stderr, "%s %s\n", salvo ? "salvo" : "FALHOU", aArquivo.toUtf8().constData());
   return salvo;
 }
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     QElapsedTimer limite;
     limite.start();
     while (janela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
+    janela.lblTempoClick();  // the countdown running, in the window's purple
     if (!DoSalvar(&janela, saida.filePath(QStringLiteral("geral.png")))) ++falhas;
 
     janela.findChild<QToolButton*>(QStringLiteral("btnMenuConfiguracao"))->click();
