@@ -179,6 +179,31 @@ TEST(SincronizacaoJanela, ContagemDeUmMinutoAteARodada) {
   }
 }
 
+// A validation request that gets no usable answer leaves the countdown at 00:00:00, running: the next
+// tick starts a new run.
+TEST(SincronizacaoJanela, ValidacaoQueFalhaTentaDeNovoNoProximoSegundo) {
+  TLojaComJanela t;
+  t.Loja.DoParearDispositivo();
+  t.Loja.Gravar("INTERVALO_SINCRONIZACAO", "1");
+  t.Loja.Simulador().AdicionarFalha(
+      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"status", 200}, {"corpo", QJsonObject{}}, {"vezes", 1}});
+  TfrmMenu& janela = t.Abrir();
+  QTest::mouseClick(t.Tempo(), Qt::LeftButton);
+  TRelogio::Avancar(60);
+  janela.Contagem()->TimerCronometroTimer();
+  ASSERT_TRUE(janela.IsAtividadeEmAndamento());
+  ASSERT_TRUE(t.Tela.EsperarFimAtividade());
+  EXPECT_EQ(t.Tempo()->text(), "00:00:00");
+  EXPECT_TRUE(janela.Contagem()->IsAtivo());
+  // (The timer's own tick, on the same frozen clock, may be the one that starts the next run.)
+  TRelogio::Avancar(1);
+  janela.Contagem()->TimerCronometroTimer();
+  ASSERT_TRUE(t.Tela.EsperarFimAtividade());
+  EXPECT_EQ(t.Validacoes(), 2);
+  EXPECT_TRUE(t.Tela.Memo().last().endsWith("] - Finalizado ..."));
+  EXPECT_EQ(t.Tempo()->text(), "00:01:00");
+}
+
 TEST(SincronizacaoJanela, ContagemDeUmaHoraEClickQueParaERetoma) {
   TLojaComJanela t;
   t.Loja.Gravar("INTERVALO_SINCRONIZACAO", "60");
