@@ -48,17 +48,13 @@ void TContagem::DoIniciarTimer() {
 
 void TContagem::DoAtivaTimer() {
   DoIniciarTimer();
-  QPalette paleta = FRotulo->palette();
-  paleta.setColor(QPalette::WindowText, Estilo::ROXO);
-  FRotulo->setPalette(paleta);
+  Estilo::DoDefinirCorTexto(FRotulo, Estilo::ROXO);
   FTag = 1;
 }
 
 void TContagem::DoDesativaTimer() {
   FTimer->stop();
-  QPalette paleta = FRotulo->palette();
-  paleta.setColor(QPalette::WindowText, Estilo::VERMELHO);
-  FRotulo->setPalette(paleta);
+  Estilo::DoDefinirCorTexto(FRotulo, Estilo::VERMELHO);
   FTag = 0;
 }
 

@@ -1,5 +1,13 @@
 #include "Menu.Estilo.h"
 
+#include <QWidget>
+
+void Estilo::DoDefinirCorTexto(QWidget* aWidget, const QColor& aCor) {
+  QPalette paleta = aWidget->palette();
+  paleta.setColor(QPalette::WindowText, aCor);
+  aWidget->setPalette(paleta);
+}
+
 QString Estilo::FolhaJanela() {
   // Only containers and buttons are styled here: the countdown label takes its colour from its palette,
   // which the timer operations switch, and a style sheet on it would override them.

@@ -29,9 +29,7 @@ TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
   fonteTempo.setPointSize(36);
   fonteTempo.setBold(true);
   lblTempo->setFont(fonteTempo);
-  QPalette paleta = lblTempo->palette();
-  paleta.setColor(QPalette::WindowText, Estilo::ROXO);
-  lblTempo->setPalette(paleta);
+  Estilo::DoDefinirCorTexto(lblTempo, Estilo::ROXO);
   lblTempo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   coluna->addWidget(lblTempo, 0, Qt::AlignHCenter);
 

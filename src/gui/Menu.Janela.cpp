@@ -425,8 +425,7 @@ void TfrmMenu::btnMenuServidorToLojaClick() {
 
 // --- Device operations and the migration send ---------------------------------------------------------
 
-void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (*aOperacao)(std::shared_ptr<iConexao>,
-                                                                                 std::shared_ptr<iContaConfiguracao>)) {
+void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)()) {
   auto conexao = FConexao;
   auto conta = ToConta();
   QPointer<TfrmMenu> janela(this);
@@ -434,7 +433,7 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (*aOperacao)
   tsAbaConfiguracao->btnValidarPareamento->setEnabled(false);
   ++FOperacoesConta;
   TfrmAguarde::AguardeProcessamentoThread(
-      aMensagem, [aOperacao, conexao, conta] { aOperacao(conexao, conta); },
+      aMensagem, [aOperacao, conexao, conta] { (TContaOnline(conexao, conta).*aOperacao)(); },
       [janela] {
         if (!janela) return;
         --janela->FOperacoesConta;
@@ -444,17 +443,11 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (*aOperacao)
 }
 
 void TfrmMenu::btnCadastrarDispositivoClick() {
-  DoOperacaoDispositivo(QStringLiteral("Cadastrando o dispositivo ..."),
-                        [](std::shared_ptr<iConexao> c, std::shared_ptr<iContaConfiguracao> a) {
-                          TContaOnline(std::move(c), std::move(a)).DoCadastrarDispostivo();
-                        });
+  DoOperacaoDispositivo(QStringLiteral("Cadastrando o dispositivo ..."), &TContaOnline::DoCadastrarDispostivo);
 }
 
 void TfrmMenu::btnValidarPareamentoClick() {
-  DoOperacaoDispositivo(QStringLiteral("Executando o pareamento ..."),
-                        [](std::shared_ptr<iConexao> c, std::shared_ptr<iContaConfiguracao> a) {
-                          TContaOnline(std::move(c), std::move(a)).DoExecutarPareamento();
-                        });
+  DoOperacaoDispositivo(QStringLiteral("Executando o pareamento ..."), &TContaOnline::DoExecutarPareamento);
 }
 
 void TfrmMenu::AdvGlowButton1Click() {

@@ -14,6 +14,7 @@
 
 class QStackedWidget;
 class TBandejaMenu;
+class TContaOnline;
 class TContagem;
 class TExecucaoMenu;
 class TFaixaMenu;
@@ -119,8 +120,7 @@ class TfrmMenu : public QMainWindow {
   void DoComandoManual(TComandoSincronizacao aComando);
   void DoAoZerar();
   void DoAvisarOcupado();
-  void DoOperacaoDispositivo(const QString& aMensagem,
-                             void (*aOperacao)(std::shared_ptr<iConexao>, std::shared_ptr<iContaConfiguracao>));
+  void DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)());
   void DoEncerrar();
   void DoAguardarOperacoesConta();
   void DoMostrarErro(const std::exception& e);

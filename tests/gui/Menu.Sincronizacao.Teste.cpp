@@ -44,6 +44,10 @@ struct TLojaComJanela {
   QLabel* Tempo() { return Tela.Achar<QLabel>("lblTempo"); }
   QColor CorTempo() { return Tempo()->palette().color(QPalette::WindowText); }
   int Validacoes() { return int(Loja.Simulador().Requisicoes("GET", "/api/empresa/validacao").size()); }
+  // The platform holds every request to aCaminho for a minute: a run stalls there.
+  void Travar(const char* aCaminho) {
+    Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", aCaminho}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
+  }
 };
 
 // Records each change of a widget's enabled state.
@@ -281,8 +285,7 @@ TEST(SincronizacaoJanela, GuardaDeTrintaSegundos) {
 TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
-  t.Loja.Simulador().AdicionarFalha(
-      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
+  t.Travar("/api/empresa/validacao");
   TfrmMenu& janela = t.Abrir();
   int envios = 0;
   janela.DoSetEnvioMigracao([&envios](auto, auto, const QStringList&) { ++envios; });
@@ -314,8 +317,7 @@ TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
 TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
-  t.Loja.Simulador().AdicionarFalha(
-      QJsonObject{{"caminho", "/api/unidades"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
+  t.Travar("/api/unidades");
   TfrmMenu& janela = t.Abrir();
   QSignalSpy fim(&janela, &TfrmMenu::EncerramentoSolicitado);
   bool aguardeVisivel = false;
