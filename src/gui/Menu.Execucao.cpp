@@ -5,8 +5,16 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Conexao.Pool.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+
+void DoFecharSessoesDoTrabalhador() {
+  // A pool thread lives on idle after its work and may end only when the program does; its database
+  // sessions are closed here, on their own thread, rather than by the thread's end during the
+  // program's static clean-up, when Qt's SQL registry may already be gone.
+  TPoolConexoes::Instancia().DoFecharOciosasDaThread();
+}
 
 TExecucaoMenu::TExecucaoMenu(QObject* aPai) : QObject(aPai) {
   connect(&FVigia, &QFutureWatcher<void>::finished, this, [this] {
@@ -33,6 +41,7 @@ bool TExecucaoMenu::DoIniciar(const std::function<void()>& aTrabalho, const std:
     } catch (...) {
       TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: erro desconhecido"));
     }
+    DoFecharSessoesDoTrabalhador();
   }));
   return true;
 }

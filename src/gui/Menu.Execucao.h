@@ -6,6 +6,9 @@
 #include <QObject>
 #include <functional>
 
+// Closes the calling worker's idle database sessions: the last step of every piece of background work.
+void DoFecharSessoesDoTrabalhador();
+
 class TExecucaoMenu : public QObject {
   Q_OBJECT
  public:

@@ -433,7 +433,11 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
   tsAbaConfiguracao->btnValidarPareamento->setEnabled(false);
   ++FOperacoesConta;
   TfrmAguarde::AguardeProcessamentoThread(
-      aMensagem, [aOperacao, conexao, conta] { (TContaOnline(conexao, conta).*aOperacao)(); },
+      aMensagem,
+      [aOperacao, conexao, conta] {
+        (TContaOnline(conexao, conta).*aOperacao)();
+        DoFecharSessoesDoTrabalhador();
+      },
       [janela] {
         if (!janela) return;
         --janela->FOperacoesConta;
