@@ -37,11 +37,21 @@ public:
     FStatus << aTexto;
   }
   void CursorOcupado(bool) override {}
+  // The wait window: each message shown, and "FECHAR" when it is hidden.
+  void MostrarAguarde(const QString& aMensagem) override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << aMensagem;
+  }
+  void FecharAguarde() override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << QStringLiteral("FECHAR");
+  }
 
   std::vector<Caixa> Caixas() const { std::lock_guard<std::mutex> t(FMutex); return FCaixas; }
   QStringList Memo() const { std::lock_guard<std::mutex> t(FMutex); return FMemo; }
   QStringList ProgressoLinhas() const { std::lock_guard<std::mutex> t(FMutex); return FProgresso; }
   QStringList StatusLinhas() const { std::lock_guard<std::mutex> t(FMutex); return FStatus; }
+  QStringList AguardeLinhas() const { std::lock_guard<std::mutex> t(FMutex); return FAguarde; }
   void DefinirRespostaConfirmacao(bool aResposta) { FRespostaConfirmacao = aResposta; }
 
 private:
@@ -51,6 +61,6 @@ private:
   }
   mutable std::mutex FMutex;
   std::vector<Caixa> FCaixas;
-  QStringList FMemo, FProgresso, FStatus;
+  QStringList FMemo, FProgresso, FStatus, FAguarde;
   bool FRespostaConfirmacao = true;
 };
