@@ -405,8 +405,8 @@ TEST(SimuladorAssinatura, ChaveDaLinhaDeComandoSobreviveAoReset) {
   ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
   pem.write(chave.PemPrivada);
   pem.close();
-  TSimuladorPlataforma sim(
-      TSimuladorPlataforma::TOpcoes{TSimuladorPlataforma::FixtureMinima(), false, {"--chave-assinatura", pem.fileName()}});
+  TSimuladorPlataforma sim(TSimuladorPlataforma::TOpcoes{
+      TSimuladorPlataforma::FixtureMinima(), false, {"--chave-assinatura", pem.fileName()}});
   sim.Reset();
   const TRespostaHttp r = sim.Requisitar("GET", "/atualizacao/global/download.php?file=MonitorZELPO.exe.sig");
   EXPECT_EQ(r.Status, 200);
