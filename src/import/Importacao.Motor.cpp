@@ -100,7 +100,7 @@ void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& 
 
 TTransacaoRegistro::TTransacaoRegistro(std::shared_ptr<iConexao> aConexao) : FConexao(std::move(aConexao)) {
   FConexao->AbrirTransacao();
-  FSavepoint = TipoBanco.load() == tbPostgreSQL;
+  FSavepoint = FConexao->ToTipoBanco() == tbPostgreSQL;
 }
 
 TTransacaoRegistro::~TTransacaoRegistro() {

@@ -484,7 +484,16 @@ QString ToJsonEscapado(const QString& aTexto) {
         saida += QLatin1String("\\r");
         break;
       default:
-        saida += c;
+        if (c.unicode() < 0x20) {
+          // A raw control character makes the text invalid JSON, and a strict reader refuses the whole
+          // body for it: written as \u00XX in lower-case hexadecimal, as Qt's own writer does.
+          static constexpr char kHex[] = "0123456789abcdef";
+          saida += QLatin1String("\\u00");
+          saida += QLatin1Char(kHex[c.unicode() >> 4]);
+          saida += QLatin1Char(kHex[c.unicode() & 0xF]);
+        } else {
+          saida += c;
+        }
     }
   }
   return saida;

@@ -306,11 +306,27 @@ TEST_F(SimuladorTeste, ServidorQueNuncaRespondeContinuaAtendendoOutros) {
   const TSimuladorPlataforma* s = sim.get();
   auto pendurada = std::async(
       std::launch::async, [s] { return s->Requisitar("GET", "/api/unidades", Identificacao("PARCIAL"), {}, 120000); });
-  for (int i = 0; i < 200 && sim->Requisicoes("GET", "/api/unidades").isEmpty(); ++i) QThread::msleep(50);
+  ASSERT_TRUE(sim->EsperarRequisicao("GET", "/api/unidades"));
   ASSERT_EQ(sim->Requisicoes("GET", "/api/unidades").size(), 1);
   EXPECT_EQ(sim->Requisitar("GET", "/api/empresa/validacao", Identificacao()).Status, 200);
   sim.reset();
   EXPECT_EQ(pendurada.get().Status, 0);
+}
+
+// A test holds a request with a delay that never runs out and lets it go when it is ready.
+TEST_F(SimuladorTeste, AtrasoLiberadoSegueNaHora) {
+  FSim.AdicionarFalha({{"caminho", "/api/unidades"}, {"tipo", "atraso"}, {"atraso_ms", 600000}});
+  const TSimuladorPlataforma* s = &FSim;
+  auto segura = std::async(std::launch::async,
+                           [s] { return s->Requisitar("GET", "/api/unidades", Identificacao("PARCIAL"), {}, 120000); });
+  ASSERT_TRUE(FSim.EsperarRequisicao("GET", "/api/unidades"));
+  EXPECT_EQ(FSim.Requisicoes("GET", "/api/unidades").at(0).toObject().value("status").toInt(), -1);  // still held
+  FSim.LiberarAtrasos();
+  ASSERT_EQ(segura.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const TRespostaHttp r = segura.get();
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_EQ(Uuids(r.Json().value("registros").toArray()), QStringList({KUnidade1, KUnidade2}));
+  EXPECT_EQ(EsperarResultado(FSim, "/api/unidades").value("falha").toString(), "atraso");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -449,7 +465,9 @@ TEST(SimuladorFixtures, FixtureInvalidaImpedeAPartidaComMotivo) {
 
 // The demo catalogue is written by hand elsewhere; it must load as the simulator reads it.
 TEST(SimuladorFixtures, CatalogoDemoCarrega) {
-  if (!QDir(TSimuladorPlataforma::FixtureDemo()).exists()) GTEST_SKIP() << "no demo catalogue yet";
+  // scripts/run and the CLI tests serve it: a moved or missing catalogue is a failure, never a skip.
+  ASSERT_TRUE(QDir(TSimuladorPlataforma::FixtureDemo()).exists())
+      << "demo catalogue missing: " << TSimuladorPlataforma::FixtureDemo().toStdString();
   TSimuladorPlataforma sim(TSimuladorPlataforma::FixtureDemo());
   const QJsonArray empresas = sim.Empresas();
   ASSERT_FALSE(empresas.isEmpty());

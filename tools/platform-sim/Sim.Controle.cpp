@@ -97,6 +97,11 @@ TResposta TControle::Atender(const TRequisicao& aReq) {
     return MetodoNaoPermitido();
   }
   if (rota == QLatin1String("falhas")) return DoFalhas(aReq);
+  if (rota == QLatin1String("falhas/liberar")) {
+    if (metodo != "POST") return MetodoNaoPermitido();
+    FFalhas.DoLiberarAtrasos();
+    return Ok({{"mensagem", QStringLiteral("Atrasos em andamento liberados")}});
+  }
   if (rota == QLatin1String("empresas")) return DoEmpresas(aReq);
   if (rota == QLatin1String("dispositivos")) return DoDispositivos(aReq);
   if (secao(QStringLiteral("registros"), resto)) return DoRegistros(aReq, resto);

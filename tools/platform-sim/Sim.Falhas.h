@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,14 @@ class TPlanoFalhas {
   void Limpar() { FFalhas.clear(); }
   QJsonArray ToJson() const;
 
+  // Delays under way end when the count of releases moves past the one they started with: a test holds
+  // a request with a long "atraso" and lets it go the moment it has seen what it waited for. Read
+  // without the simulator's lock by the waiting connection.
+  quint64 ToLiberacoes() const { return FLiberacoes.load(); }
+  void DoLiberarAtrasos() { ++FLiberacoes; }
+
  private:
   std::vector<TFalha> FFalhas;
   qint64 FProximoId = 1;
+  std::atomic<quint64> FLiberacoes{0};
 };
