@@ -1,7 +1,7 @@
 #pragma once
 // Everything the core needs from a person goes through iFrontEnd: message boxes, the log memo, the
-// progress caption and bar, the status line, the busy cursor and the folder chooser. The tray
-// application implements it with widgets (marshalled to the UI thread), zelpo-sync with
+// progress caption and bar, the status line, the busy cursor, the folder chooser and the wait window.
+// The tray application implements it with widgets (marshalled to the UI thread), zelpo-sync with
 // stdout/stderr, the tests with a recorder. The core never includes a widget header.
 //
 // Threads. A synchronization run works on one worker thread of the pool; the migration send, the
@@ -52,6 +52,11 @@ public:
   // Folder chooser, blocking until chosen; an empty text when cancelled or when there is no screen.
   // UI thread only (the settings page).
   virtual QString EscolherDiretorio(const QString& aTitulo) { return {}; }
+
+  // The wait window (frmAguarde) over a long step: shown with a message (shown again to change it),
+  // then hidden; each returns once drawn. UI thread only (self-update). No-ops without a screen.
+  virtual void MostrarAguarde(const QString& aMensagem) {}
+  virtual void FecharAguarde() {}
 };
 
 // A front end that shows nothing: the default until a front end installs its own.

@@ -10,7 +10,9 @@
 #include <QThread>
 #include <future>
 
+#include "Teste.Assinatura.h"
 #include "Teste.Simulador.h"
+#include "Util.Assinatura.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ QStringList ToEntradasZip(const QByteArray& aZip) {
   unzip.waitForFinished(30000);
   if (unzip.exitCode() != 0) return {"<unzip falhou: " + QString::fromUtf8(unzip.readAllStandardError()) + ">"};
   return QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray Ler(const QString& aArquivo) {
+  QFile f(aArquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Polls the journal until the request has been answered or given up (status other than -1).
@@ -374,6 +381,54 @@ TEST_F(SimuladorTeste, DownloadDaAtualizacao) {
   EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.exe").Status, 404);
   FSim.DefinirAtualizacao("MonitorZELPO.exe", "nova versao");
   EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.exe").Corpo, "nova versao");
+}
+
+// The update server signs each download with the key it is given; without one it publishes no signature.
+TEST_F(SimuladorTeste, AssinaturaDaAtualizacao) {
+  const QString base = "/atualizacao/global/download.php?file=";
+  FSim.DefinirAtualizacao("MonitorZELPO", "versao 2");
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 404);
+
+  const TChaveTeste chave = TChaveTeste::Gerar();
+  EXPECT_EQ(FSim.DefinirChaveAssinatura(chave.PemPrivada), chave.PublicaBase64());
+  const TRespostaHttp assinatura = FSim.Requisitar("GET", base + "MonitorZELPO.sig");
+  EXPECT_EQ(assinatura.Status, 200);
+  EXPECT_EQ(assinatura.Corpo, chave.Assinar("versao 2"));
+  EXPECT_TRUE(TUtilAssinatura::IsAssinaturaValida("versao 2", assinatura.Corpo, chave.Publica));
+  EXPECT_EQ(FSim.Requisitar("GET", base + "Outro.sig").Status, 404);  // signs only files it offers
+
+  // A signature file of its own is served as it is (a test's bad signature).
+  FSim.DefinirAtualizacao("MonitorZELPO.sig", "ruim");
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Corpo, "ruim");
+  FSim.RemoverAtualizacao("MonitorZELPO.sig");
+
+  // A fault can aim at one file through the query.
+  FSim.AdicionarFalha({{"caminho", "/atualizacao/global/download.php"}, {"consulta", "file=MonitorZELPO.sig"},
+                       {"status", 503}});
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO").Status, 200);
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 503);
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 200);
+
+  EXPECT_THROW(FSim.DefinirChaveAssinatura("não é PEM"), std::runtime_error);
+  FSim.RemoverChaveAssinatura();
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 404);
+}
+
+TEST(SimuladorAssinatura, ChaveDaLinhaDeComandoSobreviveAoReset) {
+  const TChaveTeste chave = TChaveTeste::Gerar();
+  QTemporaryDir pasta;
+  QFile pem(pasta.filePath("chave.pem"));
+  ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+  pem.write(chave.PemPrivada);
+  pem.close();
+  TSimuladorPlataforma sim(TSimuladorPlataforma::TOpcoes{
+      TSimuladorPlataforma::FixtureMinima(), false, {"--chave-assinatura", pem.fileName()}});
+  sim.Reset();
+  const TRespostaHttp r = sim.Requisitar("GET", "/atualizacao/global/download.php?file=MonitorZELPO.exe.sig");
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_TRUE(TUtilAssinatura::IsAssinaturaValida(Ler(TSimuladorPlataforma::FixtureMinima() +
+                                                      "/atualizacao/MonitorZELPO.exe"),
+                                                  r.Corpo, chave.Publica));
 }
 
 TEST(SimuladorTls, AtendeEmHttpsComCertificadoAutoassinado) {

@@ -384,3 +384,11 @@ void TSimuladorPlataforma::DefinirAtualizacao(const QString& aNome, const QByteA
 void TSimuladorPlataforma::RemoverAtualizacao(const QString& aNome) const {
   Controle("DELETE", "atualizacao/" + Codificar(aNome));
 }
+
+QString TSimuladorPlataforma::DefinirChaveAssinatura(const QByteArray& aChavePem) const {
+  return Controle("PUT", "chave-assinatura", aChavePem, "application/x-pem-file").value("publica").toString();
+}
+
+void TSimuladorPlataforma::RemoverChaveAssinatura() const {
+  Controle("DELETE", "chave-assinatura");
+}

@@ -105,6 +105,10 @@ class TSimuladorPlataforma {
 
   void DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes) const;
   void RemoverAtualizacao(const QString& aNome) const;
+  // The Ed25519 private key (PEM) that signs the update files ("<nome>.sig"); returns the Base64 of the
+  // raw public key. Removed: no signature is published.
+  QString DefinirChaveAssinatura(const QByteArray& aChavePem) const;
+  void RemoverChaveAssinatura() const;
 
  private:
   void DoIniciar(const TOpcoes& aOpcoes);

@@ -14,6 +14,7 @@ struct TFalha {
   qint64 Id = 0;
   QString Metodo = QStringLiteral("*");  // "*" matches any method
   QString Caminho;                       // exact path, without the query
+  QString Consulta;                      // exact query as sent (after "?"); empty matches any
   Tipo Tipo = Tipo::Status;
   int Status = 500;
   QByteArray Corpo;
@@ -32,7 +33,7 @@ class TPlanoFalhas {
  public:
   qint64 Adicionar(TFalha aFalha);
   // The first fault that matches, counted as applied (removed once used up).
-  std::optional<TFalha> Tomar(const QString& aMetodo, const QString& aCaminho);
+  std::optional<TFalha> Tomar(const QString& aMetodo, const QString& aCaminho, const QString& aConsulta);
   void Limpar() { FFalhas.clear(); }
   QJsonArray ToJson() const;
 

@@ -21,7 +21,9 @@ TResposta TSimulador::Atender(const TRequisicao& aReq, iEspera& aEspera) {
     // Taken with the journal entry: a release sent after the entry was seen ends this request's delay.
     std::lock_guard<std::mutex> trava(FMutex);
     seq = FDiario.Registrar(aReq);
-    falha = FFalhas.Tomar(QString::fromLatin1(aReq.Metodo), caminho);
+    const int q = aReq.Alvo.indexOf('?');
+    falha = FFalhas.Tomar(QString::fromLatin1(aReq.Metodo), caminho,
+                          q < 0 ? QString() : QString::fromUtf8(aReq.Alvo.mid(q + 1)));
     liberacoes = FFalhas.ToLiberacoes();
   }
   const QString nomeFalha = falha ? TFalha::ToNome(falha->Tipo) : QString();
