@@ -5,7 +5,7 @@
 
 TTransacaoRegistro::TTransacaoRegistro(std::shared_ptr<iConexao> aConexao) : FConexao(std::move(aConexao)) {
   FConexao->AbrirTransacao();
-  FSavepoint = TipoBanco.load() == tbPostgreSQL;
+  FSavepoint = FConexao->ToTipoBanco() == tbPostgreSQL;
 }
 
 TTransacaoRegistro::~TTransacaoRegistro() {

@@ -13,6 +13,7 @@
 #include "Plataforma.Resultado.h"
 
 class TImportacaoPratix;
+class TMapaUuid;
 class iConexao;
 
 class TMotorImportacao {
@@ -30,9 +31,10 @@ class TMotorImportacao {
   static void DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                  const TJsonValor& aElemento, TParams& aParams);
   // Saves one row (insert or update by key) and returns its key. A row without a key whose uuid is already
-  // in the table updates that row instead of inserting a copy.
-  static int ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams);
-  // Deletes every row of the register's table whose uuid is aUuid (bound as a parameter).
-  static void DoApagarPorUuid(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                              const QString& aUuid);
+  // in the table updates that row instead of inserting a copy. aMapa is the register's uuid map (one per
+  // register's writing, Importacao.MapaUuid.h), which finds that row and follows the write.
+  static int ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams,
+                      TMapaUuid& aMapa);
+  // Deletes every row of the register's table whose uuid is aUuid.
+  static void DoApagarPorUuid(TMapaUuid& aMapa, const QString& aUuid);
 };

@@ -485,10 +485,20 @@ void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto) {
         troca = "\\r";
         break;
       default:
-        continue;
+        if (c >= 0x20) continue;
+        break;
     }
     aSaida += aTexto.mid(inicio, i - inicio);
-    aSaida += QLatin1String(troca, 2);
+    if (troca) {
+      aSaida += QLatin1String(troca, 2);
+    } else {
+      // A raw control character makes the text invalid JSON, and a strict reader refuses the whole
+      // body for it: written as \u00XX in lower-case hexadecimal, as Qt's own writer does.
+      static constexpr char kHex[] = "0123456789abcdef";
+      aSaida += QLatin1String("\\u00");
+      aSaida += QLatin1Char(kHex[c >> 4]);
+      aSaida += QLatin1Char(kHex[c & 0xF]);
+    }
     inicio = i + 1;
   }
   aSaida += aTexto.mid(inicio);

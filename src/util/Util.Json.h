@@ -72,7 +72,8 @@ private:
       FValor;
 };
 
-// JSON string escaping as the program writes it (without the enclosing quotes).
+// JSON string escaping as the program writes it (without the enclosing quotes): \" \\ \/, \b \t \n \f \r,
+// the other control characters U+0000-U+001F as \u00xx in lower-case hexadecimal, everything else as is.
 QString ToJsonEscapado(const QString& aTexto);
 // The same, appended to aSaida; DoAcrescentarJsonTexto adds the enclosing quotes too. Bodies of tens of
 // thousands of rows are written this way, without a copy per value.

@@ -38,6 +38,15 @@ class TFrontEndGravador : public iFrontEnd {
     FStatus << aTexto;
   }
   void CursorOcupado(bool) override {}
+  // The wait window: each message shown, and "FECHAR" when it is hidden.
+  void MostrarAguarde(const QString& aMensagem) override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << aMensagem;
+  }
+  void FecharAguarde() override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << QStringLiteral("FECHAR");
+  }
 
   std::vector<Caixa> Caixas() const {
     std::lock_guard<std::mutex> t(FMutex);
@@ -54,6 +63,10 @@ class TFrontEndGravador : public iFrontEnd {
   QStringList StatusLinhas() const {
     std::lock_guard<std::mutex> t(FMutex);
     return FStatus;
+  }
+  QStringList AguardeLinhas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FAguarde;
   }
   void DefinirRespostaConfirmacao(bool aResposta) { FRespostaConfirmacao = aResposta; }
   void LimparCaixas() {
@@ -72,6 +85,6 @@ class TFrontEndGravador : public iFrontEnd {
   }
   mutable std::mutex FMutex;
   std::vector<Caixa> FCaixas;
-  QStringList FMemo, FProgresso, FStatus;
+  QStringList FMemo, FProgresso, FStatus, FAguarde;
   bool FRespostaConfirmacao = true;
 };
