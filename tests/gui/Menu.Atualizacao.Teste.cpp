@@ -61,50 +61,56 @@ struct TLojaComAtualizacao {
 
 }  // namespace
 
-TEST(AtualizacaoJanela, SimTrocaOExecutavelEPedeOFimDoPrograma) {
-  TLojaComAtualizacao loja("#!/bin/sh\necho v1\n", "#!/bin/sh\necho v2\n");
-  TTelaTeste tela;
-  TfrmMenu& janela = tela.Abrir();
-  janela.DoAtivaTimer();
-  QSignalSpy fim(&janela, &TfrmMenu::EncerramentoSolicitado);
-  tela.Caixas->Limpar();
+namespace {
+const QByteArray kV1 = "#!/bin/sh\necho v1\n";
+const QByteArray kV2 = "#!/bin/sh\necho v2\n";
 
-  tela.Achar<QToolButton>("btnMenuAtualizacao")->click();
-  EXPECT_EQ(tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{"Deseja atualizar seu Monitor ?"});
-  EXPECT_EQ(tela.Caixas->Mensagens("INFORMACAO"),
+// The window open on such a store with the countdown running, " Atualizar Monitor" clicked once with
+// the question answered aResposta.
+struct TCliqueAtualizar {
+  TLojaComAtualizacao Loja{kV1, kV2};
+  TTelaTeste Tela;
+  TfrmMenu& Janela = Tela.Abrir();
+  QSignalSpy Fim{&Janela, &TfrmMenu::EncerramentoSolicitado};
+
+  explicit TCliqueAtualizar(bool aResposta) {
+    Janela.DoAtivaTimer();
+    Tela.Caixas->Resposta = aResposta;
+    Tela.Caixas->Limpar();
+    Tela.Achar<QToolButton>("btnMenuAtualizacao")->click();
+  }
+};
+}  // namespace
+
+TEST(AtualizacaoJanela, SimTrocaOExecutavelEPedeOFimDoPrograma) {
+  TCliqueAtualizar c(true);
+  EXPECT_EQ(c.Tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{"Deseja atualizar seu Monitor ?"});
+  EXPECT_EQ(c.Tela.Caixas->Mensagens("INFORMACAO"),
             QStringList{"Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado."});
-  EXPECT_TRUE(tela.Caixas->Mensagens("ERRO").isEmpty());
+  EXPECT_TRUE(c.Tela.Caixas->Mensagens("ERRO").isEmpty());
   EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
-  EXPECT_FALSE(janela.Contagem()->IsAtivo());
-  EXPECT_EQ(janela.Contagem()->Tag(), 0);
-  EXPECT_EQ(fim.count(), 1);
-  EXPECT_EQ(Ler(loja.Arquivos.Executavel), "#!/bin/sh\necho v2\n");
-  EXPECT_EQ(Ler(loja.Arquivos.Backup), "#!/bin/sh\necho v1\n");
+  EXPECT_FALSE(c.Janela.Contagem()->IsAtivo());
+  EXPECT_EQ(c.Janela.Contagem()->Tag(), 0);
+  EXPECT_EQ(c.Fim.count(), 1);
+  EXPECT_EQ(Ler(c.Loja.Arquivos.Executavel), kV2);
+  EXPECT_EQ(Ler(c.Loja.Arquivos.Backup), kV1);
   EXPECT_TRUE(TAtualizacaoMonitor::IsReinicioPendente());
 
   // The program is ending: the command does nothing more.
-  tela.Caixas->Limpar();
-  tela.Achar<QToolButton>("btnMenuAtualizacao")->click();
-  EXPECT_TRUE(tela.Caixas->Caixas().empty());
+  c.Tela.Caixas->Limpar();
+  c.Tela.Achar<QToolButton>("btnMenuAtualizacao")->click();
+  EXPECT_TRUE(c.Tela.Caixas->Caixas().empty());
 }
 
 TEST(AtualizacaoJanela, NaoDeixaTudoComoEstava) {
-  TLojaComAtualizacao loja("#!/bin/sh\necho v1\n", "#!/bin/sh\necho v2\n");
-  TTelaTeste tela;
-  TfrmMenu& janela = tela.Abrir();
-  janela.DoAtivaTimer();
-  QSignalSpy fim(&janela, &TfrmMenu::EncerramentoSolicitado);
-  tela.Caixas->Resposta = false;
-  tela.Caixas->Limpar();
-
-  tela.Achar<QToolButton>("btnMenuAtualizacao")->click();
-  EXPECT_EQ(tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{"Deseja atualizar seu Monitor ?"});
-  EXPECT_EQ(tela.Caixas->Caixas().size(), 1u);
-  EXPECT_TRUE(janela.Contagem()->IsAtivo());
-  EXPECT_EQ(janela.Contagem()->Tag(), 1);
-  EXPECT_EQ(fim.count(), 0);
-  EXPECT_EQ(Ler(loja.Arquivos.Executavel), "#!/bin/sh\necho v1\n");
-  EXPECT_TRUE(loja.Loja.Simulador().Requisicoes("GET", "/atualizacao/global/download.php").isEmpty());
+  TCliqueAtualizar c(false);
+  EXPECT_EQ(c.Tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{"Deseja atualizar seu Monitor ?"});
+  EXPECT_EQ(c.Tela.Caixas->Caixas().size(), 1u);
+  EXPECT_TRUE(c.Janela.Contagem()->IsAtivo());
+  EXPECT_EQ(c.Janela.Contagem()->Tag(), 1);
+  EXPECT_EQ(c.Fim.count(), 0);
+  EXPECT_EQ(Ler(c.Loja.Arquivos.Executavel), kV1);
+  EXPECT_TRUE(c.Loja.Loja.Simulador().Requisicoes("GET", "/atualizacao/global/download.php").isEmpty());
 }
 
 namespace {
