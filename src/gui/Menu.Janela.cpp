@@ -114,8 +114,8 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
 }
 
 TfrmMenu::~TfrmMenu() {
-  // A worker still running would call back into widgets that are about to go.
-  FExecucao->DoAguardar();
+  // A worker still running would call back into widgets that are about to go: it is stopped first.
+  FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
   DoAguardarOperacoesConta();
   FFrontEnd->DoVincular(nullptr, nullptr, nullptr, nullptr);
 }
