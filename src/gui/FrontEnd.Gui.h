@@ -45,7 +45,7 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   // asked for it. A no-op on a worker.
   void ProcessarMensagens() override;
   QString EscolherDiretorio(const QString& aTitulo) override;
-  // frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
+  // The wait window frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
   void MostrarAguarde(const QString& aMensagem) override;
   void FecharAguarde() override;
 
