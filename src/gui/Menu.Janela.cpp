@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "Atividade.Vaga.h"
+#include "Atualizacao.Monitor.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Online.h"
@@ -131,10 +132,6 @@ void TfrmMenu::FormCreate() {
 
 void TfrmMenu::DoSetEnvioMigracao(TEvEnvioMigracao aEnvio) {
   FEnvioMigracao = aEnvio ? std::move(aEnvio) : DoEnvioIndisponivel;
-}
-
-void TfrmMenu::DoSetAtualizacao(std::function<void()> aAtualizacao) {
-  FAtualizacao = std::move(aAtualizacao);
 }
 
 void TfrmMenu::DoIniciarNaBandeja() {
@@ -352,11 +349,14 @@ void TfrmMenu::lblTempoClick() {
 }
 
 void TfrmMenu::btnMenuAtualizacaoClick() {
-  if (FAtualizacao)
-    FAtualizacao();
-  else
-    statusBar()->showMessage(QStringLiteral("A atualização do monitor ainda não está disponível nesta versão."),
-                             kTempoStatus);
+  // The command is off during a run; a worker that has not taken the activity slot yet counts too.
+  if (FEncerrando) return;
+  if (IsAtividadeEmAndamento()) {
+    DoAvisarOcupado();
+    return;
+  }
+  // On the user-interface thread, as the command always was; the wait window covers the download.
+  TAtualizacaoMonitor(FObservador, [this] { DoEncerrar(); }).DoAtualizar();
 }
 
 // --- Runs ---------------------------------------------------------------------------------------------

@@ -40,9 +40,8 @@ class TfrmMenu : public QMainWindow {
   explicit TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai = nullptr);
   ~TfrmMenu() override;
 
-  // What the migration page's send button runs; and what " Atualizar Monitor" does.
+  // What the migration page's send button runs.
   void DoSetEnvioMigracao(TEvEnvioMigracao aEnvio);
-  void DoSetAtualizacao(std::function<void()> aAtualizacao);
 
   // After creation: the tray icon with its balloon; a desktop without a tray shows the window instead, so
   // the program is never invisible.
@@ -85,7 +84,8 @@ class TfrmMenu : public QMainWindow {
   TPaginaMigracao* tsMigracao;
 
  signals:
-  // "&Fechar" or "Encerrar Monitor" was confirmed and the work under way has ended: the program may end.
+  // "&Fechar" or "Encerrar Monitor" was confirmed and the work under way has ended, or " Atualizar
+  // Monitor" put a new executable in place: the program may end (main then starts the new one).
   void EncerramentoSolicitado();
 
  public slots:
@@ -131,7 +131,6 @@ class TfrmMenu : public QMainWindow {
   TBandejaMenu* FBandeja;
   TExecucaoMenu* FExecucao;
   TEvEnvioMigracao FEnvioMigracao;
-  std::function<void()> FAtualizacao;
   bool FComandosDaRodadaAtivos = true;
   bool FEnviando = false;
   int FOperacoesConta = 0;
