@@ -32,9 +32,12 @@ using enum TEntradaMigracao;
 // groups before order steps and promotions).
 const std::vector<TEntradaLista>& Lista() {
   static const std::vector<TEntradaLista> lista = {
-      {Clientes, "Clientes", "clientes", {{"Enviando Clientes ..", nullptr}}},
-      {Fornecedores, "Fornecedores", "fornecedores", {{"Enviando Fornecedores ..", nullptr}}},
-      {Usuarios, "Usuários", "usuarios", {{"Enviando Usuários ..", nullptr}}},
+      {Clientes, "Clientes", "clientes", {{"Enviando Clientes ..", &TMigracaoPratix::DoSendClientes}}},
+      {Fornecedores,
+       "Fornecedores",
+       "fornecedores",
+       {{"Enviando Fornecedores ..", &TMigracaoPratix::DoSendFornecedores}}},
+      {Usuarios, "Usuários", "usuarios", {{"Enviando Usuários ..", &TMigracaoPratix::DoSendUsuarios}}},
       {Impressoras, "Impressoras", "impressoras", {{"Enviando Impressoras ..", &TMigracaoPratix::DoSendImpressoras}}},
       {Unidades,
        "Unidades de Medida",
@@ -87,10 +90,19 @@ const std::vector<TEntradaLista>& Lista() {
        "Condições de Pagamento",
        "condicoes-de-pagamento",
        {{"Enviando Condições de Pagamento ..", nullptr}}},
-      {Mesas, "Mesas", "mesas", {{"Enviando Mesas ..", nullptr}}},
-      {ComandasCatraca, "Comandas Catraca", "comandas-catraca", {{"Enviando Comandas ..", nullptr}}},
-      {Justificativas, "Justificativas", "justificativas", {{"Enviando Justificativas ..", nullptr}}},
-      {Observacoes, "Observações do Item", "observacoes-do-item", {{"Enviando Observações ..", nullptr}}},
+      {Mesas, "Mesas", "mesas", {{"Enviando Mesas ..", &TMigracaoPratix::DoSendMesas}}},
+      {ComandasCatraca,
+       "Comandas Catraca",
+       "comandas-catraca",
+       {{"Enviando Comandas ..", &TMigracaoPratix::DoSendComandaCatraca}}},
+      {Justificativas,
+       "Justificativas",
+       "justificativas",
+       {{"Enviando Justificativas ..", &TMigracaoPratix::DoSendJustificativa}}},
+      {Observacoes,
+       "Observações do Item",
+       "observacoes-do-item",
+       {{"Enviando Observações ..", &TMigracaoPratix::DoSendObservacoes}}},
   };
   return lista;
 }

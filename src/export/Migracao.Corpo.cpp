@@ -9,6 +9,16 @@ namespace {
 const QString kAtivo = QStringLiteral("ATIVO");
 const QString kInativo = QStringLiteral("INATIVO");
 constexpr int kSituacaoAtiva = 4;
+
+// A date column as "yyyy-MM-dd": a real date column of a server, or the text SQLite keeps. A blank text
+// is no date, as a null is.
+void DoEscreverData(TEscritorJson& aEscritor, const TCampo& aCampo) {
+  if (aCampo.IsNull() || aCampo.AsString().trimmed().isEmpty()) {
+    aEscritor.Nulo();
+    return;
+  }
+  aEscritor.Texto(aCampo.AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------- TEscritorJson
@@ -151,6 +161,12 @@ void TPlanoCorpo::DoEscreverLinha(TEscritorJson& aEscritor) const {
         break;
       }
       case TValorExportacao::Regra:
+        break;
+      case TValorExportacao::SemSinais:
+        aEscritor.Texto(TUtilSystem::ToClearString(FDados.Fields(plano.Coluna).AsString()));
+        break;
+      case TValorExportacao::Data:
+        DoEscreverData(aEscritor, FDados.Fields(plano.Coluna));
         break;
     }
   }

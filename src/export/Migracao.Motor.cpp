@@ -1,7 +1,7 @@
-// The engine every sent register runs: load the table, write the body (all rows, or lot by lot), post it,
-// check the status and write the returned identifiers back. Errors nest their tags outermost first:
-// "[SEND X] " (shown in the box), then "[EXPORT JSON X] " or "[SAVE UUID X] ", then "[LOAD X] ", then the
-// data layer's own words.
+// The engine every sent register runs: load the table, write the body (all rows, or lot by lot, each lot
+// read from the table on its own), post it, check the status and write the returned identifiers back.
+// Errors nest their tags outermost first: "[SEND X] " (shown in the box), then "[EXPORT JSON X] " or
+// "[SAVE UUID X] ", then "[LOAD X] ", then the data layer's own words.
 #include <vector>
 
 #include "Conexao.Interfaces.h"
@@ -15,6 +15,7 @@
 #include "Util.FrontEnd.h"
 #include "Util.Json.h"
 #include "Util.Params.h"
+#include "Util.Plataforma.h"
 
 namespace {
 
@@ -30,7 +31,128 @@ QString ToMembroTexto(const TJsonValor& aElemento, const QString& aNome) {
 struct TIdentificador {
   QString Uuid;
   qint64 IdLocal;
+  std::vector<QVariant> Retorno;  // the values of the register's Retorno columns, in order
 };
+
+// The envelope {"registros":[...]} around the objects that aConteudo writes.
+template <typename TConteudo>
+QString ToCorpo(TConteudo aConteudo) {
+  QString corpo;
+  TEscritorJson escritor(corpo);
+  escritor.InicioObjeto();
+  escritor.Chave(kRegistros);
+  escritor.InicioArray();
+  aConteudo(escritor);
+  escritor.FimArray();
+  escritor.FimObjeto();
+  return corpo;
+}
+
+// Writes the objects of the rows from the cursor of aDados, moving it on, until aLimite rows were taken
+// or the record set ends. Rows the register refuses are passed over without counting. Returns the rows
+// taken.
+int DoEscreverLinhas(const TMigracaoPratix& aExportador, const TRegistroExportacao& aRegistro, TRecordSet& aDados,
+                     TEscritorJson& aEscritor, int aLimite) {
+  if (aDados.Eof()) return 0;
+  const TPlanoCorpo plano(aRegistro, aDados);
+  int aceitas = 0;
+  while (!aDados.Eof() && aceitas < aLimite) {
+    aExportador.DoVerificarCancelamento();
+    if (!aRegistro.Aceita || aRegistro.Aceita(aRegistro, aDados)) {
+      plano.DoEscreverLinha(aEscritor);
+      ++aceitas;
+    }
+    aDados.Next();
+  }
+  return aceitas;
+}
+
+// A row that cannot be written ends the register with the export tag in front (or, for a register
+// without one, with the send tag alone). Use inside a catch block.
+[[noreturn]] void DoRelancarEscrita(const TRegistroExportacao& aRegistro, const std::exception& e) {
+  if (aRegistro.TagExport.isEmpty()) throw;
+  DoRelancar(aRegistro.TagExport, e);
+}
+
+// A register sent in lots, read a page at a time in the order of its key: each page is the register's
+// filter and "key > the last key read" (a bound parameter), ordered by the key and limited to the rows
+// the lot still lacks. Only the page in hand is in memory, whatever the table's size; the key, not an
+// offset, marks the place, so gaps in the keys and rows written back between pages change nothing.
+class TPaginasRegistro {
+ public:
+  TPaginasRegistro(std::shared_ptr<iConexao> aConexao, const TRegistroExportacao& aRegistro)
+      : FConexao(std::move(aConexao)), FRegistro(aRegistro) {}
+
+  // The rows the register's filter selects now.
+  int ToContar() {
+    try {
+      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(QStringLiteral("COUNT(*)"))->From(FRegistro.Tabela);
+      sql->Where(FRegistro.Filtro);
+      return TFactoryDataset::New(FConexao)->ToSelectInteger(nullptr, sql->SQL());
+    } catch (const std::exception& e) {
+      DoRelancar(FRegistro.TagLoad, e);
+    }
+  }
+
+  // The next page of at most aLinhas rows into aPagina, its cursor on the first row; false when none was
+  // left.
+  bool DoLer(TRecordSet& aPagina, int aLinhas) {
+    try {
+      QString condicao =
+          FRegistro.Filtro.isEmpty() ? QString() : QLatin1Char('(') + FRegistro.Filtro + QLatin1Char(')');
+      TParams parametros;
+      if (FLida) {
+        if (!condicao.isEmpty()) condicao += QStringLiteral(" AND ");
+        condicao += FRegistro.Ordem + QStringLiteral(" > :ultimo");
+        parametros.AddInteger(QStringLiteral("ultimo"), FUltima);
+      }
+      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(FRegistro.Colunas)->From(FRegistro.Tabela);
+      sql->Where(condicao)->OrderAsc(FRegistro.Ordem)->Limit(aLinhas);
+      TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(FLida ? &parametros : nullptr, &aPagina);
+      FFim = aPagina.RecordCount() < aLinhas;
+      if (aPagina.IsEmpty()) return false;
+      aPagina.Last();
+      FUltima = aPagina.FieldByName(FRegistro.Ordem).AsLargeInt();
+      FLida = true;
+      aPagina.First();
+      return true;
+    } catch (const std::exception& e) {
+      DoRelancar(FRegistro.TagLoad, e);
+    }
+  }
+
+  // The last page came back short of the rows asked: no row was left then.
+  bool IsFim() const { return FFim; }
+
+ private:
+  std::shared_ptr<iConexao> FConexao;
+  const TRegistroExportacao& FRegistro;
+  bool FLida = false;  // a row was read: FUltima holds the last key
+  qint64 FUltima = 0;
+  bool FFim = false;
+};
+
+// The body of the next lot: pages are asked for the rows the lot still lacks, so a lot is one page unless
+// the register skipped some of its rows; then it asks again, until the lot is full or no row is left.
+// aAceitas gets the rows in the body, aLidas the rows read.
+QString ToCorpoLote(const TMigracaoPratix& aExportador, const TRegistroExportacao& aRegistro,
+                    TPaginasRegistro& aPaginas, int& aAceitas, int& aLidas) {
+  aAceitas = 0;
+  aLidas = 0;
+  const int limite = aExportador.LimiteLote();
+  return ToCorpo([&](TEscritorJson& aEscritor) {
+    while (aAceitas < limite && !aPaginas.IsFim()) {
+      TRecordSet pagina;
+      if (!aPaginas.DoLer(pagina, limite - aAceitas)) break;
+      aLidas += pagina.RecordCount();
+      try {
+        aAceitas += DoEscreverLinhas(aExportador, aRegistro, pagina, aEscritor, limite - aAceitas);
+      } catch (const std::exception& e) {
+        DoRelancarEscrita(aRegistro, e);
+      }
+    }
+  });
+}
 
 }  // namespace
 
@@ -48,26 +170,14 @@ void TMigracaoPratix::DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& a
 QString TMigracaoPratix::DoMontarCorpo(const TRegistroExportacao& aRegistro, TRecordSet& aDados, int aLimite,
                                        int& aLidos) {
   aLidos = 0;
-  QString corpo;
-  TEscritorJson escritor(corpo);
-  escritor.InicioObjeto();
-  escritor.Chave(kRegistros);
-  escritor.InicioArray();
-  if (aRegistro.Corpo) {
-    aRegistro.Corpo(aRegistro, aDados, escritor);
-    aLidos = aDados.RecordCount();
-  } else if (!aDados.Eof()) {
-    const TPlanoCorpo plano(aRegistro, aDados);
-    while (!aDados.Eof() && aLidos < aLimite) {
-      DoVerificarCancelamento();
-      plano.DoEscreverLinha(escritor);
-      aDados.Next();
-      ++aLidos;
+  return ToCorpo([&](TEscritorJson& aEscritor) {
+    if (aRegistro.Corpo) {
+      aRegistro.Corpo(aRegistro, aDados, aEscritor);
+      aLidos = aDados.RecordCount();
+    } else {
+      aLidos = DoEscreverLinhas(*this, aRegistro, aDados, aEscritor, aLimite);
     }
-  }
-  escritor.FimArray();
-  escritor.FimObjeto();
-  return corpo;
+  });
 }
 
 QString TMigracaoPratix::ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos) {
@@ -125,23 +235,23 @@ TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro)
 }
 
 void TMigracaoPratix::DoEnviarLotes(const TRegistroExportacao& aRegistro, TResultadoRegistro& aResultado) {
-  TRecordSet dados;
-  DoLoad(aRegistro, dados);
-  if (dados.IsEmpty()) return;
-  const int linhas = dados.RecordCount();
-  const int lotes = linhas <= FLimiteLote ? 1 : linhas / FLimiteLote + (linhas % FLimiteLote ? 1 : 0);
+  TPaginasRegistro paginas(FConexao, aRegistro);
+  const int linhas = paginas.ToContar();
+  if (linhas == 0) return;
+  int lotes = linhas <= FLimiteLote ? 1 : linhas / FLimiteLote + (linhas % FLimiteLote ? 1 : 0);
   auto frontEnd = TFrontEnd::Atual();
-  dados.First();
-  for (int lote = 1; lote <= lotes; ++lote) {
-    int lidos = 0;
-    QString corpo;
-    try {
-      corpo = DoMontarCorpo(aRegistro, dados, FLimiteLote, lidos);
-    } catch (const std::exception& e) {
-      if (aRegistro.TagExport.isEmpty()) throw;
-      DoRelancar(aRegistro.TagExport, e);
+  // Every planned lot goes, even one that finds no row left (rows skipped, or removed since the count).
+  // Rows added since the count go too: while the last page came back full, a further lot is read, and
+  // sent when it found rows; the status line then counts it.
+  for (int lote = 1; lote <= lotes || !paginas.IsFim(); ++lote) {
+    int aceitas = 0;
+    int lidas = 0;
+    const QString corpo = ToCorpoLote(*this, aRegistro, paginas, aceitas, lidas);
+    if (lote > lotes) {
+      if (lidas == 0) break;
+      lotes = lote;
     }
-    aResultado.Lidos += lidos;
+    aResultado.Lidos += aceitas;
     frontEnd->Status(aRegistro.LinhaLote + QStringLiteral("%1 de %2 ..").arg(lote).arg(lotes));
     frontEnd->ProcessarMensagens();
     DoEnviarCorpo(aRegistro, corpo, aResultado);
@@ -152,7 +262,9 @@ void TMigracaoPratix::DoEnviarCorpo(const TRegistroExportacao& aRegistro, const 
                                     TResultadoRegistro& aResultado) {
   QString resposta;
   const int status = DoEnviaRequest(aRegistro.Caminho, aCorpo, resposta);
-  if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
+  // The answer goes into the error box: a password it echoes back is masked there, as in the log.
+  if (status != 200)
+    throw EZelpo(QString::number(status) + QStringLiteral(" - ") + TUtilPlataforma::ToJsonMascarado(resposta));
   aResultado.Confirmado = true;
   try {
     DoGravarIdentificadores(aRegistro, resposta, aResultado.Gravados);
@@ -192,11 +304,14 @@ void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegist
   for (const TJsonValor& elemento : mensagem->Itens()) {
     try {
       if (ToMembroTexto(elemento, QStringLiteral("status")) != QLatin1String("OK")) continue;
-      TIdentificador id{ToMembroTexto(elemento, QStringLiteral("uuid")), 0};
+      TIdentificador id{ToMembroTexto(elemento, QStringLiteral("uuid")), 0, {}};
       const QString idLocal = ToMembroTexto(elemento, QStringLiteral("id_local"));
       bool ok = false;
       id.IdLocal = idLocal.trimmed().toLongLong(&ok);
       if (!ok) throw EZelpo(QStringLiteral("\"id_local\" inválido: \"%1\"").arg(idLocal));
+      for (const TColunaRetorno& coluna : aRegistro.Retorno)
+        id.Retorno.push_back(coluna.Membro.isEmpty() ? coluna.Constante
+                                                     : QVariant(ToMembroTexto(elemento, coluna.Membro)));
       confirmados.push_back(std::move(id));
     } catch (const std::exception& e) {
       erro = ToMensagem(e);
@@ -208,17 +323,26 @@ void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegist
     // One transaction per answer: an update per row in autocommit would cost a disk flush per row. A
     // failure before the commit leaves those rows without an identifier, and the next migration sends
     // every row again anyway.
-    const QString sql = QStringLiteral("UPDATE %1 SET uuid = :uuid WHERE %2 = :id_local")
-                            .arg(aRegistro.Tabela, aRegistro.ChavePrimaria);
+    QString colunas = QStringLiteral("uuid = :uuid");
     TParams params;
     params.AddString(QStringLiteral("uuid"), QString());
+    for (size_t i = 0; i < aRegistro.Retorno.size(); ++i) {
+      const TColunaRetorno& coluna = aRegistro.Retorno[i];
+      const QString nome = QStringLiteral("retorno%1").arg(i);
+      colunas += QStringLiteral(", %1 = :%2").arg(coluna.Coluna, nome);
+      if (coluna.Membro.isEmpty() && coluna.Constante.typeId() != QMetaType::QString)
+        params.AddInteger(nome, 0);
+      else
+        params.AddString(nome, QString());
+    }
     params.AddInteger(QStringLiteral("id_local"), 0);
-    TParam& uuid = params.Items(0);
-    TParam& idLocal = params.Items(1);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id_local").arg(aRegistro.Tabela, colunas, aRegistro.ChavePrimaria);
     TTransacaoRegistro transacao(FConexao);
     for (const TIdentificador& id : confirmados) {
-      uuid.SetValue(id.Uuid);
-      idLocal.SetValue(id.IdLocal);
+      params.Items(0).SetValue(id.Uuid);
+      for (size_t i = 0; i < id.Retorno.size(); ++i) params.Items(static_cast<int>(i) + 1).SetValue(id.Retorno[i]);
+      params.Items(params.Count() - 1).SetValue(id.IdLocal);
       transacao.DoElemento([&] { TFactoryDataset::New(FConexao)->ExecSQL(sql, &params); });
       ++aGravados;
     }

@@ -1,13 +1,13 @@
 #pragma once
-// TMigracaoPratix sends the store's registers to the platform: for each register it reads the whole local
-// table into a record set, writes the rows as one JSON body (products in lots of QTDE_LOTE rows), posts
-// it with "X-Carga: COMPLETA" and writes the "uuid" that the answer confirms for each row into the row
-// whose key is the answer's "id_local". The migration (TMigracao) creates one per send on its thread,
-// calls the send operations of the ticked registers in its fixed order and frees it.
+// TMigracaoPratix sends the store's registers to the platform: for each register it reads the local table
+// into a record set, writes the rows as one JSON body (products and customers in lots of QTDE_LOTE rows,
+// read from the table lot by lot), posts it with "X-Carga: COMPLETA" and writes the "uuid" that the answer
+// confirms for each row into the row whose key is the answer's "id_local". The migration (TMigracao) creates one per
+// send on its thread, calls the send operations of the ticked registers in its fixed order and frees it.
 //
 // Each register is a description (Migracao.Registro.h) run by the engine (Migracao.Motor.cpp); the four
 // operations of each register are one-line entry points defined next to their descriptions
-// (Migracao.Catalogo.cpp).
+// (Migracao.Catalogo.cpp, Migracao.Pessoas.cpp).
 // A DoSendX never lets an ordinary error escape: it shows the error box (the send tag and the reason)
 // and returns what it did; a cancelled send returns with Cancelado set and shows nothing.
 #include <QString>
@@ -52,7 +52,8 @@ class TMigracaoPratix {
   // Runs a register description: the four operations of every register.
   void DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs);
   QString ToExportJson(const TRegistroExportacao& aRegistro);
-  // The next lot's body from the cursor of a loaded record set, moving the cursor on.
+  // The next lot's body from the cursor of a loaded record set, moving the cursor on (rows the register
+  // skips do not count). DoSend itself reads a register in lots page by page, never the whole table.
   QString ToExportJson(const TRegistroExportacao& aRegistro, TRecordSet& aCds);
   TResultadoRegistro DoSend(const TRegistroExportacao& aRegistro);
   // Returns how many rows got their identifier.
@@ -95,6 +96,38 @@ class TMigracaoPratix {
   int DoGravaGUIDDisponibilidadeDia(const QString& aJson);
   int DoGravaGUIDTicket(const QString& aJson);
   int DoGravaGUIDImpressoras(const QString& aJson);
+
+  // Auxiliary registers and people (Migracao.Pessoas.cpp): tables, turnstile tabs, justification types,
+  // item notes, customers (in lots; rows with an unusable name skipped and logged in
+  // Log/enviadas/log_CLIENTES_<ddmmyyyyhh>.txt), suppliers and users (login and password in Base64).
+  void DoLoadMesas(TRecordSet& aCDs);
+  void DoLoadComandaCatraca(TRecordSet& aCDs);
+  void DoLoadJustificativa(TRecordSet& aCDs);
+  void DoLoadObservacoes(TRecordSet& aCDs);
+  void DoLoadClientes(TRecordSet& aCDs);
+  void DoLoadFornecedores(TRecordSet& aCDs);
+  void DoLoadUsuarios(TRecordSet& aCDs);
+  QString ToExportJsonMesas();
+  QString ToExportJsonComandaCatraca();
+  QString ToExportJsonJustificativa();
+  QString ToExportJsonObservacoes();
+  QString ToExportJsonClientes(TRecordSet& aCds);
+  QString ToExportJsonFornecedores();
+  QString ToExportJsonUsuarios();
+  TResultadoRegistro DoSendMesas();
+  TResultadoRegistro DoSendComandaCatraca();
+  TResultadoRegistro DoSendJustificativa();
+  TResultadoRegistro DoSendObservacoes();
+  TResultadoRegistro DoSendClientes();
+  TResultadoRegistro DoSendFornecedores();
+  TResultadoRegistro DoSendUsuarios();
+  int DoGravaGUIDMesas(const QString& aJson);
+  int DoGravaGUIDComandaCatraca(const QString& aJson);
+  int DoGravaGUIDJustificativa(const QString& aJson);
+  int DoGravaGUIDObservacoes(const QString& aJson);
+  int DoGravaGUIDClientes(const QString& aJson);
+  int DoGravaGUIDFornecedores(const QString& aJson);
+  int DoGravaGUIDUsuarios(const QString& aJson);
 
   // Product pictures (Migracao.Imagens.cpp): the pictures of materiais written to "upload" beside the
   // executable, packed into "imagens.zip" there and posted as one multipart upload.

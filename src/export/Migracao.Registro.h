@@ -23,6 +23,8 @@ enum class TValorExportacao {
   Nulo,        // JSON null
   Situacao,    // "ATIVO" when the column read as an integer equals Valor (default 4), otherwise "INATIVO"
   Regra,       // the key's own rule (TChaveExportacao::Regra)
+  SemSinais,   // the column's text through TUtilSystem::ToClearString (documents, postcodes, phones)
+  Data,        // null for a null or blank column, otherwise the column read as a date, "yyyy-MM-dd"
 };
 
 struct TChaveExportacao;
@@ -49,9 +51,20 @@ struct TChaveExportacao {
   QString Coluna2 = {};  // a rule's second column
 };
 
+// A column the write-back sets besides "uuid" in the confirmed row: the answer element's member, read as
+// text, or a constant when no member is named. Always a bound parameter.
+struct TColunaRetorno {
+  QString Coluna;
+  QString Membro = {};
+  QVariant Constante = {};
+};
+
 struct TRegistroExportacao;
 class TMigracaoPratix;
 class TEscritorJson;
+// Decides whether the record set's current row goes into the body; a row it refuses is skipped and not
+// counted in its lot (the rule logs why, when it must).
+using TAceitaLinha = bool (*)(const TRegistroExportacao& aRegistro, const TRecordSet& aDados);
 // Replaces the one-object-per-row loop for registers that are not sent that way (the size names, five
 // objects from the first row): writes the objects of the "registros" array itself.
 using TCorpoRegistro = void (*)(const TRegistroExportacao& aRegistro, TRecordSet& aDados, TEscritorJson& aEscritor);
@@ -61,7 +74,7 @@ struct TRegistroExportacao {
   QString Tabela = {};                    // the table read and written back
   QString Colunas = QStringLiteral("*");  // selected columns
   QString Filtro = {};                    // WHERE condition (none when empty)
-  QString Ordem = {};                     // ORDER BY column, ascending (none when empty)
+  QString Ordem = {};                     // ORDER BY column, ascending (none when empty); lots: the integer key
   QString Caminho = {};                   // endpoint, e.g. "/unidades"
   QString ChavePrimaria = {};             // key column matched with the answer's "id_local"
   bool Lotes = false;                     // sent in lots of QTDE_LOTE rows
@@ -72,4 +85,8 @@ struct TRegistroExportacao {
   QString TagSave = {};                   // "[SAVE UUID UNIDADES] "
   std::vector<TChaveExportacao> Chaves = {};
   TCorpoRegistro Corpo = nullptr;  // set only where one object per row does not apply
+  // Set only where some rows are skipped.
+  TAceitaLinha Aceita = nullptr;
+  // Columns written back besides "uuid".
+  std::vector<TColunaRetorno> Retorno = {};
 };

@@ -72,6 +72,28 @@ TEST_F(TMigracaoTeste, EnviaNaOrdemFixaQualquerQueSejaAMarcacao) {
   EXPECT_EQ(r.Passos[6].Status, "Enviando Imagens ..");
 }
 
+TEST_F(TMigracaoTeste, PessoasECadastrosAuxiliaresNaOrdemFixa) {
+  FAmb.DoCarregar(QStringLiteral("pessoas.sql"));
+  for (TEntradaMigracao entrada :
+       {Clientes, Fornecedores, Usuarios, Mesas, ComandasCatraca, Justificativas, Observacoes})
+    EXPECT_TRUE(TMigracao::Item(entrada).Disponivel) << TMigracao::Item(entrada).NomeCli.toStdString();
+
+  const TResultadoMigracao r =
+      Executar({Observacoes, Mesas, Usuarios, Clientes, Justificativas, ComandasCatraca, Fornecedores});
+
+  EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
+  EXPECT_FALSE(r.IsErroMostrado()) << Erros().join('\n').toStdString();
+  EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(),
+            (QStringList{"Enviando Clientes ..", "Enviando Clientes - Lote 1 de 1 ..", "Enviando Fornecedores ..",
+                         "Enviando Usuários ..", "Enviando Mesas ..", "Enviando Comandas ..",
+                         "Enviando Justificativas ..", "Enviando Observações ..", "Finalizado !"}));
+  EXPECT_EQ(Envios(), (QStringList{"/api/clientes", "/api/fornecedores", "/api/usuarios", "/api/mesas",
+                                   "/api/comandas-catraca", "/api/justificativas", "/api/observacoes"}));
+  ASSERT_EQ(r.Passos.size(), 7u);
+  EXPECT_EQ(r.Passos[0].Resultado.Lidos, 5);
+  EXPECT_EQ(r.Passos[0].Resultado.Gravados, 5);
+}
+
 TEST_F(TMigracaoTeste, NadaMarcadoSoFinaliza) {
   const TResultadoMigracao r = Executar({});
   EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
