@@ -190,16 +190,23 @@ class TLotesPaginadosTeste : public testing::TestWithParam<int> {
 };
 
 TEST_P(TLotesPaginadosTeste, ClientesComChavesEsparsasSaemUmaVezCada) {
-  // 40 customers: every 11th without a name (not read), every 7th with a name that cannot be sent.
+  // 40 customers: every 11th without a name (not read), every 7th with a name that cannot be sent; every
+  // 5th born on 7 September 1990, the others on no known date (the kind's own date column).
   std::vector<qint64> aceitos;
+  QStringList nascimentos;
   for (int i = 1; i <= 40; ++i) {
     const qint64 chave = ToChaveComLacuna(i);
     const QString nome = i % 11 == 0  ? QStringLiteral("NULL")
                          : i % 7 == 0 ? QStringLiteral("'*Cliente %1'").arg(i)
                                       : QStringLiteral("'Cliente %1'").arg(i);
-    FAmb.Executar(
-        QStringLiteral("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (%1, %2, 4)").arg(chave).arg(nome));
-    if (i % 11 != 0 && i % 7 != 0) aceitos.push_back(chave);
+    const QString nascimento = i % 5 == 0 ? QStringLiteral("'1990-09-07'") : QStringLiteral("NULL");
+    FAmb.Executar(QStringLiteral("INSERT INTO clientes (cli_001, cli_002, data_nascimento, sit_001) VALUES (%1, %2, "
+                                 "%3, 4)")
+                      .arg(chave)
+                      .arg(nome, nascimento));
+    if (i % 11 == 0 || i % 7 == 0) continue;
+    aceitos.push_back(chave);
+    nascimentos << (i % 5 == 0 ? QStringLiteral("1990-09-07") : QStringLiteral("null"));
   }
   FAmb.DoGravarConfig("QTDE_LOTE", "10");
 
@@ -217,6 +224,13 @@ TEST_P(TLotesPaginadosTeste, ClientesComChavesEsparsasSaemUmaVezCada) {
   for (int i = 1; i <= 4; ++i) status << QStringLiteral("Enviando Clientes - Lote %1 de 4 ..").arg(i);
   EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(), status);
   EXPECT_EQ(FAmb.Valor("SELECT COUNT(*) FROM clientes WHERE sincronizado = 1 AND id_online IS NOT NULL").toInt(), 32);
+  QStringList datas;
+  for (const QByteArray& corpo : FAmb.Corpos("/clientes"))
+    for (const QJsonValue& v : QJsonDocument::fromJson(corpo).object().value("registros").toArray()) {
+      const QJsonValue data = v.toObject().value("data_nascimento");
+      datas << (data.isNull() ? QStringLiteral("null") : data.toString());
+    }
+  EXPECT_EQ(datas, nascimentos);
 }
 
 TEST_P(TLotesPaginadosTeste, ProdutosComChavesEsparsasSaemUmaVezCada) {
@@ -240,8 +254,9 @@ TEST_P(TLotesPaginadosTeste, ProdutosComChavesEsparsasSaemUmaVezCada) {
   EXPECT_EQ(FAmb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NULL").toInt(), 0);
 }
 
-// SQLite and PostgreSQL write LIMIT, Firebird FIRST: each kind's own syntax is what reads the pages.
-INSTANTIATE_TEST_SUITE_P(Bancos, TLotesPaginadosTeste, testing::Values(tbSQLite, tbPostgreSQL, tbFirebird),
+// SQLite, PostgreSQL and MariaDB write LIMIT, Firebird FIRST: each kind's own syntax reads the pages, and
+// each kind's own date column holds the birth dates.
+INSTANTIATE_TEST_SUITE_P(Bancos, TLotesPaginadosTeste, testing::Values(tbSQLite, tbPostgreSQL, tbMySQL, tbFirebird),
                          [](const testing::TestParamInfo<int>& aInfo) {
                            return TBancosTeste::NomeTipo(aInfo.param).toStdString();
                          });
