@@ -11,13 +11,27 @@ const QString kInativo = QStringLiteral("INATIVO");
 constexpr int kSituacaoAtiva = 4;
 
 // A date column as "yyyy-MM-dd": a real date column of a server, or the text SQLite keeps. A blank text
-// is no date, as a null is.
+// is no date, as a null is. SQLite's text is read as a date alone: a date-time in local time would ask
+// the time zone for every row of a table of customers.
 void DoEscreverData(TEscritorJson& aEscritor, const TCampo& aCampo) {
-  if (aCampo.IsNull() || aCampo.AsString().trimmed().isEmpty()) {
+  if (aCampo.IsNull()) {
     aEscritor.Nulo();
     return;
   }
-  aEscritor.Texto(aCampo.AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
+  const QVariant valor = aCampo.Value();
+  QDate data;
+  if (valor.typeId() == QMetaType::QDate) {
+    data = valor.toDate();
+  } else if (valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray) {
+    const QString texto = valor.toString().trimmed();
+    if (texto.isEmpty()) {
+      aEscritor.Nulo();
+      return;
+    }
+    data = QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
+  }
+  if (!data.isValid()) data = aCampo.AsDateTime().date();
+  aEscritor.Texto(data.toString(QStringLiteral("yyyy-MM-dd")));
 }
 }  // namespace
 

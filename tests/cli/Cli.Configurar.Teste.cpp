@@ -84,7 +84,7 @@ TEST(CliUso, ComandosEOpcoesDesconhecidosSaoErrosDeUso) {
       {{"validar", "--manual"}, 64},
       {{"parear", "extra"}, 64},
       {{"migrar"}, 64},
-      {{"migrar", "mesas"}, 69},
+      {{"migrar", "opcionais"}, 69},
       {{"--help"}, 0},
       {{"sincronizar", "--help"}, 0},
       {{"configurar", "--help"}, 0},

@@ -40,9 +40,9 @@ TEST_F(TCliMigrarTeste, UsoIncorretoENomesIndisponiveis) {
            TCasoUso{{"migrar", "produto"}, 64, "cadastro desconhecido: produto"},
            TCasoUso{{"migrar", "--todos", "produtos"}, 64, "use --todos ou os nomes dos cadastros"},
            TCasoUso{{"migrar", "--rapido"}, 64, "opção desconhecida para migrar: --rapido"},
-           TCasoUso{{"migrar", "produtos", "clientes", "mesas"},
+           TCasoUso{{"migrar", "produtos", "opcionais", "promocoes"},
                     69,
-                    "ERRO: ainda não disponível nesta versão: clientes, mesas. Nada foi enviado."},
+                    "ERRO: ainda não disponível nesta versão: opcionais, promocoes. Nada foi enviado."},
        }) {
     SCOPED_TRACE(caso.Argumentos.join(' ').toStdString());
     const auto r = FLoja.Executar(caso.Argumentos);
@@ -99,13 +99,15 @@ TEST_F(TCliMigrarTeste, NaOrdemDaListaComOsErrosEmStderr) {
 TEST_F(TCliMigrarTeste, TodosEnviaOsDisponiveisEAvisaOsOutros) {
   const auto r = FLoja.Executar({"migrar", "--todos"});
   EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
-  EXPECT_TRUE(r.Erro.startsWith("AVISO: ainda não disponível nesta versão, não enviado: clientes, fornecedores"))
+  EXPECT_TRUE(r.Erro.startsWith("AVISO: ainda não disponível nesta versão, não enviado: opcionais, etapas-do-pedido"))
       << r.Erro.toStdString();
-  EXPECT_TRUE(r.Saida.endsWith("Enviando Tickets de Impressão ..\nFinalizado !\n")) << r.Saida.toStdString();
-  EXPECT_EQ(Envios(),
-            (QStringList{"POST /api/impressoras", "POST /api/unidades", "POST /api/categorias",
-                         "POST /api/ingredientes", "POST /api/tamanhos", "POST /api/produtos",
-                         "POST /api/ficha-tecnica", "POST /api/disponibilidade-dia", "POST /api/tickets-impressao"}));
+  EXPECT_TRUE(r.Saida.endsWith("Enviando Observações ..\nFinalizado !\n")) << r.Saida.toStdString();
+  // An empty table of customers sends nothing; any other empty table is posted once, without a body.
+  EXPECT_EQ(Envios(), (QStringList{"POST /api/fornecedores", "POST /api/usuarios", "POST /api/impressoras",
+                                   "POST /api/unidades", "POST /api/categorias", "POST /api/ingredientes",
+                                   "POST /api/tamanhos", "POST /api/produtos", "POST /api/ficha-tecnica",
+                                   "POST /api/disponibilidade-dia", "POST /api/tickets-impressao", "POST /api/mesas",
+                                   "POST /api/comandas-catraca", "POST /api/justificativas", "POST /api/observacoes"}));
 }
 
 struct TCasoInicio {
