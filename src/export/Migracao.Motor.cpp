@@ -36,7 +36,9 @@ struct TIdentificador {
 
 void TMigracaoPratix::DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs) {
   try {
-    auto sql = TSql::New(FConexao->ToTipoBanco())->Select(aRegistro.Colunas)->From(aRegistro.Tabela);
+    auto sql = TSql::New(FConexao->ToTipoBanco())
+                   ->Select(aRegistro.Colunas)
+                   ->From(aRegistro.Origem.isEmpty() ? aRegistro.Tabela : aRegistro.Origem);
     if (!aRegistro.Filtro.isEmpty()) sql->Where(aRegistro.Filtro);
     if (!aRegistro.Ordem.isEmpty()) sql->OrderAsc(aRegistro.Ordem);
     TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(nullptr, &aCDs);
