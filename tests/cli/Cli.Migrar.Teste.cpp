@@ -101,11 +101,29 @@ TEST_F(TCliMigrarTeste, TodosEnviaOsDisponiveisEAvisaOsOutros) {
   EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
   EXPECT_TRUE(r.Erro.startsWith("AVISO: ainda não disponível nesta versão, não enviado: clientes, fornecedores"))
       << r.Erro.toStdString();
-  EXPECT_TRUE(r.Saida.endsWith("Enviando Tickets de Impressão ..\nFinalizado !\n")) << r.Saida.toStdString();
-  EXPECT_EQ(Envios(),
-            (QStringList{"POST /api/impressoras", "POST /api/unidades", "POST /api/categorias",
-                         "POST /api/ingredientes", "POST /api/tamanhos", "POST /api/produtos",
-                         "POST /api/ficha-tecnica", "POST /api/disponibilidade-dia", "POST /api/tickets-impressao"}));
+  EXPECT_TRUE(r.Saida.endsWith("Enviando Condições de Pagamento ..\nFinalizado !\n")) << r.Saida.toStdString();
+  EXPECT_EQ(Envios(), (QStringList{"POST /api/impressoras",
+                                   "POST /api/unidades",
+                                   "POST /api/categorias",
+                                   "POST /api/ingredientes",
+                                   "POST /api/tamanhos",
+                                   "POST /api/produtos",
+                                   "POST /api/ficha-tecnica",
+                                   "POST /api/disponibilidade-dia",
+                                   "POST /api/tickets-impressao",
+                                   "POST /api/opcionais",
+                                   "POST /api/opcionais-categorias",
+                                   "POST /api/opcionais-ficha-tecnica",
+                                   "POST /api/etapas",
+                                   "POST /api/etapas-opcao",
+                                   "POST /api/etapas-produto",
+                                   "POST /api/promocoes",
+                                   "POST /api/promocoes-agenda",
+                                   "POST /api/promocoes-produto",
+                                   "POST /api/cupons",
+                                   "POST /api/cupons-agenda",
+                                   "POST /api/formas-pagamento",
+                                   "POST /api/condicoes-pagamento"}));
 }
 
 struct TCasoInicio {
