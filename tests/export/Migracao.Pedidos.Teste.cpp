@@ -25,35 +25,136 @@ struct TCasoPedidos {
   const char* Chave;
   int Linhas;   // rows read (and sent)
   int SemUuid;  // rows of the table left without an identifier
+  // The load, export, send and write-back tags, as the box shows them.
+  const char* Tags[4];
 };
 
 const TCasoPedidos kCasos[] = {
-    {"Opcionais", &TMigracaoPratix::DoSendOpcionais, &TMigracaoPratix::ToExportJsonOpcionais, "opcionais", "opcional",
-     "id_opcional", 2, 0},
-    {"OpcionaisCategoria", &TMigracaoPratix::DoSendOpcionaisCategoria, &TMigracaoPratix::ToExportJsonOpcionaisCategoria,
-     "opcionais-categorias", "opcional_categoria", "id", 2, 0},
-    {"OpcionaisFichaTecnica", &TMigracaoPratix::DoSendOpcionaisFichaTecnica,
-     &TMigracaoPratix::ToExportJsonOpcionaisFichaTecnica, "opcionais-ficha-tecnica", "opcionais_composicao", "id", 2,
-     0},
-    {"Etapas", &TMigracaoPratix::DoSendEtapas, &TMigracaoPratix::ToExportJsonEtapas, "etapas", "etapa", "id", 4, 0},
-    {"EtapasOpcoes", &TMigracaoPratix::DoSendEtapasOpcoes, &TMigracaoPratix::ToExportJsonEtapasOpcoes, "etapas-opcao",
-     "etapa_opcoes", "id", 2, 0},
+    {"Opcionais",
+     &TMigracaoPratix::DoSendOpcionais,
+     &TMigracaoPratix::ToExportJsonOpcionais,
+     "opcionais",
+     "opcional",
+     "id_opcional",
+     2,
+     0,
+     {"[LOAD OPCIONAIS] ", "[EXPORT JSON OPCIONAIS] ", "[SEND OPCIONAIS] ", "[SAVE UUID OPCIONAIS] "}},
+    {"OpcionaisCategoria",
+     &TMigracaoPratix::DoSendOpcionaisCategoria,
+     &TMigracaoPratix::ToExportJsonOpcionaisCategoria,
+     "opcionais-categorias",
+     "opcional_categoria",
+     "id",
+     2,
+     0,
+     {"[LOAD OPCIONAIS CATEGORIA] ", "[EXPORT JSON OPCIONAIS CATEGORIAS] ", "[SEND OPCIONAIS CATEGORIAS] ",
+      "[SAVE UUID OPCIONAIS CATEGORIAS] "}},
+    {"OpcionaisFichaTecnica",
+     &TMigracaoPratix::DoSendOpcionaisFichaTecnica,
+     &TMigracaoPratix::ToExportJsonOpcionaisFichaTecnica,
+     "opcionais-ficha-tecnica",
+     "opcionais_composicao",
+     "id",
+     2,
+     0,
+     {"[LOAD OPCIONAIS FICHA TECNICA] ", "[EXPORT JSON OPCIONAIS FICHA TÉCNICA] ", "[SEND OPCIONAIS FICHA TÉCNICA] ",
+      "[SAVE UUID OPCIONAIS FICHA TÉCNICA] "}},
+    {"Etapas",
+     &TMigracaoPratix::DoSendEtapas,
+     &TMigracaoPratix::ToExportJsonEtapas,
+     "etapas",
+     "etapa",
+     "id",
+     4,
+     0,
+     {"[LOAD ETAPAS] ", "[EXPORT JSON ETAPAS] ", "[SEND ETAPAS] ", "[SAVE UUID ETAPAS] "}},
+    {"EtapasOpcoes",
+     &TMigracaoPratix::DoSendEtapasOpcoes,
+     &TMigracaoPratix::ToExportJsonEtapasOpcoes,
+     "etapas-opcao",
+     "etapa_opcoes",
+     "id",
+     2,
+     0,
+     {"[LOAD ETAPAS OPCÕES] ", "[EXPORT JSON ETAPAS OPÇÕES] ", "[SEND ETAPAS OPÇÕES] ", "[SAVE UUID ETAPAS OPÇÃO] "}},
     // The step product whose code matches no product is neither read nor sent, and keeps no identifier.
-    {"EtapasProdutos", &TMigracaoPratix::DoSendEtapasProdutos, &TMigracaoPratix::ToExportJsonEtapasProdutos,
-     "etapas-produto", "etapa_produtos", "id", 2, 1},
-    {"Promocoes", &TMigracaoPratix::DoSendPromocoes, &TMigracaoPratix::ToExportJsonPromocoes, "promocoes", "promocao",
-     "id", 2, 0},
-    {"PromocoesAgenda", &TMigracaoPratix::DoSendPromocoesAgenda, &TMigracaoPratix::ToExportJsonPromocoesAgenda,
-     "promocoes-agenda", "promocao_agenda", "id", 2, 0},
-    {"PromocoesProdutos", &TMigracaoPratix::DoSendPromocoesProdutos, &TMigracaoPratix::ToExportJsonPromocoesProdutos,
-     "promocoes-produto", "promocao_produto", "id", 2, 0},
-    {"Cupom", &TMigracaoPratix::DoSendCupom, &TMigracaoPratix::ToExportJsonCupom, "cupons", "cupom", "id", 2, 0},
-    {"CupomAgenda", &TMigracaoPratix::DoSendCupomAgenda, &TMigracaoPratix::ToExportJsonCupomAgenda, "cupons-agenda",
-     "cupom_agenda", "id", 2, 0},
-    {"FormaPagamento", &TMigracaoPratix::DoSendFormaPagamento, &TMigracaoPratix::ToExportJsonFormaPagamento,
-     "formas-pagamento", "formapgto", "for_001", 4, 0},
-    {"CondicoesPagamento", &TMigracaoPratix::DoSendCondicoesPagamento, &TMigracaoPratix::ToExportJsonCondicoesPagamento,
-     "condicoes-pagamento", "condicaopagamento", "id_condicaopagamento", 2, 0},
+    {"EtapasProdutos",
+     &TMigracaoPratix::DoSendEtapasProdutos,
+     &TMigracaoPratix::ToExportJsonEtapasProdutos,
+     "etapas-produto",
+     "etapa_produtos",
+     "id",
+     2,
+     1,
+     {"[LOAD ETAPAS PRODUTOS] ", "[EXPORT JSON ETAPAS PRODUTOS] ", "[SEND ETAPAS PRODUTOS] ",
+      "[SAVE UUID ETAPAS PRODUTOS] "}},
+    {"Promocoes",
+     &TMigracaoPratix::DoSendPromocoes,
+     &TMigracaoPratix::ToExportJsonPromocoes,
+     "promocoes",
+     "promocao",
+     "id",
+     2,
+     0,
+     {"[LOAD PROMOÇÕES] ", "[EXPORT JSON PROMOÇÕES] ", "[SEND PROMOÇÕES] ", "[SAVE UUID PROMOÇÕES] "}},
+    {"PromocoesAgenda",
+     &TMigracaoPratix::DoSendPromocoesAgenda,
+     &TMigracaoPratix::ToExportJsonPromocoesAgenda,
+     "promocoes-agenda",
+     "promocao_agenda",
+     "id",
+     2,
+     0,
+     {"[LOAD PROMOÇÕES AGENDA] ", "[EXPORT JSON PROMOÇÕES AGENDA] ", "[SEND PROMOÇÕES AGENDA] ",
+      "[SAVE UUID PROMOÇÕES AGENDA] "}},
+    {"PromocoesProdutos",
+     &TMigracaoPratix::DoSendPromocoesProdutos,
+     &TMigracaoPratix::ToExportJsonPromocoesProdutos,
+     "promocoes-produto",
+     "promocao_produto",
+     "id",
+     2,
+     0,
+     {"[LOAD PROMOÇÕES PRODUTO] ", "[EXPORT JSON PROMOÇÕES PRODUTOS] ", "[SEND PROMOÇÕES PRODUTOS] ",
+      "[SAVE UUID PROMOÇÕES PRODUTO] "}},
+    {"Cupom",
+     &TMigracaoPratix::DoSendCupom,
+     &TMigracaoPratix::ToExportJsonCupom,
+     "cupons",
+     "cupom",
+     "id",
+     2,
+     0,
+     {"[LOAD CUPONS] ", "[EXPORT JSON CUPONS] ", "[SEND CUPONS] ", "[SAVE UUID CUPONS] "}},
+    {"CupomAgenda",
+     &TMigracaoPratix::DoSendCupomAgenda,
+     &TMigracaoPratix::ToExportJsonCupomAgenda,
+     "cupons-agenda",
+     "cupom_agenda",
+     "id",
+     2,
+     0,
+     {"[LOAD CUPONS AGENDA] ", "[EXPORT JSON CUPONS AGENDA] ", "[SEND CUPONS AGENDA] ", "[SAVE UUID CUPONS AGENDA] "}},
+    {"FormaPagamento",
+     &TMigracaoPratix::DoSendFormaPagamento,
+     &TMigracaoPratix::ToExportJsonFormaPagamento,
+     "formas-pagamento",
+     "formapgto",
+     "for_001",
+     4,
+     0,
+     {"[LOAD FORMA PAGAMENTO] ", "[EXPORT JSON FORMA PAGAMENTO] ", "[SEND FORMA PAGAMENTO] ",
+      "[SAVE UUID FORMA PAGAMENTO] "}},
+    {"CondicoesPagamento",
+     &TMigracaoPratix::DoSendCondicoesPagamento,
+     &TMigracaoPratix::ToExportJsonCondicoesPagamento,
+     "condicoes-pagamento",
+     "condicaopagamento",
+     "id_condicaopagamento",
+     2,
+     0,
+     {"[LOAD CONDIÇÕES DE PAGAMENTO] ", "[EXPORT JSON CONDIÇÃO DE PAGAMENTO] ", "[SEND CONDIÇÕES DE PAGAMENTO] ",
+      "[SAVE UUID CONDIÇÕES DE PAGAMENTO] "}},
 };
 
 class TPedidosExportacaoTeste : public testing::TestWithParam<int> {
@@ -103,6 +204,29 @@ INSTANTIATE_TEST_SUITE_P(Bancos, TPedidosExportacaoTeste, testing::ValuesIn(TBan
                          [](const testing::TestParamInfo<int>& aInfo) {
                            return TBancosTeste::NomeTipo(aInfo.param).toStdString();
                          });
+
+// Each register's four tags as its failures show them: an answer that is not JSON (send, write-back) and a
+// table that cannot be read (send, export, load).
+TEST(PedidosExportacao, TagsDasFalhas) {
+  TAmbienteExportacao amb(tbSQLite);
+  amb.DoCarregar(QStringLiteral("pedidos.sql"));
+  for (const TCasoPedidos& caso : kCasos) {
+    SCOPED_TRACE(caso.Nome);
+    const QString load = QString::fromUtf8(caso.Tags[0]);
+    const QString exportar = QString::fromUtf8(caso.Tags[1]);
+    const QString send = QString::fromUtf8(caso.Tags[2]);
+    const QString save = QString::fromUtf8(caso.Tags[3]);
+    auto exportador = amb.NovoExportador();
+
+    amb.DefinirResposta("POST", QLatin1Char('/') + QString::fromUtf8(caso.Registro), 200, "<html>ok</html>",
+                        "text/html");
+    EXPECT_EQ(((*exportador).*caso.Enviar)().Erro, send + save + "Não foi possível processar o retorno");
+
+    amb.Executar(QStringLiteral("DROP TABLE %1").arg(caso.Tabela));
+    const QString erro = ((*exportador).*caso.Enviar)().Erro;
+    EXPECT_TRUE(erro.startsWith(send + exportar + load + "Erro [EXECUTAR CONSULTA]: ")) << erro.toStdString();
+  }
+}
 
 // ---- Fiscal payment codes ---------------------------------------------------------------------------------
 
