@@ -1,5 +1,6 @@
 #include "Migracao.Corpo.h"
 
+#include <QDateTime>
 #include <charconv>
 
 #include "Util.Excecao.h"
@@ -9,6 +10,13 @@ namespace {
 const QString kAtivo = QStringLiteral("ATIVO");
 const QString kInativo = QStringLiteral("INATIVO");
 constexpr int kSituacaoAtiva = 4;
+
+// SQLite keeps dates as text; a blank one is no date, as a null is (the zero of the date-time scale).
+QDateTime ToDataHora(const TCampo& aCampo) {
+  const QVariant valor = aCampo.Value();
+  if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) return TRecordSet::DataHoraZero();
+  return aCampo.AsDateTime();
+}
 
 // A date column as "yyyy-MM-dd": a real date column of a server, or the text SQLite keeps. A blank text
 // is no date, as a null is. SQLite's text is read as a date alone: a date-time in local time would ask
@@ -174,6 +182,12 @@ void TPlanoCorpo::DoEscreverLinha(TEscritorJson& aEscritor) const {
         aEscritor.Texto(FDados.Fields(plano.Coluna).AsInteger() == ativo ? kAtivo : kInativo);
         break;
       }
+      case TValorExportacao::DataHora:
+        aEscritor.Texto(ToDataHora(FDados.Fields(plano.Coluna)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        break;
+      case TValorExportacao::Hora:
+        aEscritor.Texto(ToDataHora(FDados.Fields(plano.Coluna)).time().toString(QStringLiteral("HH:mm:ss")));
+        break;
       case TValorExportacao::Regra:
         break;
       case TValorExportacao::SemSinais:

@@ -34,6 +34,11 @@ struct TIdentificador {
   std::vector<QVariant> Retorno;  // the values of the register's Retorno columns, in order
 };
 
+// What a register's rows are read from: its table, or the join it names.
+const QString& ToOrigem(const TRegistroExportacao& aRegistro) {
+  return aRegistro.Origem.isEmpty() ? aRegistro.Tabela : aRegistro.Origem;
+}
+
 // The envelope {"registros":[...]} around the objects that aConteudo writes.
 template <typename TConteudo>
 QString ToCorpo(TConteudo aConteudo) {
@@ -86,7 +91,7 @@ class TPaginasRegistro {
   // The rows the register's filter selects now.
   int ToContar() {
     try {
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(QStringLiteral("COUNT(*)"))->From(FRegistro.Tabela);
+      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(QStringLiteral("COUNT(*)"))->From(ToOrigem(FRegistro));
       sql->Where(FRegistro.Filtro);
       return TFactoryDataset::New(FConexao)->ToSelectInteger(nullptr, sql->SQL());
     } catch (const std::exception& e) {
@@ -106,7 +111,7 @@ class TPaginasRegistro {
         condicao += FRegistro.Ordem + QStringLiteral(" > :ultimo");
         parametros.AddInteger(QStringLiteral("ultimo"), FUltima);
       }
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(FRegistro.Colunas)->From(FRegistro.Tabela);
+      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(FRegistro.Colunas)->From(ToOrigem(FRegistro));
       sql->Where(condicao)->OrderAsc(FRegistro.Ordem)->Limit(aLinhas);
       TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(FLida ? &parametros : nullptr, &aPagina);
       FFim = aPagina.RecordCount() < aLinhas;
@@ -158,7 +163,7 @@ QString ToCorpoLote(const TMigracaoPratix& aExportador, const TRegistroExportaca
 
 void TMigracaoPratix::DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs) {
   try {
-    auto sql = TSql::New(FConexao->ToTipoBanco())->Select(aRegistro.Colunas)->From(aRegistro.Tabela);
+    auto sql = TSql::New(FConexao->ToTipoBanco())->Select(aRegistro.Colunas)->From(ToOrigem(aRegistro));
     if (!aRegistro.Filtro.isEmpty()) sql->Where(aRegistro.Filtro);
     if (!aRegistro.Ordem.isEmpty()) sql->OrderAsc(aRegistro.Ordem);
     TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(nullptr, &aCDs);

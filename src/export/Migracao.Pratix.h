@@ -2,18 +2,20 @@
 // TMigracaoPratix sends the store's registers to the platform: for each register it reads the local table
 // into a record set, writes the rows as one JSON body (products and customers in lots of QTDE_LOTE rows,
 // read from the table lot by lot), posts it with "X-Carga: COMPLETA" and writes the "uuid" that the answer
-// confirms for each row into the row whose key is the answer's "id_local". The migration (TMigracao) creates one per
-// send on its thread, calls the send operations of the ticked registers in its fixed order and frees it.
+// confirms for each row into the row whose key is the answer's "id_local". The migration (TMigracao)
+// creates one per send on its thread, calls the send operations of the ticked registers in its fixed order
+// and frees it.
 //
 // Each register is a description (Migracao.Registro.h) run by the engine (Migracao.Motor.cpp); the four
 // operations of each register are one-line entry points defined next to their descriptions
-// (Migracao.Catalogo.cpp, Migracao.Pessoas.cpp).
+// (Migracao.Catalogo.cpp, Migracao.Pedidos.cpp, Migracao.Pessoas.cpp).
 // A DoSendX never lets an ordinary error escape: it shows the error box (the send tag and the reason)
 // and returns what it did; a cancelled send returns with Cancelado set and shows nothing.
 #include <QString>
 #include <exception>
 #include <memory>
 
+#include "Migracao.CodigoFiscal.h"
 #include "Plataforma.Resultado.h"
 
 class iConexao;
@@ -96,6 +98,67 @@ class TMigracaoPratix {
   int DoGravaGUIDDisponibilidadeDia(const QString& aJson);
   int DoGravaGUIDTicket(const QString& aJson);
   int DoGravaGUIDImpressoras(const QString& aJson);
+
+  // Ordering setup (Migracao.Pedidos.cpp): options with their categories and recipes, order steps with
+  // their choices and products, promotions with their schedule and products, coupons with their
+  // schedule, payment methods and payment terms.
+  void DoLoadOpcionais(TRecordSet& aCDs);
+  void DoLoadOpcionaisCategoria(TRecordSet& aCDs);
+  void DoLoadOpcionaisFichaTecnica(TRecordSet& aCDs);
+  void DoLoadEtapas(TRecordSet& aCDs);
+  void DoLoadEtapasOpcoes(TRecordSet& aCDs);
+  void DoLoadEtapasProdutos(TRecordSet& aCDs);
+  void DoLoadPromocoes(TRecordSet& aCDs);
+  void DoLoadPromocoesAgenda(TRecordSet& aCDs);
+  void DoLoadPromocoesProdutos(TRecordSet& aCDs);
+  void DoLoadCupom(TRecordSet& aCDs);
+  void DoLoadCupomAgenda(TRecordSet& aCDs);
+  void DoLoadFormaPagamento(TRecordSet& aCDs);
+  void DoLoadCondicoesPagamento(TRecordSet& aCDs);
+  QString ToExportJsonOpcionais();
+  QString ToExportJsonOpcionaisCategoria();
+  QString ToExportJsonOpcionaisFichaTecnica();
+  QString ToExportJsonEtapas();
+  QString ToExportJsonEtapasOpcoes();
+  QString ToExportJsonEtapasProdutos();
+  QString ToExportJsonPromocoes();
+  QString ToExportJsonPromocoesAgenda();
+  QString ToExportJsonPromocoesProdutos();
+  QString ToExportJsonCupom();
+  QString ToExportJsonCupomAgenda();
+  QString ToExportJsonFormaPagamento();
+  QString ToExportJsonCondicoesPagamento();
+  TResultadoRegistro DoSendOpcionais();
+  TResultadoRegistro DoSendOpcionaisCategoria();
+  TResultadoRegistro DoSendOpcionaisFichaTecnica();
+  TResultadoRegistro DoSendEtapas();
+  TResultadoRegistro DoSendEtapasOpcoes();
+  TResultadoRegistro DoSendEtapasProdutos();
+  TResultadoRegistro DoSendPromocoes();
+  TResultadoRegistro DoSendPromocoesAgenda();
+  TResultadoRegistro DoSendPromocoesProdutos();
+  TResultadoRegistro DoSendCupom();
+  TResultadoRegistro DoSendCupomAgenda();
+  TResultadoRegistro DoSendFormaPagamento();
+  TResultadoRegistro DoSendCondicoesPagamento();
+  int DoGravaGUIDOpcionais(const QString& aJson);
+  int DoGravaGUIDOpcionaisCategoria(const QString& aJson);
+  int DoGravaGUIDOpcionaisFichaTecnica(const QString& aJson);
+  int DoGravaGUIDEtapas(const QString& aJson);
+  int DoGravaGUIDEtapasOpcoes(const QString& aJson);
+  int DoGravaGUIDEtapasProdutos(const QString& aJson);
+  int DoGravaGUIDPromocoes(const QString& aJson);
+  int DoGravaGUIDPromocoesAgenda(const QString& aJson);
+  int DoGravaGUIDPromocoesProdutos(const QString& aJson);
+  int DoGravaGUIDCupom(const QString& aJson);
+  int DoGravaGUIDCupomAgenda(const QString& aJson);
+  int DoGravaGUIDFormaPagamento(const QString& aJson);
+  int DoGravaGUIDCondicoesPagamento(const QString& aJson);
+
+  // The store's payment-kind index (0 to 15) as the fiscal payment method; any other index is
+  // mpOutros. The fiscal payment method as its two-digit code ("01", ..., "99").
+  static TpcnCodigoMP ToEnumFormaPagamento(int aIndice);
+  static QString ToCodigoFiscal(TpcnCodigoMP aFormaPagamento);
 
   // Auxiliary registers and people (Migracao.Pessoas.cpp): tables, turnstile tabs, justification types,
   // item notes, customers (in lots; rows with an unusable name skipped and logged in

@@ -22,6 +22,8 @@ enum class TValorExportacao {
   Vazio,       // the JSON string ""
   Nulo,        // JSON null
   Situacao,    // "ATIVO" when the column read as an integer equals Valor (default 4), otherwise "INATIVO"
+  DataHora,    // the column read as a date and time, "yyyy-MM-dd hh:mm:ss" (null: 1899-12-30 00:00:00)
+  Hora,        // the column read as a date and time, its time only, "hh:mm:ss" (null: 00:00:00)
   Regra,       // the key's own rule (TChaveExportacao::Regra)
   SemSinais,   // the column's text through TUtilSystem::ToClearString (documents, postcodes, phones)
   Data,        // null for a null or blank column, otherwise the column read as a date, "yyyy-MM-dd"
@@ -72,6 +74,7 @@ using TCorpoRegistro = void (*)(const TRegistroExportacao& aRegistro, TRecordSet
 struct TRegistroExportacao {
   QString Sufixo = {};                    // e.g. "Unidades": DoSendUnidades, ...
   QString Tabela = {};                    // the table read and written back
+  QString Origem = {};                    // FROM clause when the rows are read from more than Tabela (a join)
   QString Colunas = QStringLiteral("*");  // selected columns
   QString Filtro = {};                    // WHERE condition (none when empty)
   QString Ordem = {};                     // ORDER BY column, ascending (none when empty); lots: the integer key

@@ -84,7 +84,6 @@ TEST(CliUso, ComandosEOpcoesDesconhecidosSaoErrosDeUso) {
       {{"validar", "--manual"}, 64},
       {{"parear", "extra"}, 64},
       {{"migrar"}, 64},
-      {{"migrar", "opcionais"}, 69},
       {{"--help"}, 0},
       {{"sincronizar", "--help"}, 0},
       {{"configurar", "--help"}, 0},

@@ -34,15 +34,12 @@ struct TCasoUso {
   const char* Erro;  // a piece of stderr
 };
 
-TEST_F(TCliMigrarTeste, UsoIncorretoENomesIndisponiveis) {
+TEST_F(TCliMigrarTeste, UsoIncorreto) {
   for (const TCasoUso& caso : {
            TCasoUso{{"migrar"}, 64, "informe os cadastros a enviar ou --todos"},
            TCasoUso{{"migrar", "produto"}, 64, "cadastro desconhecido: produto"},
            TCasoUso{{"migrar", "--todos", "produtos"}, 64, "use --todos ou os nomes dos cadastros"},
            TCasoUso{{"migrar", "--rapido"}, 64, "opção desconhecida para migrar: --rapido"},
-           TCasoUso{{"migrar", "produtos", "opcionais", "promocoes"},
-                    69,
-                    "ERRO: ainda não disponível nesta versão: opcionais, promocoes. Nada foi enviado."},
        }) {
     SCOPED_TRACE(caso.Argumentos.join(' ').toStdString());
     const auto r = FLoja.Executar(caso.Argumentos);
@@ -96,18 +93,41 @@ TEST_F(TCliMigrarTeste, NaOrdemDaListaComOsErrosEmStderr) {
   EXPECT_TRUE(FLoja.ValorSql("SELECT uuid FROM unidades WHERE uni_001 = 1").isNull());
 }
 
-TEST_F(TCliMigrarTeste, TodosEnviaOsDisponiveisEAvisaOsOutros) {
+TEST_F(TCliMigrarTeste, TodosEnviaCadaCadastroNaOrdemDaLista) {
   const auto r = FLoja.Executar({"migrar", "--todos"});
   EXPECT_EQ(r.Codigo, 0) << r.Erro.toStdString();
-  EXPECT_TRUE(r.Erro.startsWith("AVISO: ainda não disponível nesta versão, não enviado: opcionais, etapas-do-pedido"))
-      << r.Erro.toStdString();
+  // Every register is sent by this version: nothing to warn about.
+  EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
   EXPECT_TRUE(r.Saida.endsWith("Enviando Observações ..\nFinalizado !\n")) << r.Saida.toStdString();
   // An empty table of customers sends nothing; any other empty table is posted once, without a body.
-  EXPECT_EQ(Envios(), (QStringList{"POST /api/fornecedores", "POST /api/usuarios", "POST /api/impressoras",
-                                   "POST /api/unidades", "POST /api/categorias", "POST /api/ingredientes",
-                                   "POST /api/tamanhos", "POST /api/produtos", "POST /api/ficha-tecnica",
-                                   "POST /api/disponibilidade-dia", "POST /api/tickets-impressao", "POST /api/mesas",
-                                   "POST /api/comandas-catraca", "POST /api/justificativas", "POST /api/observacoes"}));
+  EXPECT_EQ(Envios(), (QStringList{"POST /api/fornecedores",
+                                   "POST /api/usuarios",
+                                   "POST /api/impressoras",
+                                   "POST /api/unidades",
+                                   "POST /api/categorias",
+                                   "POST /api/ingredientes",
+                                   "POST /api/tamanhos",
+                                   "POST /api/produtos",
+                                   "POST /api/ficha-tecnica",
+                                   "POST /api/disponibilidade-dia",
+                                   "POST /api/tickets-impressao",
+                                   "POST /api/opcionais",
+                                   "POST /api/opcionais-categorias",
+                                   "POST /api/opcionais-ficha-tecnica",
+                                   "POST /api/etapas",
+                                   "POST /api/etapas-opcao",
+                                   "POST /api/etapas-produto",
+                                   "POST /api/promocoes",
+                                   "POST /api/promocoes-agenda",
+                                   "POST /api/promocoes-produto",
+                                   "POST /api/cupons",
+                                   "POST /api/cupons-agenda",
+                                   "POST /api/formas-pagamento",
+                                   "POST /api/condicoes-pagamento",
+                                   "POST /api/mesas",
+                                   "POST /api/comandas-catraca",
+                                   "POST /api/justificativas",
+                                   "POST /api/observacoes"}));
 }
 
 struct TCasoInicio {

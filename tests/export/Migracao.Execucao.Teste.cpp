@@ -94,6 +94,30 @@ TEST_F(TMigracaoTeste, PessoasECadastrosAuxiliaresNaOrdemFixa) {
   EXPECT_EQ(r.Passos[0].Resultado.Gravados, 5);
 }
 
+TEST_F(TMigracaoTeste, ConfiguracaoDePedidosEmGruposNaOrdemFixa) {
+  FAmb.DoCarregar(QStringLiteral("pedidos.sql"));
+  for (TEntradaMigracao entrada :
+       {Opcionais, EtapasPedido, Promocoes, CuponsDesconto, FormasPagamento, CondicoesPagamento})
+    EXPECT_TRUE(TMigracao::Item(entrada).Disponivel) << static_cast<int>(entrada);
+
+  const TResultadoMigracao r =
+      Executar({CondicoesPagamento, CuponsDesconto, FormasPagamento, Promocoes, EtapasPedido, Opcionais});
+
+  EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
+  EXPECT_FALSE(r.IsErroMostrado()) << Erros().join('\n').toStdString();
+  EXPECT_EQ(
+      FAmb.FrontEnd().StatusLinhas(),
+      (QStringList{"Enviando Opcionais ..", "Enviando Opcionais x Categorias ..", "Enviando Opcionais Ficha Técnica ..",
+                   "Enviando Etapas do Pedido ..", "Enviando Etapas Opções ..", "Enviando Etapas Produtos ..",
+                   "Enviando Promoções ..", "Enviando Promoções Agenda ..", "Enviando Promoções Produtos ..",
+                   "Enviando Cupons de Desconto ..", "Enviando Cupons Agenda ..", "Enviando Formas de Pagamento ..",
+                   "Enviando Condições de Pagamento ..", "Finalizado !"}));
+  EXPECT_EQ(Envios(), (QStringList{"/api/opcionais", "/api/opcionais-categorias", "/api/opcionais-ficha-tecnica",
+                                   "/api/etapas", "/api/etapas-opcao", "/api/etapas-produto", "/api/promocoes",
+                                   "/api/promocoes-agenda", "/api/promocoes-produto", "/api/cupons",
+                                   "/api/cupons-agenda", "/api/formas-pagamento", "/api/condicoes-pagamento"}));
+}
+
 TEST_F(TMigracaoTeste, NadaMarcadoSoFinaliza) {
   const TResultadoMigracao r = Executar({});
   EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
