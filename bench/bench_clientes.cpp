@@ -4,7 +4,9 @@
 // the customers' data in the same store (sqlite3's dbstat). Each size is migrated by a child process of
 // its own, so the two peaks are separate and hold nothing but the migration. The goal: a peak of at most
 // three times the table's data, and no growth from one size to the other (the exporter holds one lot,
-// never the table). Beside the send's time, `sqlite3 -json` dumping the same rows.
+// never the table). Beside the send's time, `sqlite3 -json` dumping the same rows; beside the peak, a third
+// child reading the whole table at once and writing every lot's body from it (no network), as the
+// exporter did before it read lot by lot.
 //
 //   build/bench/bench_clientes [linhas...]      (50000 100000 by default)
 //
@@ -18,8 +20,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Plataforma.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Tipos.h"
+#include "Dataset.RecordSet.h"
 #include "Migracao.Pratix.h"
 #include "Teste.Ambiente.h"
 #include "Teste.CriarBanco.h"
@@ -31,8 +35,6 @@
 
 namespace {
 
-const QString kCnpj = QStringLiteral("12345678000199");
-const QString kHash = QStringLiteral("HASHBENCH123");
 constexpr int kLote = 500;
 
 // Every column of the customers' body filled as a store fills it: names, documents and phones with their
@@ -124,43 +126,42 @@ long MemoriaKb(const char* aCampo) {
 }
 
 // The child: migrates the customers of aBanco at lots of 500 against a simulator of its own and prints
-// "MEDIDA|seconds|peak kB|resident kB before the send|identifiers written".
-int DoMigrar(const QString& aBanco) {
+// "MEDIDA|seconds|peak kB|resident kB before the send|identifiers written". With aTabelaInteira it does
+// what the exporter did before it read lot by lot, without the network: the whole table into one record
+// set, then every lot's body from it.
+int DoMigrar(const QString& aBanco, bool aTabelaInteira) {
   TAmbienteTeste ambiente;
-  const QString fixtures = ambiente.Caminho("fixtures");
-  QDir().mkpath(fixtures);
-  QFile plataforma(fixtures + "/plataforma.json");
-  plataforma.open(QIODevice::WriteOnly);
-  plataforma.write(R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench"}],"dispositivos":[]})");
-  plataforma.close();
-  TSimuladorPlataforma sim(fixtures);
-  sim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
-  TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", "L");
-  TUtilIni::doGravaString("ZELPO_ONLINE", "URL_LOCAL", sim.UrlApi());
-  TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
-  TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
+  TPlataformaBench plataforma(ambiente, aBanco);
   TUtilIni::doGravaString("ZELPO_ONLINE", "QTDE_LOTE", QString::number(kLote));
-  TUtilIni::doGravaString("CONEXAO", "TIPO_BANCO", "2");
-  TUtilIni::doGravaString("CONEXAO", "TIPO_ENGINE", "0");
-  TUtilIni::doGravaString("CONEXAO", "BANCO", aBanco);
-  auto exportador = TMigracaoPratix::New(TFactoryConexao::New(), kCnpj);
+  auto exportador = TMigracaoPratix::New(TFactoryConexao::New(), TPlataformaBench::Cnpj);
   const long antes = MemoriaKb("VmRSS:");
   QElapsedTimer t;
   t.start();
-  const TResultadoRegistro r = exportador->DoSendClientes();
+  int gravados = 0;
+  if (aTabelaInteira) {
+    TRecordSet clientes;
+    exportador->DoLoadClientes(clientes);
+    clientes.First();
+    while (!clientes.Eof()) exportador->ToExportJsonClientes(clientes);
+    gravados = clientes.RecordCount();
+  } else {
+    const TResultadoRegistro r = exportador->DoSendClientes();
+    if (r.IsFalha()) throw EZelpo(QStringLiteral("envio falhou: ") + r.Erro);
+    gravados = r.Gravados;
+  }
   const double segundos = t.nsecsElapsed() / 1e9;
-  if (r.IsFalha()) throw EZelpo(QStringLiteral("envio falhou: ") + r.Erro);
-  std::printf("MEDIDA|%.3f|%ld|%ld|%d\n", segundos, MemoriaKb("VmHWM:"), antes, r.Gravados);
+  std::printf("MEDIDA|%.3f|%ld|%ld|%d\n", segundos, MemoriaKb("VmHWM:"), antes, gravados);
   return 0;
 }
 
 struct TMedida {
   int Linhas = 0;
-  double Dados = 0;     // MB of the customers' table and its index in the file
-  double Segundos = 0;  // the whole send
-  double Dump = 0;      // sqlite3 -json of the same rows
-  double Pico = 0;      // MB, the child's VmHWM
-  double Inicial = 0;   // MB resident before the send
+  double Dados = 0;       // MB of the customers' table and its index in the file
+  double Segundos = 0;    // the whole send
+  double Dump = 0;        // sqlite3 -json of the same rows
+  double Pico = 0;        // MB, the child's VmHWM
+  double PicoTabela = 0;  // MB, the child's VmHWM reading the whole table at once
+  double Inicial = 0;     // MB resident before the send
   int Gravados = 0;
 };
 
@@ -186,12 +187,17 @@ TMedida DoMedir(const QString& aPrograma, TAmbienteTeste& aAmbiente, int aLinhas
   if (!ok) m.Dados = QFileInfo(banco).size() / 1048576.0;  // a sqlite3 without dbstat: the whole file
   Executar("sqlite3", {"-json", banco, "SELECT * FROM clientes ORDER BY cli_001"}, {}, &m.Dump);
 
-  const QStringList medida = Executar(aPrograma, {"--migrar", banco}).trimmed().split('\n').last().split('|');
-  if (medida.size() != 5 || medida[0] != QLatin1String("MEDIDA")) throw EZelpo("filho: " + medida.join('|'));
+  const auto filho = [&](const QString& aModo) {
+    const QStringList medida = Executar(aPrograma, {aModo, banco}).trimmed().split('\n').last().split('|');
+    if (medida.size() != 5 || medida[0] != QLatin1String("MEDIDA")) throw EZelpo("filho: " + medida.join('|'));
+    return medida;
+  };
+  const QStringList medida = filho(QStringLiteral("--migrar"));
   m.Segundos = medida[1].toDouble();
   m.Pico = medida[2].toDouble() / 1024.0;
   m.Inicial = medida[3].toDouble() / 1024.0;
   m.Gravados = medida[4].toInt();
+  m.PicoTabela = filho(QStringLiteral("--tabela-inteira"))[2].toDouble() / 1024.0;
   if (m.Gravados != aLinhas)
     throw EZelpo(QStringLiteral("%1 identificadores gravados de %2").arg(m.Gravados).arg(aLinhas));
   QFile::remove(banco);
@@ -204,7 +210,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList argumentos = app.arguments().mid(1);
   try {
-    if (argumentos.value(0) == QLatin1String("--migrar")) return DoMigrar(argumentos.value(1));
+    if (argumentos.value(0) == QLatin1String("--migrar")) return DoMigrar(argumentos.value(1), false);
+    if (argumentos.value(0) == QLatin1String("--tabela-inteira")) return DoMigrar(argumentos.value(1), true);
 
     std::vector<int> tamanhos;
     for (const QString& a : argumentos) tamanhos.push_back(a.toInt());
@@ -224,6 +231,10 @@ int main(int argc, char** argv) {
                 QStringLiteral("%1 s (sqlite3 -json dump)").arg(m.Dump, 0, 'f', 2), m.Segundos / m.Dump, "-");
       Resultado(prefixo + "peak memory", QStringLiteral("%1 MB").arg(m.Pico, 0, 'f', 1),
                 QStringLiteral("%1 MB (table data)").arg(m.Dados, 0, 'f', 1), m.Pico / m.Dados, "<= 3x");
+      Resultado(prefixo + "peak memory against the whole table read at once (bodies only, no network)",
+                QStringLiteral("%1 MB").arg(m.Pico, 0, 'f', 1),
+                QStringLiteral("%1 MB (whole table in a record set)").arg(m.PicoTabela, 0, 'f', 1),
+                m.Pico / m.PicoTabela, "-");
       std::fflush(stdout);
     }
     if (medidas.size() >= 2) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Plataforma.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
@@ -33,9 +34,6 @@
 #include "Util.System.h"
 
 namespace {
-
-const QString kCnpj = QStringLiteral("12345678000199");
-const QString kHash = QStringLiteral("HASHBENCH123");
 
 // Every column the products' body reads, filled as a store fills it (texts of a few dozen characters,
 // prices with cents, flags, fiscal codes), without pictures.
@@ -55,20 +53,49 @@ QByteArray ToSqlProdutos(int aLinhas) {
   for (int i = 1; i <= aLinhas; ++i) {
     const double preco = (i % 10000) / 4.0 + 0.25;
     QStringList v;
-    v << QString::number(i) << QStringLiteral("'%1'").arg(100000 + i)
-      << QStringLiteral("'%1'").arg(7891000000000LL + i) << QString::number(i % 40 + 1)
-      << QStringLiteral("'Produto %1 de teste com \"aspas\" e descrição média'").arg(i) << "1"
-      << "1" << "1" << QString::number(i % 2) << "0" << "0" << "0" << "1"
-      << QString::number(i % 500) << QString::number(preco / 3, 'f', 2) << QString::number(preco / 2, 'f', 2)
+    v << QString::number(i) << QStringLiteral("'%1'").arg(100000 + i) << QStringLiteral("'%1'").arg(7891000000000LL + i)
+      << QString::number(i % 40 + 1) << QStringLiteral("'Produto %1 de teste com \"aspas\" e descrição média'").arg(i)
+      << "1"
+      << "1"
+      << "1" << QString::number(i % 2) << "0"
+      << "0"
+      << "0"
+      << "1" << QString::number(i % 500) << QString::number(preco / 3, 'f', 2) << QString::number(preco / 2, 'f', 2)
       << "185.7" << QString::number(preco, 'f', 2) << QString::number(preco + 3, 'f', 2)
       << QString::number(preco, 'f', 2) << QString::number(i % 2);
     for (int t = 0; t < 5; ++t) v << QString::number(preco * (0.6 + t * 0.2), 'f', 2);
     for (int t = 0; t < 4; ++t) v << QString::number(preco * (0.7 + t * 0.3) + 3, 'f', 2);
-    v << "'G'" << "'19059090'" << "'1700100'" << "0" << "'5102'" << QString::number(i % 3 == 0 ? 60 : 0) << "102"
-      << "'500'" << "49" << "49" << "18" << "3" << "0.65" << "NULL" << "NULL" << "0" << "0" << "0" << "0" << "1"
-      << "1" << "1" << "1" << "0" << "1" << "'Molho de tomate, mussarela e orégano'"
-      << "'Abrir o disco, rechear e assar por 8 minutos.'" << "0" << "1" << "1" << "NULL" << "0" << "25"
-      << QString::number(i % 7 == 0) << "0" << (i % 3 == 0 ? "'T'" : "'P'") << "4";
+    v << "'G'"
+      << "'19059090'"
+      << "'1700100'"
+      << "0"
+      << "'5102'" << QString::number(i % 3 == 0 ? 60 : 0) << "102"
+      << "'500'"
+      << "49"
+      << "49"
+      << "18"
+      << "3"
+      << "0.65"
+      << "NULL"
+      << "NULL"
+      << "0"
+      << "0"
+      << "0"
+      << "0"
+      << "1"
+      << "1"
+      << "1"
+      << "1"
+      << "0"
+      << "1"
+      << "'Molho de tomate, mussarela e orégano'"
+      << "'Abrir o disco, rechear e assar por 8 minutos.'"
+      << "0"
+      << "1"
+      << "1"
+      << "NULL"
+      << "0"
+      << "25" << QString::number(i % 7 == 0) << "0" << (i % 3 == 0 ? "'T'" : "'P'") << "4";
     sql += (inicio + v.join(QStringLiteral(", ")) + QStringLiteral(");\n")).toUtf8();
   }
   sql += "COMMIT;\n";
@@ -156,13 +183,6 @@ int main(int argc, char** argv) {
   const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   try {
     TAmbienteTeste ambiente;
-    const QString fixtures = ambiente.Caminho("fixtures");
-    QDir().mkpath(fixtures);
-    QFile plataforma(fixtures + "/plataforma.json");
-    plataforma.open(QIODevice::WriteOnly);
-    plataforma.write(R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench"}],"dispositivos":[]})");
-    plataforma.close();
-
     const QString banco = ambiente.Caminho("loja.db");
     TCriarBancoTeste::DoCriarLoja(tbSQLite, banco);
     const QString carga = ambiente.Caminho("carga.sql");
@@ -171,14 +191,7 @@ int main(int argc, char** argv) {
     arquivo.close();
     Executar("sqlite3", {"-bail", banco}, carga);
 
-    TSimuladorPlataforma sim(fixtures);
-    TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", "L");
-    TUtilIni::doGravaString("ZELPO_ONLINE", "URL_LOCAL", sim.UrlApi());
-    TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
-    TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
-    TUtilIni::doGravaString("CONEXAO", "TIPO_BANCO", "2");
-    TUtilIni::doGravaString("CONEXAO", "TIPO_ENGINE", "0");
-    TUtilIni::doGravaString("CONEXAO", "BANCO", banco);
+    TPlataformaBench plataforma(ambiente, banco);
     auto conexao = TFactoryConexao::New();
     std::printf("bench_export: %d produtos em SQLite (%.1f MB)\n", linhas, QFileInfo(banco).size() / 1048576.0);
 
@@ -188,7 +201,7 @@ int main(int argc, char** argv) {
       std::vector<double> corpos, leituras, escritas, dumps, envios;
       qint64 bytes = 0;
       for (int i = 0; i < repeticoes; ++i) {
-        auto exportador = TMigracaoPratix::New(conexao, kCnpj);
+        auto exportador = TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj);
         const TCorpos c = DoMontarCorpos(*exportador);
         corpos.push_back(c.Total());
         leituras.push_back(c.Leitura);
@@ -196,8 +209,7 @@ int main(int argc, char** argv) {
         bytes = c.Bytes;
         dumps.push_back(Executar("sqlite3", {"-json", banco, consulta}));
 
-        sim.Reset();
-        sim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
+        plataforma.DoReiniciar();
         QElapsedTimer t;
         t.start();
         const TResultadoRegistro r = exportador->DoSendProdutos();
@@ -205,19 +217,20 @@ int main(int argc, char** argv) {
         if (r.IsFalha() || r.Gravados != linhas)
           throw EZelpo(QStringLiteral("envio incompleto (%1 gravados): %2").arg(r.Gravados).arg(r.Erro));
       }
-      sim.Reset();
-      sim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
-      const TFases fases = DoMedirFases(*TMigracaoPratix::New(conexao, kCnpj));
+      plataforma.DoReiniciar();
+      const TFases fases = DoMedirFases(*TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj));
       const double corpo = Mediana(corpos), dump = Mediana(dumps), envio = Mediana(envios);
-      std::printf("lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
-                  "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
-                  lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
-                  Mediana(escritas) / dump);
+      std::printf(
+          "lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
+          "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
+          lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
+          Mediana(escritas) / dump);
       std::printf("lotes de %3d: migração inteira %.2f s, %.0f linhas/s (%d requisições), pico do processo %ld MB\n",
                   lote, envio, linhas / envio, (linhas + lote - 1) / lote, PicoMemoriaKb() / 1024);
-      std::printf("lotes de %3d: fases (uma vez): corpos %.2f s, requisições com o bloco de log %.2f s, gravação dos "
-                  "uuids %.2f s\n",
-                  lote, fases.Corpos, fases.Envio, fases.Gravacao);
+      std::printf(
+          "lotes de %3d: fases (uma vez): corpos %.2f s, requisições com o bloco de log %.2f s, gravação dos "
+          "uuids %.2f s\n",
+          lote, fases.Corpos, fases.Envio, fases.Gravacao);
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include "Util.FrontEnd.h"
@@ -70,6 +71,25 @@ QByteArray TAmbienteExportacao::Esperado(const QString& aArquivo) {
   QByteArray corpo = ToConteudo(ToFixture(QStringLiteral("esperado/") + aArquivo));
   corpo.replace('\n', QByteArray());
   return corpo;
+}
+
+void TAmbienteExportacao::DoConferirEnvio(const QString& aRegistro, const TResultadoRegistro& aResultado,
+                                          const QString& aTabela, const QString& aChave, int aLinhas, int aSemUuid) {
+  EXPECT_TRUE(aResultado.Erro.isEmpty()) << aResultado.Erro.toStdString();
+  EXPECT_TRUE(FFrontEnd->Caixas().empty());
+  EXPECT_EQ(aResultado.Lidos, aLinhas);
+  EXPECT_EQ(aResultado.Gravados, aLinhas);
+  EXPECT_EQ(Corpos(QLatin1Char('/') + aRegistro), QList<QByteArray>{Esperado(aRegistro + QStringLiteral(".json"))});
+  const QJsonArray enviados = Sim().Enviados(aRegistro);
+  EXPECT_EQ(enviados.size(), aLinhas);
+  for (const QJsonValue& v : enviados) {
+    const QJsonObject enviado = v.toObject();
+    const QString idLocal = enviado.value("id_local").toString();
+    const QString uuid =
+        Valor(QStringLiteral("SELECT uuid FROM %1 WHERE %2 = %3").arg(aTabela, aChave, idLocal)).toString();
+    EXPECT_EQ(uuid, enviado.value("uuid").toString()) << idLocal.toStdString();
+  }
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(aTabela)).toInt(), aSemUuid);
 }
 
 QString TAmbienteExportacao::LogExportacao() {

@@ -30,6 +30,12 @@ class TAmbienteExportacao : public TLojaSimulada {
   // The expected body of a file under tests/export/fixtures/esperado, written by hand one member per line:
   // the line breaks are not part of the body (a compact body has none).
   static QByteArray Esperado(const QString& aArquivo);
+  // A register's send checked against its expected file <aRegistro>.json: no error and no box, aLinhas rows
+  // read and identifiers written, exactly one POST to /<aRegistro> with the expected body, each uuid the
+  // platform issued in the row of aTabela whose aChave is the element's "id_local", and aSemUuid rows of
+  // aTabela left without a uuid.
+  void DoConferirEnvio(const QString& aRegistro, const TResultadoRegistro& aResultado, const QString& aTabela,
+                       const QString& aChave, int aLinhas, int aSemUuid);
   // The hour's request-log file of the exporter, as text.
   static QString LogExportacao();
 

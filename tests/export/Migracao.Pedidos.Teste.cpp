@@ -177,24 +177,7 @@ TEST_P(TPedidosExportacaoTeste, CorposExatosEIdentificadoresGravados) {
 
     // The send posts exactly that body and writes each confirmed identifier into its row.
     const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
-    EXPECT_TRUE(resultado.Erro.isEmpty()) << resultado.Erro.toStdString();
-    EXPECT_TRUE(FAmb.FrontEnd().Caixas().empty());
-    EXPECT_EQ(resultado.Lidos, caso.Linhas);
-    EXPECT_EQ(FAmb.Corpos(QLatin1Char('/') + registro), QList<QByteArray>{esperado});
-
-    const QJsonArray enviados = FAmb.Sim().Enviados(registro);
-    ASSERT_EQ(enviados.size(), caso.Linhas);
-    for (const QJsonValue& v : enviados) {
-      const QJsonObject enviado = v.toObject();
-      const QString idLocal = enviado.value("id_local").toString();
-      const QString uuid =
-          FAmb.Valor(QStringLiteral("SELECT uuid FROM %1 WHERE %2 = %3").arg(caso.Tabela, caso.Chave, idLocal))
-              .toString();
-      EXPECT_EQ(uuid, enviado.value("uuid").toString()) << idLocal.toStdString();
-    }
-    EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(caso.Tabela)).toInt(),
-              caso.SemUuid);
-    EXPECT_EQ(resultado.Gravados, caso.Linhas);
+    FAmb.DoConferirEnvio(registro, resultado, caso.Tabela, caso.Chave, caso.Linhas, caso.SemUuid);
   }
   // The step product left out is the one whose code matches no product.
   EXPECT_TRUE(FAmb.Valor("SELECT uuid FROM etapa_produtos WHERE id = 2").isNull());

@@ -75,32 +75,19 @@ TEST_P(TPessoasExportacaoTeste, CorpoExatoEIdentificadoresGravados) {
   }
   EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
 
-  // The send posts exactly that body and writes each confirmed identifier into its row.
+  // The send posts exactly that body and writes each confirmed identifier into its row; customers also
+  // keep the platform's own number for them and are marked synchronized.
   const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
-  EXPECT_TRUE(resultado.Erro.isEmpty()) << resultado.Erro.toStdString();
-  EXPECT_TRUE(FAmb.FrontEnd().Caixas().empty());
-  EXPECT_EQ(resultado.Lidos, caso.Linhas);
-  const QList<QByteArray> corpos = FAmb.Corpos(QLatin1Char('/') + registro);
-  ASSERT_EQ(corpos.size(), 1);
-  EXPECT_EQ(corpos.at(0), esperado);
-
-  const QJsonArray enviados = FAmb.Sim().Enviados(registro);
-  ASSERT_EQ(enviados.size(), caso.Linhas);
-  for (const QJsonValue& v : enviados) {
+  FAmb.DoConferirEnvio(registro, resultado, caso.Tabela, caso.Chave, caso.Linhas, caso.SemUuid);
+  if (registro != QLatin1String("clientes")) return;
+  for (const QJsonValue& v : FAmb.Sim().Enviados(registro)) {
     const QJsonObject enviado = v.toObject();
-    const QString idLocal = enviado.value("id_local").toString();
-    const QVariantMap linha =
-        FAmb.Consultar(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(caso.Tabela, caso.Chave, idLocal)).at(0);
-    EXPECT_EQ(linha.value("uuid").toString(), enviado.value("uuid").toString()) << idLocal.toStdString();
-    // Customers also keep the platform's own number for them and are marked synchronized.
-    if (registro == QLatin1String("clientes")) {
-      EXPECT_EQ(linha.value("id_online").toString(), QString::number(enviado.value("id_online").toInt()));
-      EXPECT_EQ(linha.value("sincronizado").toInt(), 1);
-    }
+    const QVariantMap linha = FAmb.Consultar("SELECT id_online, sincronizado FROM clientes WHERE cli_001 = " +
+                                             enviado.value("id_local").toString())
+                                  .at(0);
+    EXPECT_EQ(linha.value("id_online").toString(), QString::number(enviado.value("id_online").toInt()));
+    EXPECT_EQ(linha.value("sincronizado").toInt(), 1);
   }
-  const int semUuid = FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(caso.Tabela)).toInt();
-  EXPECT_EQ(semUuid, caso.SemUuid);
-  EXPECT_EQ(resultado.Gravados, caso.Linhas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registros, TPessoasExportacaoTeste, testing::ValuesIn(kCasos),
