@@ -21,8 +21,8 @@ QByteArray ToConteudo(const QString& aCaminho) {
 }
 }  // namespace
 
-TAmbienteExportacao::TAmbienteExportacao(int aTipoBanco)
-    : TLojaSimulada(aTipoBanco, ToFixture(QStringLiteral("plataforma"))),
+TAmbienteExportacao::TAmbienteExportacao(int aTipoBanco, bool aDemo)
+    : TLojaSimulada(aTipoBanco, ToFixture(QStringLiteral("plataforma")), aDemo),
       FFrontEnd(std::make_shared<TFrontEndGravador>()) {
   TFrontEnd::Definir(FFrontEnd);
 }

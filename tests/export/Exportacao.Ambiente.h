@@ -12,7 +12,8 @@
 
 class TAmbienteExportacao : public TLojaSimulada {
  public:
-  explicit TAmbienteExportacao(int aTipoBanco);
+  // aDemo: the store holds the demo data set instead of empty tables.
+  explicit TAmbienteExportacao(int aTipoBanco, bool aDemo = false);
   ~TAmbienteExportacao() override;
 
   // A fresh exporter (reads HASH and QTDE_LOTE now).

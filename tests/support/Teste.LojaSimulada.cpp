@@ -13,10 +13,10 @@
 #include "Util.Ini.h"
 #include "Util.System.h"
 
-TLojaSimulada::TLojaSimulada(int aTipoBanco, const QString& aFixture) : FTipoBanco(aTipoBanco) {
+TLojaSimulada::TLojaSimulada(int aTipoBanco, const QString& aFixture, bool aDemo) : FTipoBanco(aTipoBanco) {
   FSim = std::make_unique<TSimuladorPlataforma>(aFixture);
   FSim->DefinirDispositivo(Cnpj, TUtilSystem::ToNomeComputador(), Hash, true);
-  TCriarBancoTeste::DoCriarLoja(FTipoBanco, TBancosTeste::DoGravarConexao(FTipoBanco));
+  TCriarBancoTeste::DoCriarLoja(FTipoBanco, TBancosTeste::DoGravarConexao(FTipoBanco), aDemo);
   const QString secao = QStringLiteral("ZELPO_ONLINE");
   TUtilIni::doGravaString(secao, QStringLiteral("AMBIENTE"), QStringLiteral("L"));
   TUtilIni::doGravaString(secao, QStringLiteral("URL_LOCAL"), FSim->UrlApi());

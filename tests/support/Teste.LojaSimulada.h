@@ -21,8 +21,9 @@ class TLojaSimulada {
   static inline const QString Cnpj = QStringLiteral("12345678000199");
   static inline const QString Hash = QStringLiteral("HASHTESTE123");
 
-  // aTipoBanco: tbSQLite or tbPostgreSQL. aFixture: the simulator's fixture folder.
-  TLojaSimulada(int aTipoBanco, const QString& aFixture);
+  // aTipoBanco: any kind of TBancosTeste::Tipos(). aFixture: the simulator's fixture folder. aDemo: the
+  // store holds the demo data set of db/demo.
+  TLojaSimulada(int aTipoBanco, const QString& aFixture, bool aDemo = false);
   virtual ~TLojaSimulada();
 
   TSimuladorPlataforma& Sim() { return *FSim; }
