@@ -15,7 +15,7 @@ using TEnvio = TResultadoRegistro (TMigracaoPratix::*)();
 
 struct TPassoLista {
   const char* Status;
-  TEnvio Enviar;  // null: not sent by this version
+  TEnvio Enviar;
 };
 
 struct TEntradaLista {
@@ -111,12 +111,6 @@ const std::vector<TEntradaLista>& Lista() {
   return lista;
 }
 
-bool IsDisponivel(const TEntradaLista& aEntrada) {
-  for (const TPassoLista& passo : aEntrada.Passos)
-    if (!passo.Enviar) return false;
-  return true;
-}
-
 }  // namespace
 
 TMigracao::TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
@@ -126,8 +120,7 @@ const std::vector<TItemMigracao>& TMigracao::Itens() {
   static const std::vector<TItemMigracao> itens = [] {
     std::vector<TItemMigracao> v;
     for (const TEntradaLista& entrada : Lista()) {
-      TItemMigracao item{
-          entrada.Id, QString::fromUtf8(entrada.Caixa), QString::fromUtf8(entrada.NomeCli), {}, IsDisponivel(entrada)};
+      TItemMigracao item{entrada.Id, QString::fromUtf8(entrada.Caixa), QString::fromUtf8(entrada.NomeCli), {}};
       for (const TPassoLista& passo : entrada.Passos) item.Status << QString::fromUtf8(passo.Status);
       v.push_back(std::move(item));
     }
@@ -171,7 +164,7 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
         TMigracaoPratix::New(FConexao, TContaOnline(FConexao, FConfiguracao).ToCNPJ());
     exportador->DoSetCancelamento(cancelamento);
     for (const TEntradaLista& entrada : Lista()) {
-      if (!aMarcados.contains(entrada.Id) || !IsDisponivel(entrada)) continue;
+      if (!aMarcados.contains(entrada.Id)) continue;
       for (const TPassoLista& passo : entrada.Passos) {
         cancelamento->DoVerificar();
         const QString status = QString::fromUtf8(passo.Status);

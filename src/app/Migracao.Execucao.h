@@ -61,7 +61,6 @@ struct TItemMigracao {
   QString Caixa;       // its check box: "Clientes", ..., "Unidades de Medida", ...; "Produtos" for both product entries
   QString NomeCli;     // zelpo-sync migrar's name: "clientes", ...; "produtos" for both product entries
   QStringList Status;  // the status line of each of its steps, in order ("Enviando Opcionais ..", ...)
-  bool Disponivel;     // false: its registers are not sent by this version (the box stays disabled)
 };
 
 // One step that ran (or was under way when the list ended).

@@ -98,7 +98,7 @@ const char* const kMigrar =
     "banco da loja os identificadores que a plataforma devolve. Cada envio manda todas\n"
     "as linhas da tabela de novo.\n"
     "\n"
-    "  --todos       todos os cadastros disponíveis nesta versão\n"
+    "  --todos       todos os cadastros\n"
     "  CADASTRO      um ou mais destes nomes:\n"
     "\n";
 
@@ -108,8 +108,7 @@ const char* const kMigrarSaida =
     "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\").\n"
     "Saída: 0 sem mensagem de erro; 1 algum cadastro com erro; 2 terminou antes (erro\n"
     "inesperado, configurações, banco, outra sincronização ou envio nesta pasta);\n"
-    "64 uso incorreto; 69 cadastro ainda não disponível nesta versão (nada é enviado);\n"
-    "130/143 interrompida por SIGINT/SIGTERM.\n";
+    "64 uso incorreto; 130/143 interrompida por SIGINT/SIGTERM.\n";
 
 QString ToListaCadastros() {
   QString texto;
@@ -118,7 +117,6 @@ QString ToListaCadastros() {
     if (vistos.contains(item.NomeCli)) continue;
     vistos << item.NomeCli;
     QString descricao = item.Id == TEntradaMigracao::Produtos ? QStringLiteral("Produtos e suas imagens") : item.Caixa;
-    if (!item.Disponivel) descricao += QStringLiteral(" (disponível em breve)");
     texto += QStringLiteral("    %1 %2\n").arg(item.NomeCli, -25).arg(descricao);
   }
   return texto;

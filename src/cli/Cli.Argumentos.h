@@ -15,7 +15,7 @@ enum TSaida : int {
   tsFalhaParcial = 1,  // the run reached its end with a failed register; an operation did not succeed
   tsInterrompida = 2,  // the run ended early
   tsUso = 64,          // unknown command, option, key or value
-  tsIndisponivel = 69  // a command (or a register of "migrar") that is not available yet
+  tsIndisponivel = 69  // a command that is not available yet
 };
 
 // A mistake in the command line (exit status 64).

@@ -9,17 +9,11 @@
 #include "Util.Plataforma.h"
 
 namespace {
-// The registers named (or every available one with --todos) as the send's entries; the names of those
-// this version does not send yet go to aIndisponiveis.
-QSet<TEntradaMigracao> ToMarcados(const TArgumentos& aArgs, QStringList& aIndisponiveis) {
+// The registers named (or every one with --todos) as the send's entries.
+QSet<TEntradaMigracao> ToMarcados(const TArgumentos& aArgs) {
   QSet<TEntradaMigracao> marcados;
-  for (const TItemMigracao& item : TMigracao::Itens()) {
-    if (!aArgs.Todos && !aArgs.Registros.contains(item.NomeCli)) continue;
-    if (item.Disponivel)
-      marcados.insert(item.Id);
-    else if (!aIndisponiveis.contains(item.NomeCli))
-      aIndisponiveis << item.NomeCli;
-  }
+  for (const TItemMigracao& item : TMigracao::Itens())
+    if (aArgs.Todos || aArgs.Registros.contains(item.NomeCli)) marcados.insert(item.Id);
   return marcados;
 }
 
@@ -41,18 +35,7 @@ int ToSaida(const TResultadoMigracao& aResultado, TFrontEndTerminal& aTerminal) 
 }  // namespace
 
 int DoComandoMigrar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
-  QStringList indisponiveis;
-  const QSet<TEntradaMigracao> marcados = ToMarcados(aArgs, indisponiveis);
-  if (!indisponiveis.isEmpty()) {
-    const QString lista = indisponiveis.join(QStringLiteral(", "));
-    // Named one by one they are a request this version cannot do: nothing is sent.
-    if (!aArgs.Todos) {
-      aTerminal.MostrarErro(
-          QStringLiteral("ERRO: ainda não disponível nesta versão: %1. Nada foi enviado.").arg(lista));
-      return tsIndisponivel;
-    }
-    aTerminal.MostrarAviso(QStringLiteral("ainda não disponível nesta versão, não enviado: %1").arg(lista));
-  }
+  const QSet<TEntradaMigracao> marcados = ToMarcados(aArgs);
 
   // Without the platform's address or the device hash every register would fail the same way: do not
   // start.

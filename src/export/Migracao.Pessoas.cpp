@@ -170,7 +170,9 @@ const TRegistroExportacao& Clientes() {
               {"fone1", SemSinais, "cli_012"},
               {"fone2", SemSinais, "cli_013"},
               {"fone3", SemSinais, "celular1"},
-              {"email1", SemSinais, "email"},
+              // Cleaned like the suppliers' e-mail: stripping would drop its dots, hyphens and underscores
+              // and send an address that no longer reaches anyone.
+              {"email1", TextoLimpo, "email"},
               {"limite_credito", Decimal, "limite_credito"},
               {"bloqueia_limite_credito", Flag, "b_limite_fiado"},
               {"observacoes", TextoLimpo, "observacao"},

@@ -74,9 +74,6 @@ TEST_F(TMigracaoTeste, EnviaNaOrdemFixaQualquerQueSejaAMarcacao) {
 
 TEST_F(TMigracaoTeste, PessoasECadastrosAuxiliaresNaOrdemFixa) {
   FAmb.DoCarregar(QStringLiteral("pessoas.sql"));
-  for (TEntradaMigracao entrada :
-       {Clientes, Fornecedores, Usuarios, Mesas, ComandasCatraca, Justificativas, Observacoes})
-    EXPECT_TRUE(TMigracao::Item(entrada).Disponivel) << TMigracao::Item(entrada).NomeCli.toStdString();
 
   const TResultadoMigracao r =
       Executar({Observacoes, Mesas, Usuarios, Clientes, Justificativas, ComandasCatraca, Fornecedores});
@@ -96,9 +93,6 @@ TEST_F(TMigracaoTeste, PessoasECadastrosAuxiliaresNaOrdemFixa) {
 
 TEST_F(TMigracaoTeste, ConfiguracaoDePedidosEmGruposNaOrdemFixa) {
   FAmb.DoCarregar(QStringLiteral("pedidos.sql"));
-  for (TEntradaMigracao entrada :
-       {Opcionais, EtapasPedido, Promocoes, CuponsDesconto, FormasPagamento, CondicoesPagamento})
-    EXPECT_TRUE(TMigracao::Item(entrada).Disponivel) << static_cast<int>(entrada);
 
   const TResultadoMigracao r =
       Executar({CondicoesPagamento, CuponsDesconto, FormasPagamento, Promocoes, EtapasPedido, Opcionais});

@@ -18,13 +18,6 @@
 #include "Util.FrontEnd.h"
 
 namespace {
-// Whether this version sends the register (the boxes of the others stay disabled).
-bool IsDisponivel(const QString& aRegistro) {
-  for (const auto& item : TMigracao::Itens())
-    if (item.NomeCli == aRegistro) return item.Disponivel;
-  return false;
-}
-
 QCheckBox* Caixa(TTelaTeste& aTela, const char* aNome) {
   auto* caixa = aTela.Achar<QCheckBox>(aNome);
   EXPECT_NE(caixa, nullptr) << aNome;
@@ -69,15 +62,12 @@ TEST(Migracao, CaixasLegendasENotas) {
     EXPECT_EQ(caixa->text(), legenda) << nome;
     EXPECT_FALSE(caixa->isChecked()) << nome;
   }
-  // Each register's box is enabled exactly when this version sends it; a group box that only ticks its
-  // members is enabled when one of them is.
+  // Every register of the list has its box, enabled.
   auto* pagina = tela.Janela().tsMigracao;
   for (const QString& registro : TPaginaMigracao::RegistrosMigracao()) {
     ASSERT_NE(pagina->ToCaixa(registro), nullptr) << registro.toStdString();
-    EXPECT_EQ(pagina->ToCaixa(registro)->isEnabled(), IsDisponivel(registro)) << registro.toStdString();
+    EXPECT_TRUE(pagina->ToCaixa(registro)->isEnabled()) << registro.toStdString();
   }
-  EXPECT_EQ(Caixa(tela, "ckbCadastrosVenda")->isEnabled(),
-            IsDisponivel("opcionais") || IsDisponivel("formas-de-pagamento") || IsDisponivel("promocoes"));
   const std::vector<std::pair<const char*, QString>> notas = {
       {"ckbOpcionalNota", "* Categorias"},
       {"ckbObservacaItemNota", "* Categorias"},
@@ -156,12 +146,7 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
       {"nenhuma", {}, {}},
       {"todos os grupos",
        {"ckbCadastrosAuxiliares", "ckbCadastrosVenda", "ckbProdutos", "ckbCadastros"},
-       [] {
-         QStringList disponiveis;
-         for (const QString& registro : TPaginaMigracao::RegistrosMigracao())
-           if (IsDisponivel(registro)) disponiveis << registro;
-         return disponiveis;
-       }()},
+       TPaginaMigracao::RegistrosMigracao()},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);
