@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Medida.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
@@ -331,7 +332,13 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepet
       "%9.0f linhas/s  pico %5ld MB | razão %.2fx\n",
       qPrintable(nome), nosso.Total, aLinhas / nosso.Total, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql",
       dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024, nosso.Total / dele.Segundos);
-  std::fflush(stdout);
+  const QByteArray figura = QStringLiteral("receive %1 products, %2").arg(aLinhas).arg(nome).toUtf8();
+  const QByteArray nossoTexto = QStringLiteral("%1 s").arg(nosso.Total, 0, 'f', 2).toUtf8();
+  const QByteArray base = QStringLiteral("%1 s (%2, 1 transaction)")
+                              .arg(dele.Segundos, 0, 'f', 2)
+                              .arg(aTipoBanco == tbSQLite ? "sqlite3" : "psql")
+                              .toUtf8();
+  Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos, "<= 5x");
 }
 
 }  // namespace
