@@ -23,7 +23,6 @@ QString TFuzz::Pasta() {
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     static QTemporaryDir dir(base + QStringLiteral("/zelpo-fuzz-XXXXXX"));
     if (!dir.isValid()) DoFalhar(QStringLiteral("pasta temporária: ") + dir.errorString());
-    QDir::setCurrent(dir.path());
     TUtilCaminhos::DefinirDiretorioExecutavel(dir.path());
     if (!qEnvironmentVariableIsSet(Constantes::VARIAVEL_CHAVE_CRIPTOGRAFIA)) {
       // Any 94 characters of A-Z, 0-9 and the blank; fixed, so a finding replays the same way.
@@ -34,6 +33,14 @@ QString TFuzz::Pasta() {
     return dir.path();
   }();
   return pasta;
+}
+
+TFuzz::TNaPasta::TNaPasta() : FAnterior(QDir::currentPath()) {
+  QDir::setCurrent(Pasta());
+}
+
+TFuzz::TNaPasta::~TNaPasta() {
+  QDir::setCurrent(FAnterior);
 }
 
 QByteArray TFuzz::ToBytes(const uint8_t* aDados, size_t aTamanho) {

@@ -15,10 +15,23 @@ class TFuzz {
   // The process' QCoreApplication (SQL drivers and file watching want one), created on first use.
   static void DoIniciarQt();
 
-  // A scratch folder for the whole process, made the working directory and the executable's folder
-  // (so Config.ini and Log/ land in it), with a generated MONITORZELPO_CHAVE when none is set. In memory
-  // (/dev/shm) when the machine has it: the targets write files on every input. Removed at exit.
+  // A scratch folder for the whole process, made the executable's folder (Log/ lands in it), with a
+  // fixed MONITORZELPO_CHAVE when none is set. In memory (/dev/shm) when the machine has it: the targets
+  // write files on every input. Removed at exit.
   static QString Pasta();
+
+  // Makes Pasta() the working directory (where Config.ini is read) while it lives. Only for the span of
+  // one input: libFuzzer resolves the relative paths it was given between inputs.
+  class TNaPasta {
+   public:
+    TNaPasta();
+    ~TNaPasta();
+    TNaPasta(const TNaPasta&) = delete;
+    TNaPasta& operator=(const TNaPasta&) = delete;
+
+   private:
+    QString FAnterior;
+  };
 
   static QByteArray ToBytes(const uint8_t* aDados, size_t aTamanho);
 

@@ -26,17 +26,21 @@ QList<TChave> ToChaves(const QByteArray& aConteudo) {
       continue;
     }
     const qsizetype igual = linha.indexOf(QLatin1Char('='));
-    if (igual > 0 && chaves.size() < 64) chaves.append({secao, linha.left(igual).trimmed()});
+    if (igual > 0 && chaves.size() < 32) chaves.append({secao, linha.left(igual).trimmed()});
   }
   return chaves;
 }
 
-QList<QString> ToValores(const QList<TChave>& aChaves) {
+// Each read parses the file again (it was just written), so the numeric readers run only on the first
+// pass, where they add the number parsing to the same text.
+QList<QString> ToValores(const QList<TChave>& aChaves, bool aComoNumeros) {
   QList<QString> valores;
   for (const auto& [secao, chave] : aChaves) {
     valores << TUtilIni::doLeString(secao, chave, QStringLiteral("<ausente>"));
-    TUtilIni::doLeInteger(secao, chave, -1);
-    TUtilIni::doLeBoolean(secao, chave, false);
+    if (aComoNumeros) {
+      TUtilIni::doLeInteger(secao, chave, -1);
+      TUtilIni::doLeBoolean(secao, chave, false);
+    }
   }
   return valores;
 }
@@ -50,6 +54,7 @@ bool IsNomeSimples(const QString& aNome) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aDados, size_t aTamanho) {
+  const TFuzz::TNaPasta naPasta;
   const QString caminho = TFuzz::Pasta() + QStringLiteral("/Config.ini");
   QFile::remove(caminho);
   const QByteArray conteudo = TFuzz::ToBytes(aDados, aTamanho);
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aDados, size_t aTamanho) {
   }
 
   const QList<TChave> chaves = ToChaves(conteudo);
-  const QList<QString> antes = ToValores(chaves);
+  const QList<QString> antes = ToValores(chaves, true);
 
   TChave escrita{QStringLiteral("ZELPO_ONLINE"), QStringLiteral("HASH")};
   for (const TChave& c : chaves) {
@@ -79,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aDados, size_t aTamanho) {
   if (lido != novo)
     TFuzz::DoFalhar(QStringLiteral("[%1] %2 gravado e lido como '%3'").arg(escrita.first, escrita.second, lido));
 
-  const QList<QString> depois = ToValores(chaves);
+  const QList<QString> depois = ToValores(chaves, false);
   for (qsizetype i = 0; i < chaves.size(); ++i) {
     const TChave& c = chaves[i];
     const bool mesma = c.first.compare(escrita.first, Qt::CaseInsensitive) == 0 &&

@@ -106,6 +106,7 @@ class TLojaFuzz {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aDados, size_t aTamanho) {
+  const TFuzz::TNaPasta naPasta;
   static TLojaFuzz loja;
   if (aTamanho == 0) return 0;
   const TGravacao gravacao = kGravacoes[aDados[0] % std::size(kGravacoes)];
