@@ -1,11 +1,14 @@
 // Receiving 10,000 products end to end (fetch from the platform simulator, parse, write, confirm) into a
-// SQLite store and into PostgreSQL, beside the database's own client (sqlite3, psql) loading the same rows
-// in one transaction from a SQL file. Prints rows per second, peak memory and the ratio. Our peak is the
-// process's (getrusage ru_maxrss, so the PostgreSQL line includes the SQLite run before it); the client's is
-// its VmHWM sampled from /proc while it runs.
+// SQLite store and into PostgreSQL whose tables have their primary keys and no other index (as a
+// back-office's store may be), beside the database's own client (sqlite3, psql) loading the same rows in one
+// transaction from a SQL file; then the update run: the same products offered again, now with their keys,
+// beside the client updating the same rows in one transaction. Prints rows per second, peak memory and the
+// ratio of each run. Our peak is the process's (getrusage ru_maxrss, so the PostgreSQL line includes the
+// SQLite runs before it); the client's is its VmHWM sampled from /proc while it runs.
 //
 // Run through scripts/bench (starts the database servers), or by hand with the servers of the test
-// fixture running:  build/bench/bench_import [linhas [repetições]]  (10000 and 3 by default)
+// fixture running:  build/bench/bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]
+// (10000 and 3 by default; --com-indices creates the stores with every index of db/schema).
 // PostgreSQL details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
 #include <sys/resource.h>
 
@@ -165,31 +168,45 @@ QByteArray ToJsonProdutos(int aLinhas) {
   return json;
 }
 
-QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco) {
-  QStringList colunas{"mat_001"};
+// The client's SQL value of one member of product i.
+QString ToValorSql(const TCampo& aCampo, int i, int aTipoBanco) {
+  const QString v = ToTexto(aCampo, i);
+  switch (aCampo.Tipo) {
+    case TTipo::Texto:
+      return "'" + QString(v).replace("'", "''") + "'";
+    case TTipo::Flag:
+      return aTipoBanco == tbPostgreSQL ? (v == "1" ? "TRUE" : "FALSE") : v;
+    default:
+      return QString::number(v.toDouble(), 'g', 15);
+  }
+}
+
+// The columns the importer writes besides the members: the company, the production kind and the status.
+QList<std::pair<QString, QString>> ToColunasFixas(int i) {
+  return {{"emp_001", "1"}, {"tipo_producao", i % 3 == 0 ? "'T'" : "'P'"}, {"sit_001", "4"}};
+}
+
+// The rows as the client loads them: one INSERT (aAtualizar false) or one UPDATE by key per product, all
+// in one transaction.
+QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco, bool aAtualizar) {
+  QStringList colunas;
   for (const TCampo& c : kCampos) colunas << c.Coluna;
-  colunas << "emp_001"
-          << "tipo_producao"
-          << "sit_001";
-  const QString inicio = "INSERT INTO materiais (" + colunas.join(", ") + ") VALUES (";
+  for (const auto& [coluna, valor] : ToColunasFixas(0)) colunas << coluna;
+  const QString inicio = "INSERT INTO materiais (mat_001, " + colunas.join(", ") + ") VALUES (";
   QByteArray sql = "BEGIN;\n";
   for (int i = 1; i <= aLinhas; ++i) {
-    QStringList valores{QString::number(i)};
-    for (const TCampo& c : kCampos) {
-      const QString v = ToTexto(c, i);
-      switch (c.Tipo) {
-        case TTipo::Texto:
-          valores << "'" + QString(v).replace("'", "''") + "'";
-          break;
-        case TTipo::Flag:
-          valores << (aTipoBanco == tbPostgreSQL ? (v == "1" ? "TRUE" : "FALSE") : v);
-          break;
-        default:
-          valores << QString::number(v.toDouble(), 'g', 15);
-      }
+    QStringList valores;
+    for (const TCampo& c : kCampos) valores << ToValorSql(c, i, aTipoBanco);
+    for (const auto& [coluna, valor] : ToColunasFixas(i)) valores << valor;
+    QString linha;
+    if (aAtualizar) {
+      QStringList atribuicoes;
+      for (int k = 0; k < colunas.size(); ++k) atribuicoes << colunas[k] + " = " + valores[k];
+      linha = "UPDATE materiais SET " + atribuicoes.join(", ") + " WHERE mat_001 = " + QString::number(i) + ";\n";
+    } else {
+      linha = inicio + QString::number(i) + ", " + valores.join(", ") + ");\n";
     }
-    valores << "1" << (i % 3 == 0 ? "'T'" : "'P'") << "4";
-    sql += (inicio + valores.join(", ") + ");\n").toUtf8();
+    sql += linha.toUtf8();
   }
   sql += "COMMIT;\n";
   return sql;
@@ -253,48 +270,80 @@ struct TMedida {
   double Total = 0;
 };
 
-// One receive of every product into a fresh store of the kind.
-TMedida DoImportar(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas) {
-  const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
-  aSim.Reset();  // every product pending again
-  aSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
+// Our side of one repetition: the new products, then the same products again with their keys.
+struct TImportacoes {
+  TMedida Novos;
+  TMedida Atualizacao;
+};
 
-  const QString banco = TBancosTeste::DoGravarConexao(aTipoBanco);
-  TCriarBancoTeste::DoCriarLoja(aTipoBanco, banco);
-  auto conexao = TFactoryConexao::New();
-  auto importador = TImportacaoPratix::New(conexao, kCnpj);
+// The client's side of one repetition: the inserts, then the updates.
+struct TCargas {
+  TCarga Novos;
+  TCarga Atualizacao;
+};
+
+// One receive of every pending product; the store ends with aLinhas products.
+TMedida DoReceberProdutos(TImportacaoPratix& aImportador, const std::shared_ptr<iConexao>& aConexao, int aTipoBanco,
+                          int aLinhas) {
   QStringList linhas;
   QElapsedTimer t;
   TMedida medida;
   // The first phase (fetch, request-log block, parse) ends at the line "Lendo (n) registros".
-  importador->DoSetEventoLog([&](const QString& l) {
+  aImportador.DoSetEventoLog([&](const QString& l) {
     linhas << l;
     if (l.startsWith("Lendo (")) medida.Busca = t.nsecsElapsed() / 1e9;
   });
-
   t.start();
-  importador->DoReceiveProdutos();
+  aImportador.DoReceiveProdutos();
   medida.Total = t.nsecsElapsed() / 1e9;
-  const int gravadas = TFactoryDataset::New(conexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
+  const int gravadas = TFactoryDataset::New(aConexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))
-    throw EZelpo(nome + ": importação incompleta: " + linhas.join(" | "));
+    throw EZelpo(TBancosTeste::NomeTipo(aTipoBanco) + ": importação incompleta: " + linhas.join(" | "));
   return medida;
 }
 
-// The client's SQL file of the same rows, written once per database kind.
-QString DoGravarCargaCliente(int aTipoBanco, int aLinhas) {
-  const QString arquivo = QDir::current().filePath("carga-" + TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
+// Into a fresh store of the kind: every product new, then every product again with the key it was
+// confirmed under (the platform offers changed rows that way).
+TImportacoes DoImportar(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, bool aSemIndices) {
+  aSim.Reset();  // every product pending again, without a key
+  aSim.DefinirDispositivo(kCnpj, TUtilSystem::ToNomeComputador(), kHash, true);
+
+  const QString banco = TBancosTeste::DoGravarConexao(aTipoBanco);
+  TCriarBancoTeste::DoCriarLoja(aTipoBanco, banco, false, aSemIndices);
+  auto conexao = TFactoryConexao::New();
+  auto importador = TImportacaoPratix::New(conexao, kCnpj);
+  TImportacoes medidas;
+  medidas.Novos = DoReceberProdutos(*importador, conexao, aTipoBanco, aLinhas);
+  aSim.MarcarAlterados(QStringLiteral("produtos"));
+  // The simulator writes a confirmed row's answer text afresh on the next fetch; that is the platform's
+  // time, not ours, so it is done before the clock starts, as the first run's texts were when loaded.
+  const TRespostaHttp previa = aSim.Requisitar(
+      "GET", "/api/produtos",
+      TSimuladorPlataforma::CabecalhosIdentificacao(kCnpj, TUtilSystem::ToNomeComputador(), kHash, "PARCIAL"), {},
+      600000);
+  if (previa.Status != 200) throw EZelpo("GET /api/produtos: " + previa.Erro);
+  medidas.Atualizacao = DoReceberProdutos(*importador, conexao, aTipoBanco, aLinhas);
+  return medidas;
+}
+
+// The client's SQL file of the same rows, written once per database kind and run.
+QString DoGravarCargaCliente(int aTipoBanco, int aLinhas, bool aAtualizar) {
+  const QString arquivo =
+      QDir::current().filePath((aAtualizar ? "atualizacao-" : "carga-") + TBancosTeste::NomeTipo(aTipoBanco) + ".sql");
   QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco)) < 0)
+  if (!f.open(QIODevice::WriteOnly) || f.write(ToSqlProdutos(aLinhas, aTipoBanco, aAtualizar)) < 0)
     throw EZelpo("não gravou " + arquivo);
   return arquivo;
 }
 
-// The client loading that file into a second fresh store of the kind.
-TCarga DoCarregar(int aTipoBanco, const QString& aArquivo) {
+// The client loading the inserts into a second fresh store of the kind, then running the updates on it.
+TCargas DoCarregar(int aTipoBanco, const QString& aNovos, const QString& aAtualizacao, bool aSemIndices) {
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
-  TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente);
-  return DoCarregarComCliente(aTipoBanco, bancoCliente, aArquivo);
+  TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente, false, aSemIndices);
+  TCargas cargas;
+  cargas.Novos = DoCarregarComCliente(aTipoBanco, bancoCliente, aNovos);
+  cargas.Atualizacao = DoCarregarComCliente(aTipoBanco, bancoCliente, aAtualizacao);
+  return cargas;
 }
 
 template <typename T>
@@ -303,36 +352,29 @@ T Mediana(std::vector<T> aValores, double T::*aCampo) {
   return aValores[aValores.size() / 2];
 }
 
-// Both sides aRepeticoes times, alternating, so that a busy moment of the machine weighs on both; the
-// figures are the medians.
-void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepeticoes) {
+// One run's lines: each pair of times, the phases, and the medians side by side with their ratio.
+void DoMostrar(int aTipoBanco, const char* aRun, int aLinhas, const std::vector<TMedida>& aNossas,
+               const std::vector<TCarga>& aCliente) {
   const QString nome = TBancosTeste::NomeTipo(aTipoBanco);
-  std::vector<TMedida> nossas;
-  std::vector<TCarga> cliente;
-  const QString carga = DoGravarCargaCliente(aTipoBanco, aLinhas);
-  for (int i = 0; i < aRepeticoes; ++i) {
-    nossas.push_back(DoImportar(aSim, aTipoBanco, aLinhas));
-    cliente.push_back(DoCarregar(aTipoBanco, carga));
-  }
-  const TMedida nosso = Mediana(nossas, &TMedida::Total);
-  const TCarga dele = Mediana(cliente, &TCarga::Segundos);
+  const TMedida nosso = Mediana(aNossas, &TMedida::Total);
+  const TCarga dele = Mediana(aCliente, &TCarga::Segundos);
   long picoCliente = 0;
-  for (const TCarga& c : cliente) picoCliente = std::max(picoCliente, c.PicoKb);
-  const long memoria = PicoMemoriaKb();
+  for (const TCarga& c : aCliente) picoCliente = std::max(picoCliente, c.PicoKb);
 
   QStringList vezes;
-  for (size_t i = 0; i < nossas.size(); ++i)
-    vezes << QStringLiteral("%1/%2").arg(nossas[i].Total, 0, 'f', 2).arg(cliente[i].Segundos, 0, 'f', 2);
-  std::printf("%-10s %d vezes (importador/cliente, s): %s\n", qPrintable(nome), aRepeticoes,
+  for (size_t i = 0; i < aNossas.size(); ++i)
+    vezes << QStringLiteral("%1/%2").arg(aNossas[i].Total, 0, 'f', 2).arg(aCliente[i].Segundos, 0, 'f', 2);
+  std::printf("%-10s %-11s %zu vezes (importador/cliente, s): %s\n", qPrintable(nome), aRun, aNossas.size(),
               qPrintable(vezes.join(" ")));
-  std::printf("%-10s fases (mediana): busca, registro no log e leitura %.2f s; gravação e confirmação %.2f s\n",
-              qPrintable(nome), nosso.Busca, nosso.Total - nosso.Busca);
+  std::printf("%-10s %-11s fases (mediana): busca, registro no log e leitura %.2f s; gravação e confirmação %.2f s\n",
+              qPrintable(nome), aRun, nosso.Busca, nosso.Total - nosso.Busca);
   std::printf(
-      "%-10s importador: %8.2f s %9.0f linhas/s  pico do processo %6ld MB | cliente (%s, 1 transação): %6.2f s "
-      "%9.0f linhas/s  pico %5ld MB | razão %.2fx\n",
-      qPrintable(nome), nosso.Total, aLinhas / nosso.Total, memoria / 1024, aTipoBanco == tbSQLite ? "sqlite3" : "psql",
-      dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024, nosso.Total / dele.Segundos);
-  const QByteArray figura = QStringLiteral("receive %1 products, %2").arg(aLinhas).arg(nome).toUtf8();
+      "%-10s %-11s importador: %7.2f s %8.0f linhas/s  pico do processo %5ld MB | cliente (%s, 1 transação): "
+      "%6.2f s %8.0f linhas/s  pico %4ld MB | razão %.2fx\n",
+      qPrintable(nome), aRun, nosso.Total, aLinhas / nosso.Total, PicoMemoriaKb() / 1024,
+      aTipoBanco == tbSQLite ? "sqlite3" : "psql", dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024,
+      nosso.Total / dele.Segundos);
+  const QByteArray figura = QStringLiteral("receive %1 products (%2), %3").arg(aLinhas).arg(aRun, nome).toUtf8();
   const QByteArray nossoTexto = QStringLiteral("%1 s").arg(nosso.Total, 0, 'f', 2).toUtf8();
   const QByteArray base = QStringLiteral("%1 s (%2, 1 transaction)")
                               .arg(dele.Segundos, 0, 'f', 2)
@@ -341,12 +383,48 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepet
   Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos, "<= 5x");
 }
 
+// Both sides aRepeticoes times, alternating, so that a busy moment of the machine weighs on both; the
+// figures are the medians.
+void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepeticoes, bool aSemIndices) {
+  std::vector<TImportacoes> nossas;
+  std::vector<TCargas> cliente;
+  const QString novos = DoGravarCargaCliente(aTipoBanco, aLinhas, false);
+  const QString atualizacao = DoGravarCargaCliente(aTipoBanco, aLinhas, true);
+  for (int i = 0; i < aRepeticoes; ++i) {
+    nossas.push_back(DoImportar(aSim, aTipoBanco, aLinhas, aSemIndices));
+    cliente.push_back(DoCarregar(aTipoBanco, novos, atualizacao, aSemIndices));
+  }
+  std::vector<TMedida> nossasNovos, nossasAtualizacao;
+  std::vector<TCarga> clienteNovos, clienteAtualizacao;
+  for (size_t i = 0; i < nossas.size(); ++i) {
+    nossasNovos.push_back(nossas[i].Novos);
+    nossasAtualizacao.push_back(nossas[i].Atualizacao);
+    clienteNovos.push_back(cliente[i].Novos);
+    clienteAtualizacao.push_back(cliente[i].Atualizacao);
+  }
+  DoMostrar(aTipoBanco, "novos", aLinhas, nossasNovos, clienteNovos);
+  DoMostrar(aTipoBanco, "atualização", aLinhas, nossasAtualizacao, clienteAtualizacao);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int linhas = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  QStringList numeros = app.arguments().mid(1);
+  const bool semIndices = !numeros.removeAll(QStringLiteral("--com-indices"));
+  std::vector<int> tipos = {tbSQLite, tbPostgreSQL};
+  if (const qsizetype i = numeros.indexOf(QStringLiteral("--somente")); i >= 0 && i + 1 < numeros.size()) {
+    const QString tipo = numeros.takeAt(i + 1).toLower();
+    numeros.removeAt(i);
+    std::erase_if(tipos, [&](int t) { return TBancosTeste::NomeTipo(t).toLower() != tipo; });
+  }
+  const int linhas = numeros.size() > 0 ? numeros[0].toInt() : 10000;
+  const int repeticoes = numeros.size() > 1 ? std::max(1, numeros[1].toInt()) : 3;
+  if (linhas < 1 || tipos.empty()) {
+    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]\n");
+    return 2;
+  }
   try {
     TAmbienteTeste ambiente;
     const QString fixtures = ambiente.Caminho("fixtures");
@@ -360,8 +438,9 @@ int main(int argc, char** argv) {
     const QByteArray json = ToJsonProdutos(linhas);
     produtos.write(json);
     produtos.close();
-    std::printf("bench_import: %d produtos, %d membros cada, resposta de %.1f MB\n", linhas,
-                static_cast<int>(kCampos.size()) + 3, json.size() / 1048576.0);
+    std::printf("bench_import: %d produtos, %d membros cada, resposta de %.1f MB; tabelas %s\n", linhas,
+                static_cast<int>(kCampos.size()) + 3, json.size() / 1048576.0,
+                semIndices ? "só com as chaves primárias" : "com todos os índices do esquema");
 
     TSimuladorPlataforma sim(fixtures);
     TUtilIni::doGravaString("ZELPO_ONLINE", "AMBIENTE", "L");
@@ -369,8 +448,7 @@ int main(int argc, char** argv) {
     TUtilIni::doGravaString("ZELPO_ONLINE", "TEMPO_LIMITE", "600");
     TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", TUtilCriptografia::doCriptografar(kHash));
 
-    for (int tipo : {static_cast<int>(tbSQLite), static_cast<int>(tbPostgreSQL)})
-      DoMedir(sim, tipo, linhas, repeticoes);
+    for (int tipo : tipos) DoMedir(sim, tipo, linhas, repeticoes, semIndices);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_import: %s\n", e.what());
     return 1;

@@ -161,6 +161,10 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
 
 QString TContaOnline::ToCnpjBanco() {
   if (!FConexao) throw EZelpo(QStringLiteral("Nenhuma conexão com o banco de dados configurada"));
-  const QString sql = TSql::New()->Select(QStringLiteral("emp_004"))->From(QStringLiteral("empresas"))->Limit(1)->SQL();
+  const QString sql = TSql::New(FConexao->ToTipoBanco())
+                          ->Select(QStringLiteral("emp_004"))
+                          ->From(QStringLiteral("empresas"))
+                          ->Limit(1)
+                          ->SQL();
   return TFactoryDataset::New(FConexao)->BuildSql(sql)->ToSelectString();
 }

@@ -1,6 +1,7 @@
 #include "Cli.Ajuda.h"
 
 #include "Configuracao.Chaves.h"
+#include "Migracao.Execucao.h"
 
 namespace {
 QString ToListaChaves(const QString& aSecao) {
@@ -22,7 +23,7 @@ const char* const kGeral =
     "  cadastrar-dispositivo   cadastra este computador como dispositivo da empresa\n"
     "  parear                  executa o pareamento com o hash configurado\n"
     "  configurar              grava configurações (CHAVE=VALOR ...)\n"
-    "  migrar                  (disponível em breve)\n"
+    "  migrar                  envia os cadastros da loja para a plataforma\n"
     "\n"
     "Opções gerais:\n"
     "  -h, --help              mostra esta ajuda; com um comando, a ajuda do comando\n"
@@ -32,7 +33,7 @@ const char* const kGeral =
     "MonitorZELPO.chave na pasta do executável.\n"
     "\n"
     "Saída: 0 sucesso; 1 terminou com falhas; 2 interrompida; 64 uso incorreto;\n"
-    "69 comando indisponível.\n";
+    "69 comando indisponível; 130/143 interrompida por SIGINT/SIGTERM.\n";
 
 const char* const kSincronizar =
     "Uso: zelpo-sync sincronizar [--direcao ambos|loja-servidor|servidor-loja] [--manual] [--progresso]\n"
@@ -89,7 +90,39 @@ const char* const kConexao =
     "Seção CONEXAO (--secao CONEXAO); SENHA é gravada criptografada quando TIPO_ENGINE\n"
     "(informado junto ou já gravado; padrão 0) é 0:\n";
 
-const char* const kMigrar = "Uso: zelpo-sync migrar\n\nDisponível em breve.\n";
+const char* const kMigrar =
+    "Uso: zelpo-sync migrar [--todos | CADASTRO ...]\n"
+    "\n"
+    "Envia os cadastros da loja para a plataforma ZELPO Online (a migração dos dados),\n"
+    "sempre na ordem da lista abaixo, qualquer que seja a ordem dos nomes, e grava no\n"
+    "banco da loja os identificadores que a plataforma devolve. Cada envio manda todas\n"
+    "as linhas da tabela de novo.\n"
+    "\n"
+    "  --todos       todos os cadastros disponíveis nesta versão\n"
+    "  CADASTRO      um ou mais destes nomes:\n"
+    "\n";
+
+const char* const kMigrarSaida =
+    "\n"
+    "As linhas de situação (\"Enviando Unidades ..\", os lotes de produtos, \"Finalizado !\")\n"
+    "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\").\n"
+    "Saída: 0 sem mensagem de erro; 1 algum cadastro com erro; 2 terminou antes (erro\n"
+    "inesperado, configurações, banco, outra sincronização ou envio nesta pasta);\n"
+    "64 uso incorreto; 69 cadastro ainda não disponível nesta versão (nada é enviado);\n"
+    "130/143 interrompida por SIGINT/SIGTERM.\n";
+
+QString ToListaCadastros() {
+  QString texto;
+  QStringList vistos;
+  for (const TItemMigracao& item : TMigracao::Itens()) {
+    if (vistos.contains(item.NomeCli)) continue;
+    vistos << item.NomeCli;
+    QString descricao = item.Id == TEntradaMigracao::Produtos ? QStringLiteral("Produtos e suas imagens") : item.Caixa;
+    if (!item.Disponivel) descricao += QStringLiteral(" (disponível em breve)");
+    texto += QStringLiteral("    %1 %2\n").arg(item.NomeCli, -25).arg(descricao);
+  }
+  return texto;
+}
 }  // namespace
 
 QString TCliAjuda::ToAjuda(const QString& aComando) {
@@ -97,7 +130,8 @@ QString TCliAjuda::ToAjuda(const QString& aComando) {
   if (aComando == QLatin1String("validar")) return QString::fromUtf8(kValidar);
   if (aComando == QLatin1String("cadastrar-dispositivo")) return QString::fromUtf8(kCadastrar);
   if (aComando == QLatin1String("parear")) return QString::fromUtf8(kParear);
-  if (aComando == QLatin1String("migrar")) return QString::fromUtf8(kMigrar);
+  if (aComando == QLatin1String("migrar"))
+    return QString::fromUtf8(kMigrar) + ToListaCadastros() + QString::fromUtf8(kMigrarSaida);
   if (aComando == QLatin1String("configurar"))
     return QString::fromUtf8(kConfigurar) + ToListaChaves(TConfiguracaoChaves::SecaoOnline) +
            QString::fromUtf8(kConexao) + ToListaChaves(TConfiguracaoChaves::SecaoConexao);

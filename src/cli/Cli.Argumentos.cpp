@@ -1,14 +1,23 @@
 #include "Cli.Argumentos.h"
 
+#include "Migracao.Execucao.h"
+
 namespace {
 const QString kSincronizar = QStringLiteral("sincronizar");
 const QString kConfigurar = QStringLiteral("configurar");
+const QString kMigrar = QStringLiteral("migrar");
 
 TDirecaoSincronizacao ToDirecao(const QString& aValor) {
   if (aValor == QLatin1String("ambos")) return tdsAmbos;
   if (aValor == QLatin1String("loja-servidor")) return tdsLojaToOnline;
   if (aValor == QLatin1String("servidor-loja")) return tdsOnlineToLoja;
   throw EUso(QStringLiteral("direção inválida: \"%1\" (use ambos, loja-servidor ou servidor-loja)").arg(aValor));
+}
+
+bool IsNomeMigracao(const QString& aNome) {
+  for (const TItemMigracao& item : TMigracao::Itens())
+    if (item.NomeCli == aNome) return true;
+  return false;
 }
 
 // "--opcao valor" or "--opcao=valor".
@@ -21,9 +30,12 @@ QString ToValorOpcao(const QStringList& aArgs, int& i, const QString& aOpcao, co
 }  // namespace
 
 const QStringList& TCliArgumentos::Comandos() {
-  static const QStringList comandos = {
-      kSincronizar, QStringLiteral("validar"), QStringLiteral("cadastrar-dispositivo"), QStringLiteral("parear"),
-      kConfigurar,  QStringLiteral("migrar")};
+  static const QStringList comandos = {kSincronizar,
+                                       QStringLiteral("validar"),
+                                       QStringLiteral("cadastrar-dispositivo"),
+                                       QStringLiteral("parear"),
+                                       kConfigurar,
+                                       kMigrar};
   return comandos;
 }
 
@@ -56,6 +68,8 @@ TArgumentos TCliArgumentos::ToArgumentos(const QStringList& aArgs) {
         r.Manual = true;
       } else if (r.Comando == kSincronizar && arg == QLatin1String("--progresso")) {
         r.Progresso = true;
+      } else if (r.Comando == kMigrar && arg == QLatin1String("--todos")) {
+        r.Todos = true;
       } else if (r.Comando == kConfigurar && opcao == QLatin1String("--secao")) {
         r.Secao = ToValorOpcao(aArgs, i, opcao, embutido, igual >= 0).toUpper();
         if (r.Secao != QLatin1String("ZELPO_ONLINE") && r.Secao != QLatin1String("CONEXAO"))
@@ -72,7 +86,19 @@ TArgumentos TCliArgumentos::ToArgumentos(const QStringList& aArgs) {
       r.Pares.emplace_back(arg.left(igual).trimmed(), arg.mid(igual + 1));
       continue;
     }
+    if (r.Comando == kMigrar) {
+      if (!IsNomeMigracao(arg))
+        throw EUso(QStringLiteral("cadastro desconhecido: %1 (zelpo-sync migrar --help lista os nomes)").arg(arg));
+      if (!r.Registros.contains(arg)) r.Registros << arg;
+      continue;
+    }
     throw EUso(QStringLiteral("argumento inesperado para %1: %2").arg(r.Comando, arg));
+  }
+  if (r.Comando == kMigrar && !r.Ajuda) {
+    if (r.Todos && !r.Registros.isEmpty())
+      throw EUso(QStringLiteral("use --todos ou os nomes dos cadastros, não os dois"));
+    if (!r.Todos && r.Registros.isEmpty())
+      throw EUso(QStringLiteral("informe os cadastros a enviar ou --todos (zelpo-sync migrar --help lista os nomes)"));
   }
   if (r.Comando == kConfigurar && r.Pares.empty() && !r.Ajuda)
     throw EUso(QStringLiteral("informe ao menos um CHAVE=VALOR"));

@@ -15,7 +15,7 @@ enum TSaida : int {
   tsFalhaParcial = 1,  // the run reached its end with a failed register; an operation did not succeed
   tsInterrompida = 2,  // the run ended early
   tsUso = 64,          // unknown command, option, key or value
-  tsIndisponivel = 69  // a command that is not available yet
+  tsIndisponivel = 69  // a command (or a register of "migrar") that is not available yet
 };
 
 // A mistake in the command line (exit status 64).
@@ -33,6 +33,10 @@ struct TArgumentos {
   std::optional<TDirecaoSincronizacao> Direcao;
   bool Manual = false;
   bool Progresso = false;
+
+  // migrar: the names given, in the order given
+  bool Todos = false;
+  QStringList Registros;
 
   // configurar
   QString Secao = QStringLiteral("ZELPO_ONLINE");

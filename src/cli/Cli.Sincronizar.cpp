@@ -49,7 +49,8 @@ int ToSaida(const TResultadoSincronizacao& aResultado, TFrontEndTerminal& aTermi
   }
 }
 
-// The store connection of "CONEXAO", opened; nullptr (the error shown) when it cannot be opened.
+}  // namespace
+
 std::shared_ptr<iConexao> ToConexaoAberta(TFrontEndTerminal& aTerminal) {
   try {
     auto conexao = TFactoryConexao::New();
@@ -60,7 +61,6 @@ std::shared_ptr<iConexao> ToConexaoAberta(TFrontEndTerminal& aTerminal) {
     return nullptr;
   }
 }
-}  // namespace
 
 int DoComandoSincronizar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
   // One run per store folder, also across processes, is the run's own rule (its activity slot): the

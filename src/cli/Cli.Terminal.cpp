@@ -76,6 +76,10 @@ void TFrontEndTerminal::Progresso(const QString& aCaption, int aPosicao, int aMa
 }
 
 void TFrontEndTerminal::Status(const QString& aTexto) {
+  if (FStatusNaSaida) {
+    DoEscrever(stdout, ToTextoTerminal(aTexto) + QLatin1Char('\n'));
+    return;
+  }
   if (!FMostrarProgresso) return;
   DoEscrever(stderr, ToTextoTerminal(aTexto) + QLatin1Char('\n'));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // zelpo-sync's front end: memo lines go to standard output as they happen; message boxes, progress and
-// status go to standard error, boxes prefixed by their kind ("ERRO:", "AVISO:", "INFORMAÇÃO:").
+// status go to standard error, boxes prefixed by their kind ("ERRO:", "AVISO:", "INFORMAÇÃO:"). The
+// migration's status lines are its output: with DoSetStatusNaSaida they go to standard output, always.
 // Thread-safe. A confirmation is asked on the terminal only when there is one; otherwise it is "no".
 #include <atomic>
 #include <mutex>
@@ -24,6 +25,8 @@ class TFrontEndTerminal : public iFrontEnd {
   // How many information boxes were shown so far (an account operation's success).
   int Informacoes() const { return FInformacoes; }
 
+  void DoSetStatusNaSaida(bool aNaSaida) { FStatusNaSaida = aNaSaida; }
+
   // Whether standard error (or input) is a terminal.
   static bool IsTerminalErro();
   static bool IsTerminalEntrada();
@@ -35,4 +38,5 @@ class TFrontEndTerminal : public iFrontEnd {
   std::mutex FMutex;
   const bool FMostrarProgresso;
   std::atomic<int> FInformacoes{0};
+  std::atomic<bool> FStatusNaSaida{false};
 };

@@ -38,6 +38,7 @@ int DoExecutar(const QStringList& aArgs) {
   if (args.Comando == QLatin1String("cadastrar-dispositivo")) return DoComandoCadastrarDispositivo(*terminal);
   if (args.Comando == QLatin1String("parear")) return DoComandoParear(*terminal);
   if (args.Comando == QLatin1String("configurar")) return DoComandoConfigurar(args, *terminal);
+  if (args.Comando == QLatin1String("migrar")) return DoComandoMigrar(args, *terminal);
   DoEscrever(stderr, QStringLiteral("zelpo-sync: %1: disponível em breve\n").arg(args.Comando));
   return tsIndisponivel;
 }

@@ -2,23 +2,11 @@
 
 #include "Conexao.Tipos.h"
 
-TConexaoBase::TConexaoBase(int aEngine) : FConexao(aEngine), FTipoBanco(TipoBanco.load()) {}
+TConexaoBase::TConexaoBase(int aEngine, int aTipoBanco) : FConexao(aEngine), FTipoBanco(aTipoBanco) {}
 
 QString TConexaoBase::ToPortaPadrao(int aTipoBanco) {
-  switch (aTipoBanco) {
-    case tbFirebird:
-      return QStringLiteral("3050");
-    case tbPostgreSQL:
-      return QStringLiteral("5432");
-    case tbSQLite:
-      return QStringLiteral("0");
-    case tbSQLServer:
-      return QStringLiteral("1432");
-    case tbMySQL:
-      return QStringLiteral("3306");
-    default:
-      return QString();
-  }
+  const int porta = ToPortaPadraoTipo(aTipoBanco);
+  return porta < 0 ? QString() : QString::number(porta);
 }
 
 std::shared_ptr<iConexao> TConexaoBase::Conectar() {

@@ -7,6 +7,8 @@
 class TConexaoBase : public iConexao, public std::enable_shared_from_this<TConexaoBase> {
  public:
   TConexaoMotor& RetornaConexao() override { return FConexao; }
+  int ToTipoBanco() const override { return FTipoBanco; }
+  int ToTipoEngine() const override { return FConexao.Engine(); }
   std::shared_ptr<iConexao> Conectar() override;
   std::shared_ptr<iConexao> Desconectar() override;
   std::shared_ptr<iConexao> AbrirTransacao() override;
@@ -29,15 +31,12 @@ class TConexaoBase : public iConexao, public std::enable_shared_from_this<TConex
   const QString& ToPorta() const { return FPorta; }
   const QString& ToDriver() const { return FDriver; }
   const QString& ToServer() const { return FServer; }
-  int ToTipoBanco() const { return FTipoBanco; }
 
-  // The default port of a database kind ("1432" for SQL Server, as the settings always had it); empty
-  // outside 0..4.
+  // The default port of a database kind as text (ToPortaPadraoTipo); empty outside 0..4.
   static QString ToPortaPadrao(int aTipoBanco);
 
  protected:
-  // Takes the database kind from the process-wide TipoBanco at construction.
-  explicit TConexaoBase(int aEngine);
+  TConexaoBase(int aEngine, int aTipoBanco);
   // The driver identifier this engine uses when DRIVER is empty; empty outside 0..4.
   virtual QString ToDriverPadrao(int aTipoBanco) const = 0;
 

@@ -2,11 +2,11 @@
 
 #include "Conexao.Tipos.h"
 
-std::shared_ptr<iConexao> TConexaoDBExpress::New() {
-  return std::make_shared<TConexaoDBExpress>();
+std::shared_ptr<iConexao> TConexaoDBExpress::New(int aTipoBanco) {
+  return std::make_shared<TConexaoDBExpress>(aTipoBanco);
 }
 
-TConexaoDBExpress::TConexaoDBExpress() : TConexaoBase(teDBExpress) {
+TConexaoDBExpress::TConexaoDBExpress(int aTipoBanco) : TConexaoBase(teDBExpress, aTipoBanco) {
   FConexao.DefinirCursorOcupado(true);
 }
 

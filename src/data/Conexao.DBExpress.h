@@ -5,8 +5,9 @@
 
 class TConexaoDBExpress : public TConexaoBase {
  public:
-  static std::shared_ptr<iConexao> New();
-  TConexaoDBExpress();
+  // aTipoBanco: the database kind, which picks the defaults of Porta and Driver.
+  static std::shared_ptr<iConexao> New(int aTipoBanco);
+  explicit TConexaoDBExpress(int aTipoBanco);
   std::shared_ptr<iConexao> LerParametros() override;
 
  protected:

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "Conexao.Tipos.h"
 #include "Util.Excecao.h"
 
 namespace {
@@ -33,16 +34,17 @@ const TIdentificador IDENTIFICADORES[] = {
     {"qmysql", TDriverQt::MySQL},
 };
 
+// The default port of the kind a driver serves; SQLite has none.
 int ToPortaPadrao(TDriverQt aDriver) {
   switch (aDriver) {
     case TDriverQt::Firebird:
-      return 3050;
+      return ToPortaPadraoTipo(tbFirebird);
     case TDriverQt::PostgreSQL:
-      return 5432;
+      return ToPortaPadraoTipo(tbPostgreSQL);
     case TDriverQt::SQLServer:
-      return 1433;
+      return ToPortaPadraoTipo(tbSQLServer);
     case TDriverQt::MySQL:
-      return 3306;
+      return ToPortaPadraoTipo(tbMySQL);
     case TDriverQt::SQLite:
       return -1;
   }
@@ -147,7 +149,7 @@ QString TDriversConexao::ToStringConexaoSqlServer(const QString& aServidor, int 
                                                   const QString& aUsuario, const QString& aSenha) {
   QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;TDS_Version=7.4;ClientCharset=UTF-8")
                   .arg(ToValorOdbc(aServidor))
-                  .arg(aPorta > 0 ? aPorta : 1433)
+                  .arg(aPorta > 0 ? aPorta : ToPortaPadraoTipo(tbSQLServer))
                   .arg(ToValorOdbc(aBanco));
   if (!aUsuario.isEmpty()) s += QStringLiteral(";UID=") + ToValorOdbc(aUsuario);
   if (!aSenha.isEmpty()) s += QStringLiteral(";PWD=") + ToValorOdbc(aSenha);

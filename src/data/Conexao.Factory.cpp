@@ -18,26 +18,26 @@ QString ToLer(const char* aChave, const QString& aPadrao = QString()) {
 }  // namespace
 
 std::shared_ptr<iConexao> TFactoryConexao::New() {
-  TipoBanco = TUtilIni::doLeInteger(Constantes::SECAO_CONEXAO, QStringLiteral("TIPO_BANCO"), tbPostgreSQL);
-  TipoEngine = TUtilIni::doLeInteger(Constantes::SECAO_CONEXAO, QStringLiteral("TIPO_ENGINE"), teFireDAC);
+  const int tipoBanco = TUtilIni::doLeInteger(Constantes::SECAO_CONEXAO, QStringLiteral("TIPO_BANCO"), tbPostgreSQL);
+  const int tipoEngine = TUtilIni::doLeInteger(Constantes::SECAO_CONEXAO, QStringLiteral("TIPO_ENGINE"), teFireDAC);
 
   std::shared_ptr<iConexao> conexao;
   QString senha;
-  switch (TipoEngine.load()) {
+  switch (tipoEngine) {
     case teFireDAC:
-      conexao = TConexaoFiredac::New();
+      conexao = TConexaoFiredac::New(tipoBanco);
       conexao->DataBase(ToLer("BANCO"));
       conexao->User(ToLer("USUARIO", QStringLiteral("postgres")));
       senha = TUtilCriptografia::doDescriptografar(ToLer("SENHA"));
       break;
     case teZeos:
-      conexao = TConexaoZeos::New();
+      conexao = TConexaoZeos::New(tipoBanco);
       conexao->DataBase(ToLer("BANCO"));
       conexao->User(ToLer("USUARIO"));
       senha = ToLer("SENHA");
       break;
     case teDBExpress:
-      conexao = TConexaoDBExpress::New();
+      conexao = TConexaoDBExpress::New(tipoBanco);
       conexao->DataBase(ToLer("BANCO"));
       conexao->User(ToLer("USUARIO"));
       senha = ToLer("SENHA");
@@ -47,7 +47,7 @@ std::shared_ptr<iConexao> TFactoryConexao::New() {
     case teRESTDW:
       throw EZelpo(QStringLiteral("Componente de Acesso RESTDW não implementado !"));
     default:
-      throw EZelpo(QStringLiteral("Componente de Acesso desconhecido (TIPO_ENGINE = %1) !").arg(TipoEngine.load()));
+      throw EZelpo(QStringLiteral("Componente de Acesso desconhecido (TIPO_ENGINE = %1) !").arg(tipoEngine));
   }
   conexao->Password(senha);
   conexao->Porta(ToLer("PORTA"));

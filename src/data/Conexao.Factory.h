@@ -1,6 +1,8 @@
 #pragma once
-// Builds the configured connection from the "CONEXAO" settings and sets the process-wide TipoBanco and
-// TipoEngine. The connection comes back closed, its parameters applied.
+// Builds the configured connection from the "CONEXAO" settings, as they are at the call: the connection
+// keeps the database kind and engine read here (iConexao::ToTipoBanco, ToTipoEngine), and building
+// another one from other settings leaves it as it is. The connection comes back closed, its
+// parameters applied.
 #include "Conexao.Interfaces.h"
 
 class TFactoryConexao {

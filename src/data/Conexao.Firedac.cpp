@@ -2,11 +2,11 @@
 
 #include "Conexao.Tipos.h"
 
-std::shared_ptr<iConexao> TConexaoFiredac::New() {
-  return std::make_shared<TConexaoFiredac>();
+std::shared_ptr<iConexao> TConexaoFiredac::New(int aTipoBanco) {
+  return std::make_shared<TConexaoFiredac>(aTipoBanco);
 }
 
-TConexaoFiredac::TConexaoFiredac() : TConexaoBase(teFireDAC) {
+TConexaoFiredac::TConexaoFiredac(int aTipoBanco) : TConexaoBase(teFireDAC, aTipoBanco) {
   FConexao.DefinirCursorOcupado(true);
 }
 

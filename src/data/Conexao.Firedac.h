@@ -5,8 +5,9 @@
 
 class TConexaoFiredac : public TConexaoBase {
  public:
-  static std::shared_ptr<iConexao> New();
-  TConexaoFiredac();
+  // aTipoBanco: the database kind, which picks the defaults of Porta and Driver.
+  static std::shared_ptr<iConexao> New(int aTipoBanco);
+  explicit TConexaoFiredac(int aTipoBanco);
   std::shared_ptr<iConexao> LerParametros() override;
 
  protected:

@@ -1,7 +1,9 @@
 #pragma once
 // iConexao: the one database connection of the program, shared by the main window, the importer and
 // the exporter. Created by TFactoryConexao::New from the "CONEXAO" settings, closed until first used.
-// Setters and most operations return the same connection so that calls chain.
+// It carries its own database kind and engine: whoever builds SQL text for it or creates a dataset
+// over it asks the connection, never a process-wide setting. Setters and most operations return the
+// same connection so that calls chain.
 #include <QString>
 #include <memory>
 
@@ -13,6 +15,10 @@ class iConexao {
 
   // The engine's own connection object, which a dataset of the same engine binds to.
   virtual TConexaoMotor& RetornaConexao() = 0;
+  // The database kind (tbFirebird .. tbMySQL, or whatever other TIPO_BANCO value the settings held)
+  // and the engine (teFireDAC, teZeos, teDBExpress) the connection was made for; fixed for its life.
+  virtual int ToTipoBanco() const = 0;
+  virtual int ToTipoEngine() const = 0;
   virtual std::shared_ptr<iConexao> Conectar() = 0;
   virtual std::shared_ptr<iConexao> Desconectar() = 0;
   virtual std::shared_ptr<iConexao> LerParametros() = 0;

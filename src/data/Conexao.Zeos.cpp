@@ -3,11 +3,11 @@
 #include "Conexao.Tipos.h"
 #include "Util.Excecao.h"
 
-std::shared_ptr<iConexao> TConexaoZeos::New() {
-  return std::make_shared<TConexaoZeos>();
+std::shared_ptr<iConexao> TConexaoZeos::New(int aTipoBanco) {
+  return std::make_shared<TConexaoZeos>(aTipoBanco);
 }
 
-TConexaoZeos::TConexaoZeos() : TConexaoBase(teZeos) {}
+TConexaoZeos::TConexaoZeos(int aTipoBanco) : TConexaoBase(teZeos, aTipoBanco) {}
 
 QString TConexaoZeos::ToDriverPadrao(int aTipoBanco) const {
   switch (aTipoBanco) {

@@ -6,8 +6,9 @@
 
 class TConexaoZeos : public TConexaoBase {
  public:
-  static std::shared_ptr<iConexao> New();
-  TConexaoZeos();
+  // aTipoBanco: the database kind, which picks the defaults of Porta and Driver.
+  static std::shared_ptr<iConexao> New(int aTipoBanco);
+  explicit TConexaoZeos(int aTipoBanco);
   std::shared_ptr<iConexao> LerParametros() override;
 
  protected:

@@ -201,12 +201,13 @@ int TDatasetBase::ToNovaChaveInserida(TParams& aParams) {
   if (!FPKAutoIncrement) {
     const int nova = ToMaxChave() + 1;
     aParams.ParamByName(FCampoPrimaryKey).SetValue(nova);
-    DoExecSQL(TSql::New()->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr, nullptr);
+    DoExecSQL(TSql::New(FConexao->ToTipoBanco())->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr,
+              nullptr);
     return nova;
   }
 
   aParams.Remove(FCampoPrimaryKey);
-  QString sql = TSql::New()->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams);
+  QString sql = TSql::New(FConexao->ToTipoBanco())->BuildSqlInsert(FTabela, FCampoPrimaryKey, aParams);
   // The key the database gave this very row: the largest key of the table is someone else's when the
   // store's own system inserted a row in the meantime.
   const TDriverQt driver = FConexao->RetornaConexao().Driver();
@@ -230,7 +231,8 @@ int TDatasetBase::Save(TParams& aParams) {
     int resultado = -1;
     // Checked before writing: a key this call cannot return must not leave a half-reported save.
     if (IsTipoInteiro(chave.DataType())) resultado = ToInteiro32(chave.AsInteger());
-    DoExecSQL(TSql::New()->BuildSqlUpdate(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr, nullptr);
+    DoExecSQL(TSql::New(FConexao->ToTipoBanco())->BuildSqlUpdate(FTabela, FCampoPrimaryKey, aParams), &aParams, nullptr,
+              nullptr);
     return resultado;
   } catch (const std::exception& e) {
     DoRelancar(PREFIXO_SAVE, e);

@@ -6,7 +6,9 @@
 #include "Util.Excecao.h"
 
 std::shared_ptr<iDataset> TFactoryDataset::New(std::shared_ptr<iConexao> AConexao) {
-  switch (TipoEngine.load()) {
+  if (!AConexao) throw EZelpo(QStringLiteral("Conexão com o banco de dados não criada."));
+  const int engine = AConexao->ToTipoEngine();
+  switch (engine) {
     case teFireDAC:
       return TDatasetFDQuery::New(std::move(AConexao));
     case teZeos:
@@ -19,6 +21,6 @@ std::shared_ptr<iDataset> TFactoryDataset::New(std::shared_ptr<iConexao> AConexa
       throw EZelpo(QStringLiteral("Componente de Acesso RDW não implementado !"));
     default:
       // No dataset at all would only crash the caller later.
-      throw EZelpo(QStringLiteral("Componente de Acesso desconhecido (TIPO_ENGINE = %1) !").arg(TipoEngine.load()));
+      throw EZelpo(QStringLiteral("Componente de Acesso desconhecido (TIPO_ENGINE = %1) !").arg(engine));
   }
 }

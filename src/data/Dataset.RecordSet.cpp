@@ -68,11 +68,11 @@ QVariant TCampo::Value() const {
 }
 
 bool TCampo::IsNull() const {
-  return IsNulo(Value());
+  return IsNulo(FRecordSet->ValorAtual(FIndice));
 }
 
 qint64 TCampo::AsLargeInt() const {
-  const QVariant v = Value();
+  const QVariant& v = FRecordSet->ValorAtual(FIndice);
   if (IsNulo(v)) return 0;
   switch (v.typeId()) {
     case QMetaType::Bool:
@@ -110,7 +110,7 @@ int TCampo::AsInteger() const {
 }
 
 double TCampo::AsFloat() const {
-  const QVariant v = Value();
+  const QVariant& v = FRecordSet->ValorAtual(FIndice);
   if (IsNulo(v)) return 0.0;
   switch (v.typeId()) {
     case QMetaType::Bool:
@@ -131,7 +131,7 @@ double TCampo::AsFloat() const {
 }
 
 QString TCampo::AsString() const {
-  const QVariant v = Value();
+  const QVariant& v = FRecordSet->ValorAtual(FIndice);
   if (IsNulo(v)) return QString();
   switch (v.typeId()) {
     case QMetaType::Bool:
@@ -153,7 +153,7 @@ QString TCampo::AsString() const {
 }
 
 bool TCampo::AsBoolean() const {
-  const QVariant v = Value();
+  const QVariant& v = FRecordSet->ValorAtual(FIndice);
   if (IsNulo(v)) return false;
   switch (v.typeId()) {
     case QMetaType::Bool:
@@ -174,7 +174,7 @@ bool TCampo::AsBoolean() const {
 }
 
 QDateTime TCampo::AsDateTime() const {
-  const QVariant v = Value();
+  const QVariant& v = FRecordSet->ValorAtual(FIndice);
   if (IsNulo(v)) return TRecordSet::DataHoraZero();
   switch (v.typeId()) {
     case QMetaType::QDateTime:
@@ -287,7 +287,12 @@ TCampo TRecordSet::FieldByName(const QString& aNome) const {
 }
 
 QVariant TRecordSet::ToValor(int aCampo) const {
+  return ValorAtual(aCampo);
+}
+
+const QVariant& TRecordSet::ValorAtual(int aCampo) const {
+  static const QVariant nulo;
   Definicao(aCampo);
-  if (FLinhas.empty()) return QVariant();
+  if (FLinhas.empty()) return nulo;
   return FLinhas[static_cast<size_t>(FPosicao)][static_cast<size_t>(aCampo)];
 }

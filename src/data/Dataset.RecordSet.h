@@ -73,6 +73,9 @@ class TRecordSet {
 
   // The value of field aCampo at the current row; null when there are no rows.
   QVariant ToValor(int aCampo) const;
+  // The same without a copy, valid until the record set changes (the field readers use it: a body of
+  // tens of thousands of rows reads millions of values).
+  const QVariant& ValorAtual(int aCampo) const;
 
  private:
   std::vector<TDefinicao> FCampos;

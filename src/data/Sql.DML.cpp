@@ -2,8 +2,8 @@
 
 #include "Conexao.Tipos.h"
 
-std::shared_ptr<iSql> TSql::New() {
-  return std::make_shared<TSql>();
+std::shared_ptr<iSql> TSql::New(int aTipoBanco) {
+  return std::make_shared<TSql>(aTipoBanco);
 }
 
 std::shared_ptr<iSql> TSql::Linha(const QString& aTexto) {
@@ -51,7 +51,7 @@ std::shared_ptr<iSql> TSql::WhereAdd(const QString& ASQL) {
 
 std::shared_ptr<iSql> TSql::Limit(int ALimite) {
   if (ALimite <= 0) return shared_from_this();
-  switch (TipoBanco.load()) {
+  switch (FTipoBanco) {
     case tbFirebird:
       // Rewrites every "SELECT" already written, sub-selects included: callers call Limit last.
       FSQL.replace(QStringLiteral("SELECT"), QStringLiteral("SELECT FIRST ") + QString::number(ALimite));
@@ -92,7 +92,7 @@ std::shared_ptr<iSql> TSql::UnionAll() {
 
 std::shared_ptr<iSql> TSql::Concatenar(const QStringList& AValores, const QString& AApelido) {
   if (AValores.isEmpty()) return shared_from_this();
-  switch (TipoBanco.load()) {
+  switch (FTipoBanco) {
     case tbFirebird:
     case tbSQLite:
       return Linha(QStringLiteral("(") + AValores.join(QStringLiteral("||")) + QStringLiteral(") AS ") + AApelido);

@@ -1,10 +1,13 @@
 #pragma once
 #include "Sql.Interfaces.h"
 
-// The SQL text builder. Limit and Concatenar follow the process-wide TipoBanco.
+// The SQL text builder. Limit and Concatenar write the dialect of the database kind given to New,
+// which is the kind of the connection the statement will run on (iConexao::ToTipoBanco): there is no
+// process-wide kind to fall back on.
 class TSql : public iSql, public std::enable_shared_from_this<TSql> {
 public:
-  static std::shared_ptr<iSql> New();
+  static std::shared_ptr<iSql> New(int aTipoBanco);
+  explicit TSql(int aTipoBanco) : FTipoBanco(aTipoBanco) {}
 
   std::shared_ptr<iSql> Select(const QString& ASQL) override;
   std::shared_ptr<iSql> SelectAdd(const QString& ASQL) override;
@@ -27,5 +30,6 @@ public:
 
 private:
   std::shared_ptr<iSql> Linha(const QString& aTexto);
+  const int FTipoBanco;
   QString FSQL;
 };

@@ -58,7 +58,7 @@ std::optional<QVariant> RegraTipoProducao(const TLinhaImportacao& aLinha, const 
 // The five size names arrive as five elements (small, medium, large, extra large, extra) and live in the
 // company's single row of desc_tamanho_material.
 void GravaTamanhos(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonArray& aRegistros,
-                   TConfirmacoes& aConfirmacoes) {
+                   TMapaUuid& aMapa, TConfirmacoes& aConfirmacoes) {
   const QString membro = QStringLiteral("tamanho_descricao");
   auto elemento = [&](int i) -> const TJsonValor& {
     if (i >= static_cast<int>(aRegistros.size()))
@@ -78,7 +78,7 @@ void GravaTamanhos(TImportacaoPratix& aImportador, const TRegistroImportacao& aR
   params.AddString(QStringLiteral("tamanho_gg"), nomes[3]);
   params.AddString(QStringLiteral("tamanho_extra"), nomes[4]);
   params.AddString(QStringLiteral("uuid"), QString());
-  const int chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, params);
+  const int chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, params, aMapa);
 
   if (chave < 1) return;
   for (int i = 0; i < 5; ++i)

@@ -98,42 +98,6 @@ void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& 
 
 }  // namespace
 
-TTransacaoRegistro::TTransacaoRegistro(std::shared_ptr<iConexao> aConexao) : FConexao(std::move(aConexao)) {
-  FConexao->AbrirTransacao();
-  FSavepoint = TipoBanco.load() == tbPostgreSQL;
-}
-
-TTransacaoRegistro::~TTransacaoRegistro() {
-  try {
-    FConexao->FecharTransacao();  // nothing to do after Commit
-  } catch (...) {
-    // Reached while an element's error is on its way out: that error is the one reported.
-  }
-}
-
-void TTransacaoRegistro::Commit() {
-  FConexao->FecharTransacao();
-}
-
-void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
-  if (!FSavepoint) {
-    aGravar();
-    return;
-  }
-  FConexao->ExecuteSQLDireto(QStringLiteral("SAVEPOINT zelpo_elemento"));
-  try {
-    aGravar();
-  } catch (...) {
-    try {
-      FConexao->ExecuteSQLDireto(QStringLiteral("ROLLBACK TO SAVEPOINT zelpo_elemento"));
-    } catch (...) {
-      // The element's own error is the one reported.
-    }
-    throw;
-  }
-  FConexao->ExecuteSQLDireto(QStringLiteral("RELEASE SAVEPOINT zelpo_elemento"));
-}
-
 TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) {
   TResultadoRegistro resultado;
   try {

@@ -8,31 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include "Conexao.Transacao.h"
 #include "Importacao.Registro.h"
 #include "Plataforma.Resultado.h"
 
 class TImportacaoPratix;
+class TMapaUuid;
 class iConexao;
-
-// One register's rows in one transaction on the shared connection. The transaction is committed when the
-// writing ends, whether it ends well or not: rows written before a failing element stay written (they are
-// not confirmed, so the platform offers them again). PostgreSQL aborts the whole transaction when one
-// statement fails, so there each element runs under a savepoint that is rolled back when it fails.
-class TTransacaoRegistro {
- public:
-  explicit TTransacaoRegistro(std::shared_ptr<iConexao> aConexao);
-  ~TTransacaoRegistro();  // commits what was written
-  TTransacaoRegistro(const TTransacaoRegistro&) = delete;
-  TTransacaoRegistro& operator=(const TTransacaoRegistro&) = delete;
-
-  // Runs the writing of one element; a failure leaves the transaction usable for the commit.
-  void DoElemento(const std::function<void()>& aGravar);
-  void Commit();
-
- private:
-  std::shared_ptr<iConexao> FConexao;
-  bool FSavepoint = false;
-};
 
 class TMotorImportacao {
  public:
@@ -40,8 +22,8 @@ class TMotorImportacao {
   // aJsonRegistros is taken by value and let go once parsed: an answer of tens of megabytes is not
   // kept beside its parsed form while the rows are written (DoReceive hands its copy over). aResultado,
   // when given, gets the elements read and the rows written and deleted, also when an element fails.
-  static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                         QString aJsonRegistros, TResultadoRegistro* aResultado = nullptr);
+  static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, QString aJsonRegistros,
+                         TResultadoRegistro* aResultado = nullptr);
 
   // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
 
@@ -49,9 +31,10 @@ class TMotorImportacao {
   static void DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                  const TJsonValor& aElemento, TParams& aParams);
   // Saves one row (insert or update by key) and returns its key. A row without a key whose uuid is already
-  // in the table updates that row instead of inserting a copy.
-  static int ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams);
-  // Deletes every row of the register's table whose uuid is aUuid (bound as a parameter).
-  static void DoApagarPorUuid(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                              const QString& aUuid);
+  // in the table updates that row instead of inserting a copy. aMapa is the register's uuid map (one per
+  // register's writing, Importacao.MapaUuid.h), which finds that row and follows the write.
+  static int ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams,
+                      TMapaUuid& aMapa);
+  // Deletes every row of the register's table whose uuid is aUuid.
+  static void DoApagarPorUuid(TMapaUuid& aMapa, const QString& aUuid);
 };

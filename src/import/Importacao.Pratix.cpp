@@ -92,7 +92,11 @@ int TImportacaoPratix::ToIdLocal(const QString& aTabela, const QString& aUUID, c
   // The uuid comes from outside: it is bound as a parameter, never written into the statement.
   TParams params;
   params.AddString(QStringLiteral("uuid"), aUUID);
-  const QString sql = TSql::New()->Select(aFieldLocal)->From(aTabela)->Where(QStringLiteral("uuid = :uuid"))->SQL();
+  const QString sql = TSql::New(FConexao->ToTipoBanco())
+                          ->Select(aFieldLocal)
+                          ->From(aTabela)
+                          ->Where(QStringLiteral("uuid = :uuid"))
+                          ->SQL();
   return TFactoryDataset::New(FConexao)->BuildSql(sql)->ToSelectInteger(&params, QString());
 }
 

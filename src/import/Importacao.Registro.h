@@ -65,10 +65,11 @@ enum class TInativo {
 
 struct TRegistroImportacao;
 class TConfirmacoes;
+class TMapaUuid;
 // Replaces the per-element loop for registers that are not one row per element (the size names):
-// writes what it must and appends the confirmations.
+// writes what it must (TMotorImportacao::ToSalvar with aMapa) and appends the confirmations.
 using TGravacaoRegistro = void (*)(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                   const TJsonArray& aRegistros, TConfirmacoes& aConfirmacoes);
+                                   const TJsonArray& aRegistros, TMapaUuid& aMapa, TConfirmacoes& aConfirmacoes);
 
 struct TRegistroImportacao {
   QString Caminho;             // receive path, e.g. "/unidades"

@@ -30,6 +30,9 @@ inline const QString CHAVE_URL_PRODUCAO = QStringLiteral("URL_PRODUCAO");
 inline const QString CHAVE_URL_BETA = QStringLiteral("URL_BETA");
 inline const QString CHAVE_URL_DESENVOLVIMENTO = QStringLiteral("URL_DESENVOLVIMENTO");
 inline const QString CHAVE_URL_INTERNET = QStringLiteral("URL_INTERNET");
+// The update server's base address (ending with "/") and the public key that signs its executables.
+inline const QString CHAVE_URL_ATUALIZACAO = QStringLiteral("URL_ATUALIZACAO");
+inline const QString CHAVE_CHAVE_ATUALIZACAO = QStringLiteral("CHAVE_ATUALIZACAO");
 
 // Defaults of those keys. The local development server is the only address with a built-in value.
 inline const QString PADRAO_AMBIENTE = QStringLiteral("P");

@@ -17,6 +17,7 @@
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
+#include "Util.Relogio.h"
 
 // The file is handled as raw 8-bit lines so that every line we do not change is written back byte for
 // byte; only the lines we parse are decoded (local 8-bit code page) and only the line we write is encoded.
@@ -204,7 +205,7 @@ std::shared_ptr<const TValoresIni> ToValoresArquivo(const QString& aCaminho) {
   // Kept only when the file did not change while it was read, and when its last change is old enough that
   // a second change could not carry the same times (file systems stamp times from a coarse clock, so two
   // edits in place of the same size within one tick look alike). Otherwise the next read parses it again.
-  const qint64 agoraNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+  const qint64 agoraNs = TRelogio::Agora().toMSecsSinceEpoch() * 1000000;
   const bool assentado = agoraNs - std::max(carimbo->ModificadoNs, carimbo->AlteradoNs) > kAssentamentoNs;
   if (assentado && ToCarimbo(aCaminho) == carimbo && conteudo.size() == carimbo->Tamanho) {
     std::lock_guard<std::mutex> trava(cache.Mutex);

@@ -1,6 +1,7 @@
 #include "Util.Json.h"
 
 #include <cmath>
+#include <charconv>
 
 #include "Util.Excecao.h"
 
@@ -151,9 +152,7 @@ void DoEscrever(const TJsonValor& aValor, QString& aSaida) {
       aSaida += ToJsonNumero(aValor.ToFracao());
       break;
     case TJsonValor::Tipo::Texto:
-      aSaida += QLatin1Char('"');
-      aSaida += ToJsonEscapado(aValor.ToTexto());
-      aSaida += QLatin1Char('"');
+      DoAcrescentarJsonTexto(aSaida, aValor.ToTexto());
       break;
     case TJsonValor::Tipo::Array: {
       aSaida += QLatin1Char('[');
@@ -172,9 +171,8 @@ void DoEscrever(const TJsonValor& aValor, QString& aSaida) {
       for (const auto& [nome, valor] : aValor.Membros()) {
         if (!primeiro) aSaida += QLatin1Char(',');
         primeiro = false;
-        aSaida += QLatin1Char('"');
-        aSaida += ToJsonEscapado(nome);
-        aSaida += QLatin1String("\":");
+        DoAcrescentarJsonTexto(aSaida, nome);
+        aSaida += QLatin1Char(':');
         DoEscrever(valor, aSaida);
       }
       aSaida += QLatin1Char('}');
@@ -454,45 +452,86 @@ TJsonValor TJsonValor::Parse(const QString& aTexto) {
   return TLeitorJson(aTexto).Ler();
 }
 
+void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto) {
+  // Runs without anything to escape are appended whole: most texts have none.
+  qsizetype inicio = 0;
+  const qsizetype n = aTexto.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = aTexto[i].unicode();
+    const char* troca = nullptr;
+    switch (c) {
+      case u'"':
+        troca = "\\\"";
+        break;
+      case u'\\':
+        troca = "\\\\";
+        break;
+      case u'/':
+        troca = "\\/";
+        break;
+      case u'\b':
+        troca = "\\b";
+        break;
+      case u'\t':
+        troca = "\\t";
+        break;
+      case u'\n':
+        troca = "\\n";
+        break;
+      case u'\f':
+        troca = "\\f";
+        break;
+      case u'\r':
+        troca = "\\r";
+        break;
+      default:
+        if (c >= 0x20) continue;
+        break;
+    }
+    aSaida += aTexto.mid(inicio, i - inicio);
+    if (troca) {
+      aSaida += QLatin1String(troca, 2);
+    } else {
+      // A raw control character makes the text invalid JSON, and a strict reader refuses the whole
+      // body for it: written as \u00XX in lower-case hexadecimal, as Qt's own writer does.
+      static constexpr char kHex[] = "0123456789abcdef";
+      aSaida += QLatin1String("\\u00");
+      aSaida += QLatin1Char(kHex[c >> 4]);
+      aSaida += QLatin1Char(kHex[c & 0xF]);
+    }
+    inicio = i + 1;
+  }
+  aSaida += aTexto.mid(inicio);
+}
+
+void DoAcrescentarJsonTexto(QString& aSaida, QStringView aTexto) {
+  aSaida += QLatin1Char('"');
+  DoAcrescentarJsonEscapado(aSaida, aTexto);
+  aSaida += QLatin1Char('"');
+}
+
 QString ToJsonEscapado(const QString& aTexto) {
   QString saida;
   saida.reserve(aTexto.size() + aTexto.size() / 8 + 2);
-  for (QChar c : aTexto) {
-    switch (c.unicode()) {
-      case u'"':
-        saida += QLatin1String("\\\"");
-        break;
-      case u'\\':
-        saida += QLatin1String("\\\\");
-        break;
-      case u'/':
-        saida += QLatin1String("\\/");
-        break;
-      case u'\b':
-        saida += QLatin1String("\\b");
-        break;
-      case u'\t':
-        saida += QLatin1String("\\t");
-        break;
-      case u'\n':
-        saida += QLatin1String("\\n");
-        break;
-      case u'\f':
-        saida += QLatin1String("\\f");
-        break;
-      case u'\r':
-        saida += QLatin1String("\\r");
-        break;
-      default:
-        saida += c;
-    }
-  }
+  DoAcrescentarJsonEscapado(saida, aTexto);
   return saida;
 }
 
-QString ToJsonNumero(double aValor) {
+void DoAcrescentarJsonNumero(QString& aSaida, double aValor) {
   // JSON has no spelling for NaN or infinity; null is the one value every reader accepts.
-  if (!std::isfinite(aValor)) return QStringLiteral("null");
-  // QString::asprintf formats with the C locale, so the separator is a full stop on every machine.
-  return QString::asprintf("%.15g", aValor);
+  if (!std::isfinite(aValor)) {
+    aSaida += QLatin1String("null");
+    return;
+  }
+  // std::to_chars writes what printf's "%.15g" writes in the C locale, whatever the process's locale,
+  // without printf's cost (a products' body holds some thirty numbers per row).
+  char texto[32];
+  const auto fim = std::to_chars(texto, texto + sizeof texto, aValor, std::chars_format::general, 15).ptr;
+  aSaida += QLatin1String(texto, fim - texto);
+}
+
+QString ToJsonNumero(double aValor) {
+  QString saida;
+  DoAcrescentarJsonNumero(saida, aValor);
+  return saida;
 }

@@ -72,7 +72,13 @@ private:
       FValor;
 };
 
-// JSON string escaping as the program writes it (without the enclosing quotes).
+// JSON string escaping as the program writes it (without the enclosing quotes): \" \\ \/, \b \t \n \f \r,
+// the other control characters U+0000-U+001F as \u00xx in lower-case hexadecimal, everything else as is.
 QString ToJsonEscapado(const QString& aTexto);
+// The same, appended to aSaida; DoAcrescentarJsonTexto adds the enclosing quotes too. Bodies of tens of
+// thousands of rows are written this way, without a copy per value.
+void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto);
+void DoAcrescentarJsonTexto(QString& aSaida, QStringView aTexto);
 // A fraction in general format, up to 15 significant digits, full stop as separator.
 QString ToJsonNumero(double aValor);
+void DoAcrescentarJsonNumero(QString& aSaida, double aValor);

@@ -131,7 +131,7 @@ TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
   EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|0|27"));
 
   const QStringList memo = rodada.Tela->Memo();
-  ASSERT_GE(memo.size(), 4);
+  ASSERT_GE(memo.size(), 5);
   EXPECT_EQ(memo.at(0), QString());
   EXPECT_TRUE(memo.at(1).endsWith("] - Validando Empresa Online ...")) << memo.at(1).toStdString();
   EXPECT_EQ(memo.at(2), "--------------------------");
@@ -160,8 +160,9 @@ TEST(Sincronizacao, SemCargaAContagemVoltaDuasVezes) {
 TEST(Sincronizacao, UmaRodadaDeCadaVez) {
   TRodada rodada;
   rodada.Loja.DoParearDispositivo();
+  // The first run is held at the validation until released below.
   rodada.Loja.Simulador().AdicionarFalha(
-      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 3000}});
+      QJsonObject{{"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
 
   TResultadoSincronizacao primeira;
   std::thread trabalhador([&] {
@@ -177,6 +178,9 @@ TEST(Sincronizacao, UmaRodadaDeCadaVez) {
   EXPECT_TRUE(rodada.Loja.Ler(Constantes::CHAVE_RECEBIDO_EM).isEmpty());
   EXPECT_TRUE(rodada.Tela->Caixas().empty());
 
+  // Released once the validation is held, not before: a release ends only the delays under way.
+  EXPECT_TRUE(rodada.Loja.Simulador().EsperarRequisicao("GET", "/api/empresa/validacao"));
+  rodada.Loja.Simulador().LiberarAtrasos();
   trabalhador.join();
   EXPECT_EQ(primeira.Fim, TFimSincronizacao::Concluida);
   EXPECT_FALSE(TSincronizacao::IsEmAndamento());

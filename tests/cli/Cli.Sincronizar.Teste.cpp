@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QThread>
 
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
@@ -261,19 +260,20 @@ TEST(CliSincronizar, SemManualNaoHaGuarda) {
 TEST(CliSincronizar, UmaRodadaPorPasta) {
   TLojaTeste loja;
   loja.DoParearDispositivo();
-  // The first run waits on the validation; the second starts meanwhile and must start nothing.
+  // The first run is held at the validation until released; the second starts meanwhile and must start
+  // nothing.
   loja.Simulador().AdicionarFalha(
-      QJsonObject{{"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 4000}});
+      QJsonObject{{"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 60000}});
   QProcess primeira;
   primeira.setWorkingDirectory(loja.Ambiente().Pasta());
   primeira.start(QStringLiteral(ZELPO_SYNC_EXE), {"sincronizar", "--direcao", "loja-servidor"});
   ASSERT_TRUE(primeira.waitForStarted());
-  for (int i = 0; i < 200 && ToRequisicoes(loja.Simulador()).isEmpty(); ++i) QThread::msleep(50);
-  ASSERT_FALSE(ToRequisicoes(loja.Simulador()).isEmpty());
+  ASSERT_TRUE(loja.Simulador().EsperarRequisicao("GET", "/api/empresa/validacao"));
 
   const auto segunda = loja.Executar({"sincronizar", "--direcao", "loja-servidor"});
   EXPECT_EQ(segunda.Codigo, 2);
   EXPECT_TRUE(segunda.Erro.contains("em andamento")) << segunda.Erro.toStdString();
+  loja.Simulador().LiberarAtrasos();
   ASSERT_TRUE(primeira.waitForFinished(60000));
   EXPECT_EQ(primeira.exitCode(), 0) << primeira.readAllStandardError().toStdString();
   EXPECT_EQ(ToRequisicoes(loja.Simulador()).size(), 1);

@@ -23,6 +23,10 @@ TEST(TDriversConexaoTeste, PortaVaziaOuZeroTomaOPadraoEInvalidaFalha) {
   EXPECT_EQ(TDriversConexao::ToParametros("PG", "h", "", "b", "u", "s").Porta, 5432);
   EXPECT_EQ(TDriversConexao::ToParametros("FB", "h", "0", "b", "u", "s").Porta, 3050);
   EXPECT_EQ(TDriversConexao::ToParametros("MySQL", "h", "3307", "b", "u", "s").Porta, 3307);
+  // The same default as the settings' PORTA, for a driver whose kind the settings do not name.
+  EXPECT_EQ(TDriversConexao::ToParametros("MSSQL", "h", "", "b", "u", "s").Porta, 1432);
+  EXPECT_EQ(TDriversConexao::ToParametros("MSSQL", "h", "0", "b", "u", "s").Porta, 1432);
+  EXPECT_TRUE(TDriversConexao::ToParametros("MSSQL", "h", "", "b", "u", "s").Banco.contains(";PORT=1432;"));
   for (const char* porta : {"abc", "-1", "70000", "12x"})
     EXPECT_THROW(TDriversConexao::ToParametros("PG", "h", QLatin1String(porta), "b", "u", "s"), EZelpo) << porta;
 }

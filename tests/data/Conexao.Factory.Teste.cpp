@@ -10,6 +10,7 @@
 #include "Conexao.Zeos.h"
 #include "Dataset.FDQuery.h"
 #include "Dataset.Factory.h"
+#include "Dataset.ZQuery.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
 #include "Util.Criptografia.h"
@@ -20,10 +21,6 @@ namespace {
 
 class TFactoryConexaoTeste : public ::testing::Test {
  protected:
-  void TearDown() override {
-    TipoBanco = tbPostgreSQL;
-    TipoEngine = teFireDAC;
-  }
   void Gravar(const char* aChave, const QString& aValor) {
     TUtilIni::doGravaString(QStringLiteral("CONEXAO"), QLatin1String(aChave), aValor);
   }
@@ -44,8 +41,8 @@ class TFactoryConexaoTeste : public ::testing::Test {
 TEST_F(TFactoryConexaoTeste, SemSecaoConexaoUsaPadroes) {
   auto c = TFactoryConexao::New();
   ASSERT_NE(dynamic_cast<TConexaoFiredac*>(c.get()), nullptr);
-  EXPECT_EQ(TipoBanco.load(), tbPostgreSQL);
-  EXPECT_EQ(TipoEngine.load(), teFireDAC);
+  EXPECT_EQ(c->ToTipoBanco(), tbPostgreSQL);
+  EXPECT_EQ(c->ToTipoEngine(), teFireDAC);
   const TConexaoBase& f = Campos(c);
   EXPECT_EQ(f.ToUser(), "postgres");
   EXPECT_EQ(f.ToPassword(), "");
@@ -172,29 +169,38 @@ TEST_F(TFactoryConexaoTeste, IdentificadoresDeDriverIgnoramCaixa) {
   }
 }
 
-TEST_F(TFactoryConexaoTeste, FactoryDeDatasetPorEngine) {
-  auto conexao = TConexaoFiredac::New();
-  const std::vector<std::pair<int, QString>> casos = {
-      {2, "Componente de Acesso BDExpress não implementado !"},
-      {3, "Componente de Acesso UNIDAC não implementado !"},
-      {4, "Componente de Acesso RDW não implementado !"},
-      {9, "Componente de Acesso desconhecido (TIPO_ENGINE = 9) !"},
+// A connection of an engine that no connection class serves: only the dataset factory's answer to
+// such an engine is looked at.
+class TConexaoSemClasse : public TConexaoBase {
+ public:
+  explicit TConexaoSemClasse(int aEngine) : TConexaoBase(aEngine, tbSQLite) {}
+  std::shared_ptr<iConexao> LerParametros() override { return shared_from_this(); }
+
+ protected:
+  QString ToDriverPadrao(int) const override { return QString(); }
+};
+
+TEST_F(TFactoryConexaoTeste, FactoryDeDatasetPelaEngineDaConexao) {
+  const std::vector<std::pair<std::shared_ptr<iConexao>, QString>> casos = {
+      {TConexaoDBExpress::New(tbSQLite), "Componente de Acesso BDExpress não implementado !"},
+      {std::make_shared<TConexaoSemClasse>(teUniDAC), "Componente de Acesso UNIDAC não implementado !"},
+      {std::make_shared<TConexaoSemClasse>(teRESTDW), "Componente de Acesso RDW não implementado !"},
+      {std::make_shared<TConexaoSemClasse>(9), "Componente de Acesso desconhecido (TIPO_ENGINE = 9) !"},
+      {nullptr, "Conexão com o banco de dados não criada."},
   };
-  for (const auto& [engine, mensagem] : casos) {
-    TipoEngine = engine;
+  for (const auto& [conexao, mensagem] : casos) {
     try {
       TFactoryDataset::New(conexao);
-      ADD_FAILURE() << "engine " << engine << " gave a dataset";
+      ADD_FAILURE() << "engine " << (conexao ? conexao->ToTipoEngine() : -1) << " gave a dataset";
     } catch (const EZelpo& e) {
       EXPECT_EQ(e.Mensagem(), mensagem);
     }
   }
-  TipoEngine = teFireDAC;
-  EXPECT_NE(TFactoryDataset::New(conexao), nullptr);
+  EXPECT_NE(dynamic_cast<TDatasetFDQuery*>(TFactoryDataset::New(TConexaoFiredac::New(tbSQLite)).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TDatasetZQuery*>(TFactoryDataset::New(TConexaoZeos::New(tbSQLite)).get()), nullptr);
   // A dataset of one engine refuses a connection of another.
-  TipoEngine = teZeos;
-  EXPECT_THROW(TFactoryDataset::New(conexao), EZelpo);
-  EXPECT_NE(TFactoryDataset::New(TConexaoZeos::New()), nullptr);
+  EXPECT_THROW(TDatasetZQuery::New(TConexaoFiredac::New(tbSQLite)), EZelpo);
+  EXPECT_THROW(TDatasetFDQuery::New(TConexaoZeos::New(tbSQLite)), EZelpo);
 }
 
 TEST_F(TFactoryConexaoTeste, EngineDoisConectaMasNaoCriaDataset) {

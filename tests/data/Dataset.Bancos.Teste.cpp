@@ -32,8 +32,6 @@ class TBancoTeste : public ::testing::TestWithParam<int> {
     FConexao.reset();
     TPoolConexoes::Instancia().DoFecharOciosasDaThread();
     FAmbiente.reset();
-    TipoBanco = tbPostgreSQL;
-    TipoEngine = teFireDAC;
   }
 
   std::shared_ptr<iDataset> Novo() { return TFactoryDataset::New(FConexao); }

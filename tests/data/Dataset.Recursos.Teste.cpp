@@ -39,8 +39,6 @@ class TBaseTeste {
   ~TBaseTeste() {
     FConexao.reset();
     TPoolConexoes::Instancia().DoFecharOciosasDaThread();
-    TipoBanco = tbPostgreSQL;
-    TipoEngine = teFireDAC;
   }
   void CriarEsquema(int aTipoBanco) {
     for (const QString& ddl : ToEsquemaTeste(aTipoBanco)) FConexao->ExecuteSQLDireto(ddl);

@@ -2,7 +2,7 @@
 # Creates demo stores with scripts/criar-banco on the test PostgreSQL, MariaDB and Firebird servers (the
 # "dbservers" fixture) and checks them with each database's own client: the demo data is there, keys that
 # the database assigns continue after the demo's explicit keys, an existing store is refused without
-# --substituir and replaced with it.
+# --substituir and replaced with it, and --sem-indices keeps the primary keys and nothing else.
 set -euo pipefail
 raiz="$1"
 env_arquivo="$2"
@@ -41,6 +41,24 @@ criar_firebird() {
     --porta "$FB_PORT" --usuario "$FB_USER" "$@"
 }
 
+# The store's indexes as "<primary keys> <other indexes>".
+indices_postgresql() {
+  consulta_postgresql "SELECT SUM(CASE WHEN i.indisprimary THEN 1 ELSE 0 END) || ' ' ||
+    SUM(CASE WHEN i.indisprimary THEN 0 ELSE 1 END) FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid
+    WHERE c.relnamespace = current_schema()::regnamespace"
+}
+indices_mariadb() {
+  consulta_mariadb "SELECT CONCAT(SUM(index_name = 'PRIMARY'), ' ', SUM(index_name <> 'PRIMARY')) FROM
+    (SELECT DISTINCT table_name, index_name FROM information_schema.statistics WHERE table_schema = DATABASE()) i"
+}
+indices_firebird() {
+  consulta_firebird "SELECT SUM(IIF(c.RDB\$CONSTRAINT_TYPE = 'PRIMARY KEY', 1, 0)) || ' ' ||
+    SUM(IIF(c.RDB\$CONSTRAINT_TYPE IS NULL, 1, 0)) FROM RDB\$INDICES i LEFT JOIN RDB\$RELATION_CONSTRAINTS c
+    ON c.RDB\$INDEX_NAME = i.RDB\$INDEX_NAME WHERE COALESCE(i.RDB\$SYSTEM_FLAG, 0) = 0"
+}
+tabelas="$(grep -c '^CREATE TABLE ' "$raiz/db/schema/postgresql.sql")"
+indices="$(grep -c '^CREATE INDEX ' "$raiz/db/schema/postgresql.sql")"
+
 for tipo in postgresql mariadb firebird; do
   echo "== $tipo"
   # --substituir: the fixture's servers may hold a store from an earlier run of this test.
@@ -61,6 +79,9 @@ for tipo in postgresql mariadb firebird; do
   confere "$tipo store kept" 50 "$("consulta_$tipo" "SELECT COUNT(*) FROM materiais")"
   "criar_$tipo" --substituir >/dev/null || erro "$tipo: replacing the store failed"
   confere "$tipo replaced by an empty store" 0 "$("consulta_$tipo" "SELECT COUNT(*) FROM materiais")"
+  confere "$tipo keys and indexes" "$tabelas $indices" "$("indices_$tipo")"
+  "criar_$tipo" --substituir --sem-indices >/dev/null || erro "$tipo: creating a store without indexes failed"
+  confere "$tipo keys only" "$tabelas 0" "$("indices_$tipo")"
   confere "$tipo keys start again" 1 "$("consulta_$tipo" "INSERT INTO comanda (codigo, numero) VALUES ('Y', 1);
     SELECT MAX(id) FROM comanda")"
 done

@@ -2,7 +2,7 @@
 # Creates SQLite stores with scripts/criar-banco and checks them with the sqlite3 client:
 # every table of db/README.md exists with its key (and no table is missing from the README), the demo data is
 # there, keys assigned by the database continue after the demo's, and an existing store is never overwritten
-# without --substituir.
+# without --substituir; --sem-indices keeps the primary keys and nothing else.
 set -euo pipefail
 raiz="$1"
 pasta="$2"
@@ -40,6 +40,18 @@ confere "empty store has no products" 0 "$(consulta "$vazio" "SELECT COUNT(*) FR
 for c in id_online sincronizado; do
   confere "clientes.$c" 1 "$(consulta "$vazio" "SELECT COUNT(*) FROM pragma_table_info('clientes') WHERE name = '$c'")"
 done
+
+# --- keys only: the indexes the schema creates are left out, the keys stay
+indices_do_esquema="$(grep -c '^CREATE INDEX ' "$raiz/db/schema/sqlite.sql")"
+confere "indexes of the schema" "$indices_do_esquema" \
+  "$(consulta "$vazio" "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")"
+semindices="$pasta/sem-indices.db"
+"$criar" sqlite "$semindices" --sem-indices >/dev/null
+confere "indexes with --sem-indices" 0 \
+  "$(consulta "$semindices" "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")"
+confere "keys with --sem-indices" "$(consulta "$vazio" "SELECT COUNT(*) FROM pragma_table_list p, pragma_table_info(p.name) i
+    WHERE i.pk > 0")" "$(consulta "$semindices" "SELECT COUNT(*) FROM pragma_table_list p, pragma_table_info(p.name) i
+    WHERE i.pk > 0")"
 
 # --- an existing store is not overwritten without --substituir
 if "$criar" sqlite "$vazio" --demo >/dev/null 2>&1; then erro "existing file overwritten without --substituir"; fi

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <future>
 
+#include "Teste.Assinatura.h"
 #include "Teste.Simulador.h"
+#include "Util.Assinatura.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ QStringList ToEntradasZip(const QByteArray& aZip) {
   unzip.waitForFinished(30000);
   if (unzip.exitCode() != 0) return {"<unzip falhou: " + QString::fromUtf8(unzip.readAllStandardError()) + ">"};
   return QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray Ler(const QString& aArquivo) {
+  QFile f(aArquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Polls the journal until the request has been answered or given up (status other than -1).
@@ -345,11 +352,27 @@ TEST_F(SimuladorTeste, ServidorQueNuncaRespondeContinuaAtendendoOutros) {
   const TSimuladorPlataforma* s = sim.get();
   auto pendurada = std::async(
       std::launch::async, [s] { return s->Requisitar("GET", "/api/unidades", Identificacao("PARCIAL"), {}, 120000); });
-  for (int i = 0; i < 200 && sim->Requisicoes("GET", "/api/unidades").isEmpty(); ++i) QThread::msleep(50);
+  ASSERT_TRUE(sim->EsperarRequisicao("GET", "/api/unidades"));
   ASSERT_EQ(sim->Requisicoes("GET", "/api/unidades").size(), 1);
   EXPECT_EQ(sim->Requisitar("GET", "/api/empresa/validacao", Identificacao()).Status, 200);
   sim.reset();
   EXPECT_EQ(pendurada.get().Status, 0);
+}
+
+// A test holds a request with a delay that never runs out and lets it go when it is ready.
+TEST_F(SimuladorTeste, AtrasoLiberadoSegueNaHora) {
+  FSim.AdicionarFalha({{"caminho", "/api/unidades"}, {"tipo", "atraso"}, {"atraso_ms", 600000}});
+  const TSimuladorPlataforma* s = &FSim;
+  auto segura = std::async(std::launch::async,
+                           [s] { return s->Requisitar("GET", "/api/unidades", Identificacao("PARCIAL"), {}, 120000); });
+  ASSERT_TRUE(FSim.EsperarRequisicao("GET", "/api/unidades"));
+  EXPECT_EQ(FSim.Requisicoes("GET", "/api/unidades").at(0).toObject().value("status").toInt(), -1);  // still held
+  FSim.LiberarAtrasos();
+  ASSERT_EQ(segura.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const TRespostaHttp r = segura.get();
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_EQ(Uuids(r.Json().value("registros").toArray()), QStringList({KUnidade1, KUnidade2}));
+  EXPECT_EQ(EsperarResultado(FSim, "/api/unidades").value("falha").toString(), "atraso");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -406,6 +429,54 @@ TEST_F(SimuladorTeste, DownloadDaAtualizacao) {
   EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.exe").Corpo, "nova versao");
 }
 
+// The update server signs each download with the key it is given; without one it publishes no signature.
+TEST_F(SimuladorTeste, AssinaturaDaAtualizacao) {
+  const QString base = "/atualizacao/global/download.php?file=";
+  FSim.DefinirAtualizacao("MonitorZELPO", "versao 2");
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 404);
+
+  const TChaveTeste chave = TChaveTeste::Gerar();
+  EXPECT_EQ(FSim.DefinirChaveAssinatura(chave.PemPrivada), chave.PublicaBase64());
+  const TRespostaHttp assinatura = FSim.Requisitar("GET", base + "MonitorZELPO.sig");
+  EXPECT_EQ(assinatura.Status, 200);
+  EXPECT_EQ(assinatura.Corpo, chave.Assinar("versao 2"));
+  EXPECT_TRUE(TUtilAssinatura::IsAssinaturaValida("versao 2", assinatura.Corpo, chave.Publica));
+  EXPECT_EQ(FSim.Requisitar("GET", base + "Outro.sig").Status, 404);  // signs only files it offers
+
+  // A signature file of its own is served as it is (a test's bad signature).
+  FSim.DefinirAtualizacao("MonitorZELPO.sig", "ruim");
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Corpo, "ruim");
+  FSim.RemoverAtualizacao("MonitorZELPO.sig");
+
+  // A fault can aim at one file through the query.
+  FSim.AdicionarFalha({{"caminho", "/atualizacao/global/download.php"}, {"consulta", "file=MonitorZELPO.sig"},
+                       {"status", 503}});
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO").Status, 200);
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 503);
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 200);
+
+  EXPECT_THROW(FSim.DefinirChaveAssinatura("não é PEM"), std::runtime_error);
+  FSim.RemoverChaveAssinatura();
+  EXPECT_EQ(FSim.Requisitar("GET", base + "MonitorZELPO.sig").Status, 404);
+}
+
+TEST(SimuladorAssinatura, ChaveDaLinhaDeComandoSobreviveAoReset) {
+  const TChaveTeste chave = TChaveTeste::Gerar();
+  QTemporaryDir pasta;
+  QFile pem(pasta.filePath("chave.pem"));
+  ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+  pem.write(chave.PemPrivada);
+  pem.close();
+  TSimuladorPlataforma sim(TSimuladorPlataforma::TOpcoes{
+      TSimuladorPlataforma::FixtureMinima(), false, {"--chave-assinatura", pem.fileName()}});
+  sim.Reset();
+  const TRespostaHttp r = sim.Requisitar("GET", "/atualizacao/global/download.php?file=MonitorZELPO.exe.sig");
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_TRUE(TUtilAssinatura::IsAssinaturaValida(Ler(TSimuladorPlataforma::FixtureMinima() +
+                                                      "/atualizacao/MonitorZELPO.exe"),
+                                                  r.Corpo, chave.Publica));
+}
+
 TEST(SimuladorTls, AtendeEmHttpsComCertificadoAutoassinado) {
   TSimuladorPlataforma sim(TSimuladorPlataforma::TOpcoes{TSimuladorPlataforma::FixtureMinima(), true, {}});
   EXPECT_TRUE(sim.Url().startsWith("https://127.0.0.1:"));
@@ -440,7 +511,9 @@ TEST(SimuladorFixtures, FixtureInvalidaImpedeAPartidaComMotivo) {
 
 // The demo catalogue is written by hand elsewhere; it must load as the simulator reads it.
 TEST(SimuladorFixtures, CatalogoDemoCarrega) {
-  if (!QDir(TSimuladorPlataforma::FixtureDemo()).exists()) GTEST_SKIP() << "no demo catalogue yet";
+  // scripts/run and the CLI tests serve it: a moved or missing catalogue is a failure, never a skip.
+  ASSERT_TRUE(QDir(TSimuladorPlataforma::FixtureDemo()).exists())
+      << "demo catalogue missing: " << TSimuladorPlataforma::FixtureDemo().toStdString();
   TSimuladorPlataforma sim(TSimuladorPlataforma::FixtureDemo());
   const QJsonArray empresas = sim.Empresas();
   ASSERT_FALSE(empresas.isEmpty());

@@ -1,13 +1,14 @@
 #pragma once
 // A front end for tests: records every box, memo line, progress and status instead of showing them,
 // and answers confirmations with a preset answer. Thread-safe, since runs report from a worker.
-#include "Util.FrontEnd.h"
 #include <QString>
 #include <QStringList>
 #include <mutex>
 
+#include "Util.FrontEnd.h"
+
 class TFrontEndGravador : public iFrontEnd {
-public:
+ public:
   struct Caixa {
     QString Tipo;  // "ERRO", "AVISO", "INFORMACAO", "CONFIRMACAO"
     QString Mensagem;
@@ -37,20 +38,53 @@ public:
     FStatus << aTexto;
   }
   void CursorOcupado(bool) override {}
+  // The wait window: each message shown, and "FECHAR" when it is hidden.
+  void MostrarAguarde(const QString& aMensagem) override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << aMensagem;
+  }
+  void FecharAguarde() override {
+    std::lock_guard<std::mutex> t(FMutex);
+    FAguarde << QStringLiteral("FECHAR");
+  }
 
-  std::vector<Caixa> Caixas() const { std::lock_guard<std::mutex> t(FMutex); return FCaixas; }
-  QStringList Memo() const { std::lock_guard<std::mutex> t(FMutex); return FMemo; }
-  QStringList ProgressoLinhas() const { std::lock_guard<std::mutex> t(FMutex); return FProgresso; }
-  QStringList StatusLinhas() const { std::lock_guard<std::mutex> t(FMutex); return FStatus; }
+  std::vector<Caixa> Caixas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FCaixas;
+  }
+  QStringList Memo() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FMemo;
+  }
+  QStringList ProgressoLinhas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FProgresso;
+  }
+  QStringList StatusLinhas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FStatus;
+  }
+  QStringList AguardeLinhas() const {
+    std::lock_guard<std::mutex> t(FMutex);
+    return FAguarde;
+  }
   void DefinirRespostaConfirmacao(bool aResposta) { FRespostaConfirmacao = aResposta; }
+  void LimparCaixas() {
+    std::lock_guard<std::mutex> t(FMutex);
+    FCaixas.clear();
+  }
+  void LimparStatus() {
+    std::lock_guard<std::mutex> t(FMutex);
+    FStatus.clear();
+  }
 
-private:
+ private:
   void Guardar(const char* aTipo, const QString& aMensagem) {
     std::lock_guard<std::mutex> t(FMutex);
     FCaixas.push_back({QString::fromLatin1(aTipo), aMensagem});
   }
   mutable std::mutex FMutex;
   std::vector<Caixa> FCaixas;
-  QStringList FMemo, FProgresso, FStatus;
+  QStringList FMemo, FProgresso, FStatus, FAguarde;
   bool FRespostaConfirmacao = true;
 };

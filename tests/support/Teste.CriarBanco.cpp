@@ -8,7 +8,7 @@
 #include "Teste.Bancos.h"
 #include "Util.Excecao.h"
 
-void TCriarBancoTeste::DoCriarLoja(int aTipoBanco, const QString& aBanco, bool aDemo) {
+void TCriarBancoTeste::DoCriarLoja(int aTipoBanco, const QString& aBanco, bool aDemo, bool aSemIndices) {
   QStringList argumentos;
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   if (aTipoBanco == tbSQLite) {
@@ -30,6 +30,7 @@ void TCriarBancoTeste::DoCriarLoja(int aTipoBanco, const QString& aBanco, bool a
     ambiente.insert(QStringLiteral("ZELPO_BANCO_SENHA"), s.Senha);  // kept off the command line
   }
   if (aDemo) argumentos << QStringLiteral("--demo");
+  if (aSemIndices) argumentos << QStringLiteral("--sem-indices");
   argumentos << QStringLiteral("--substituir");  // the empty database TBancosTeste made
 
   QProcess criar;

@@ -7,6 +7,7 @@
 class TCriarBancoTeste {
  public:
   // aBanco as TBancosTeste returns it: a SQLite file, a database name, or a Firebird file on the server.
+  // aSemIndices: the primary keys and no other index, as a back-office's store may be.
   // Raises EZelpo with the tool's error output when it fails.
-  static void DoCriarLoja(int aTipoBanco, const QString& aBanco, bool aDemo = false);
+  static void DoCriarLoja(int aTipoBanco, const QString& aBanco, bool aDemo = false, bool aSemIndices = false);
 };

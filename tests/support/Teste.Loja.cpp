@@ -72,8 +72,58 @@ QString TLojaTeste::Ler(const QString& aChave, const QString& aSecao) const {
 }
 
 TSaidaProcesso TLojaTeste::Executar(const QStringList& aArgumentos, const QByteArray& aEntrada) const {
+  return ToExecutarZelpoSync(FAmbiente.Pasta(), aArgumentos, aEntrada);
+}
+
+namespace {
+// Runs aUsar on a connection of its own to the store's file.
+template <typename F>
+void DoComBanco(const QString& aBanco, F aUsar) {
+  const QString nome = QUuid::createUuid().toString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    db.setDatabaseName(aBanco);
+    if (db.open()) aUsar(db);
+  }
+  QSqlDatabase::removeDatabase(nome);
+}
+}  // namespace
+
+int TLojaTeste::ContarLinhas(const QString& aTabela) const {
+  const QVariant total = ValorSql(QStringLiteral("SELECT count(*) FROM %1").arg(aTabela));
+  return total.isNull() ? -1 : total.toInt();
+}
+
+QVariant TLojaTeste::ValorSql(const QString& aSql) const {
+  QVariant valor;
+  DoComBanco(Banco(), [&](QSqlDatabase& aDb) {
+    QSqlQuery q(aDb);
+    if (q.exec(aSql) && q.next()) valor = q.value(0);
+  });
+  return valor;
+}
+
+bool TLojaTeste::ExecutarSql(const QStringList& aComandos) const {
+  bool ok = false;
+  DoComBanco(Banco(), [&](QSqlDatabase& aDb) {
+    ok = true;
+    for (const QString& comando : aComandos) ok = ok && QSqlQuery(aDb).exec(comando);
+  });
+  return ok;
+}
+
+QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador) {
+  QStringList linhas;
+  for (const auto& v : aSimulador.Diario()) {
+    const QJsonObject e = v.toObject();
+    linhas << e.value("metodo").toString() + " " + e.value("caminho").toString();
+  }
+  return linhas;
+}
+
+TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos, const QByteArray& aEntrada) {
   QProcess processo;
-  processo.setWorkingDirectory(FAmbiente.Pasta());
+  processo.setWorkingDirectory(aPasta);
   processo.start(QStringLiteral(ZELPO_SYNC_EXE), aArgumentos);
   TSaidaProcesso saida;
   if (!processo.waitForStarted(30000)) return saida;
@@ -89,28 +139,4 @@ TSaidaProcesso TLojaTeste::Executar(const QStringList& aArgumentos, const QByteA
   saida.Saida = QString::fromUtf8(processo.readAllStandardOutput());
   saida.Erro = QString::fromUtf8(processo.readAllStandardError());
   return saida;
-}
-
-int TLojaTeste::ContarLinhas(const QString& aTabela) const {
-  const QString nome = QUuid::createUuid().toString();
-  int total = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-    db.setDatabaseName(Banco());
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(aTabela)) && q.next()) total = q.value(0).toInt();
-    }
-  }
-  QSqlDatabase::removeDatabase(nome);
-  return total;
-}
-
-QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador) {
-  QStringList linhas;
-  for (const auto& v : aSimulador.Diario()) {
-    const QJsonObject e = v.toObject();
-    linhas << e.value("metodo").toString() + " " + e.value("caminho").toString();
-  }
-  return linhas;
 }

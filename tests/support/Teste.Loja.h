@@ -4,6 +4,7 @@
 // zelpo-sync at both (environment "L", internet check on the simulator). Runs the real executable.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ class TLojaTeste {
   TSaidaProcesso Executar(const QStringList& aArgumentos, const QByteArray& aEntrada = {}) const;
 
   int ContarLinhas(const QString& aTabela) const;
+  // The first column of the first row of a query on the store (null when it fails or has no row).
+  QVariant ValorSql(const QString& aSql) const;
+  // Runs statements on the store; false when one fails.
+  bool ExecutarSql(const QStringList& aComandos) const;
 
  private:
   TAmbienteTeste FAmbiente;
@@ -45,3 +50,8 @@ class TLojaTeste {
 
 // The platform requests of the journal as "METHOD /path", oldest first.
 QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador);
+
+// Runs zelpo-sync in aPasta (its working directory) with the test process's environment; aEntrada goes
+// to its standard input.
+TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos,
+                                   const QByteArray& aEntrada = {});

@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <stdexcept>
 
@@ -255,6 +256,10 @@ void TSimuladorPlataforma::LimparFalhas() const {
   Controle("DELETE", "falhas");
 }
 
+void TSimuladorPlataforma::LiberarAtrasos() const {
+  Controle("POST", "falhas/liberar");
+}
+
 QJsonArray TSimuladorPlataforma::Diario(qint64 aDesde) const {
   return Controle("GET", QStringLiteral("diario?desde=%1").arg(aDesde)).value("requisicoes").toArray();
 }
@@ -266,6 +271,16 @@ QJsonArray TSimuladorPlataforma::Requisicoes(const QString& aMetodo, const QStri
     if (e.value("metodo").toString() == aMetodo && e.value("caminho").toString() == aCaminho) filtradas.append(e);
   }
   return filtradas;
+}
+
+bool TSimuladorPlataforma::EsperarRequisicao(const QString& aMetodo, const QString& aCaminho,
+                                             int aTempoLimiteMs) const {
+  const QDeadlineTimer prazo(aTempoLimiteMs);
+  while (Requisicoes(aMetodo, aCaminho).isEmpty()) {
+    if (prazo.hasExpired()) return false;
+    QThread::msleep(20);
+  }
+  return true;
 }
 
 void TSimuladorPlataforma::LimparDiario() const {
@@ -368,4 +383,12 @@ void TSimuladorPlataforma::DefinirAtualizacao(const QString& aNome, const QByteA
 
 void TSimuladorPlataforma::RemoverAtualizacao(const QString& aNome) const {
   Controle("DELETE", "atualizacao/" + Codificar(aNome));
+}
+
+QString TSimuladorPlataforma::DefinirChaveAssinatura(const QByteArray& aChavePem) const {
+  return Controle("PUT", "chave-assinatura", aChavePem, "application/x-pem-file").value("publica").toString();
+}
+
+void TSimuladorPlataforma::RemoverChaveAssinatura() const {
+  Controle("DELETE", "chave-assinatura");
 }

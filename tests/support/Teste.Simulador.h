@@ -68,9 +68,14 @@ class TSimuladorPlataforma {
   void Reset() const;  // fixture state again, journal and fault plan emptied
   qint64 AdicionarFalha(const QJsonObject& aFalha) const;
   void LimparFalhas() const;
+  // Ends every delay under way: a request held by a long "atraso" goes on at once.
+  void LiberarAtrasos() const;
   QJsonArray Diario(qint64 aDesde = 0) const;
   // Journal entries of one method and path (path without the query), oldest first.
   QJsonArray Requisicoes(const QString& aMetodo, const QString& aCaminho) const;
+  // Polls the journal until a request of that method and path has arrived (answered or not); false
+  // when none arrived within aTempoLimiteMs.
+  bool EsperarRequisicao(const QString& aMetodo, const QString& aCaminho, int aTempoLimiteMs = 10000) const;
   void LimparDiario() const;
   static QByteArray CorpoDe(const QJsonObject& aEntrada);  // exact bytes of a journalled body
   static TCabecalhosHttp CabecalhosDe(const QJsonObject& aEntrada);
@@ -100,6 +105,10 @@ class TSimuladorPlataforma {
 
   void DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes) const;
   void RemoverAtualizacao(const QString& aNome) const;
+  // The Ed25519 private key (PEM) that signs the update files ("<nome>.sig"); returns the Base64 of the
+  // raw public key. Removed: no signature is published.
+  QString DefinirChaveAssinatura(const QByteArray& aChavePem) const;
+  void RemoverChaveAssinatura() const;
 
  private:
   void DoIniciar(const TOpcoes& aOpcoes);

@@ -4,22 +4,8 @@
 #include "Sql.DML.h"
 #include "Teste.Impressao.h"
 
-namespace {
-
-// Sets the process-wide database kind for one test and puts the previous one back.
-class TTipoBancoTemporario {
- public:
-  explicit TTipoBancoTemporario(int aTipo) : FAnterior(TipoBanco.load()) { TipoBanco = aTipo; }
-  ~TTipoBancoTemporario() { TipoBanco = FAnterior; }
-
- private:
-  int FAnterior;
-};
-
-}  // namespace
-
 TEST(TSql, LinhasComCrLf) {
-  const QString sql = TSql::New()
+  const QString sql = TSql::New(tbPostgreSQL)
                           ->Select("*")
                           ->SelectAdd(", x")
                           ->From("venda")
@@ -42,8 +28,8 @@ TEST(TSql, LinhasComCrLf) {
 }
 
 TEST(TSql, WhereEmBrancoNaoAcrescentaLinha) {
-  EXPECT_EQ(TSql::New()->Where("")->Where("   ")->WhereAdd("\t ")->SQL(), "");
-  EXPECT_EQ(TSql::New()->Where("  a = 1 ")->WhereAdd(" AND b ")->SQL(), "WHERE   a = 1 \r\n AND b \r\n");
+  EXPECT_EQ(TSql::New(tbPostgreSQL)->Where("")->Where("   ")->WhereAdd("\t ")->SQL(), "");
+  EXPECT_EQ(TSql::New(tbPostgreSQL)->Where("  a = 1 ")->WhereAdd(" AND b ")->SQL(), "WHERE   a = 1 \r\n AND b \r\n");
 }
 
 struct CasoTipo {
@@ -61,14 +47,13 @@ class TSqlPorTipo : public ::testing::TestWithParam<CasoTipo> {};
 
 TEST_P(TSqlPorTipo, LimitEConcatenar) {
   const CasoTipo c = GetParam();
-  TTipoBancoTemporario tipo(c.Tipo);
-  EXPECT_EQ(TSql::New()->Select("emp_004")->From("empresas")->Limit(1)->SQL(), c.Limit1);
+  EXPECT_EQ(TSql::New(c.Tipo)->Select("emp_004")->From("empresas")->Limit(1)->SQL(), c.Limit1);
   for (int semEfeito : {0, -3})
-    EXPECT_EQ(TSql::New()->Select("emp_004")->From("empresas")->Limit(semEfeito)->SQL(),
+    EXPECT_EQ(TSql::New(c.Tipo)->Select("emp_004")->From("empresas")->Limit(semEfeito)->SQL(),
               "SELECT  emp_004\r\nFROM empresas\r\n");
-  EXPECT_EQ(TSql::New()->Concatenar({"a", "b", "c"}, "x")->SQL(), c.Concatenado);
-  EXPECT_EQ(TSql::New()->Concatenar({"a"}, "x")->SQL(), c.UmValor);
-  EXPECT_EQ(TSql::New()->Concatenar({}, "x")->SQL(), "");
+  EXPECT_EQ(TSql::New(c.Tipo)->Concatenar({"a", "b", "c"}, "x")->SQL(), c.Concatenado);
+  EXPECT_EQ(TSql::New(c.Tipo)->Concatenar({"a"}, "x")->SQL(), c.UmValor);
+  EXPECT_EQ(TSql::New(c.Tipo)->Concatenar({}, "x")->SQL(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipos, TSqlPorTipo,
@@ -85,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Tipos, TSqlPorTipo,
                                            CasoTipo{7, "SELECT  emp_004\r\nFROM empresas\r\n", "", ""}));
 
 TEST(TSql, LimitFirebirdReescreveTodoSelectMaiusculo) {
-  TTipoBancoTemporario tipo(tbFirebird);
-  EXPECT_EQ(TSql::New()
+  EXPECT_EQ(TSql::New(tbFirebird)
                 ->Select("SELECTED")
                 ->From("t")
                 ->Where("x IN (SELECT y FROM u) OR z IN (select w FROM v)")
@@ -101,7 +85,7 @@ TEST(TSql, InsertEUpdate) {
   p.AddInteger("id", 1);
   p.AddString("nome", "n");
   p.AddInteger("status", 1);
-  const auto sql = TSql::New();
+  const auto sql = TSql::New(tbPostgreSQL);
   EXPECT_EQ(sql->BuildSqlInsert("mesa", "id", p), "INSERT INTO mesa (id, nome, status)VALUES(:id, :nome, :status)");
   EXPECT_EQ(sql->BuildSqlUpdate("mesa", "id", p), "UPDATE mesa SET nome = :nome, status = :status WHERE id = :id");
   EXPECT_EQ(sql->SQL(), "");

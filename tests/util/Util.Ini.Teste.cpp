@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
-#include <QThread>
 
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.Relogio.h"
 
 namespace {
 
@@ -193,7 +194,14 @@ TEST(TUtilIni, EdicaoAMaoNoLugarEVistaNaLeituraSeguinte) {
   Gravar(caminho, "[PARAMETROS]\nGRAVAR_LOG_SQL=1\n");
   EXPECT_TRUE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
 
-  QThread::msleep(2200);  // old enough to be kept between reads
+  // Old enough to be kept between reads: the change back-dated, and the clock moved past the inode
+  // change that back-dating makes now. The edit below then carries a time of its own.
+  {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  }
+  TRelogio::Avancar(3);
   EXPECT_TRUE(TUtilIni::doLeBoolean("PARAMETROS", "GRAVAR_LOG_SQL", false));
   EXPECT_TRUE(TUtilIni::doLeBoolean("parametros", "gravar_log_sql", false));
   Gravar(caminho, "[PARAMETROS]\nGRAVAR_LOG_SQL=0\n");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "Teste.Impressao.h"
 #include "Util.Excecao.h"
 #include "Util.Json.h"
@@ -23,11 +27,37 @@ TEST(TJsonValor, EscapesSoDosCaracteresPrevistos) {
   const std::vector<Caso> casos = {
       {"aspas \" barra \\ e / ", "aspas \\\" barra \\\\ e \\/ "},
       {QString("\b\t\n\f\r"), "\\b\\t\\n\\f\\r"},
-      {QString("sino\x07 nulo") + QChar(0) + "fim", QString("sino\x07 nulo") + QChar(0) + "fim"},
+      {QString("sino\x07 nulo") + QChar(0) + "fim" + QChar(0x1F), "sino\\u0007 nulo\\u0000fim\\u001f"},
+      {QString("\x7f") + QChar(0x80) + QChar(0x9F), QString("\x7f") + QChar(0x80) + QChar(0x9F)},
       {"ação ñ € 😀 \u2028", "ação ñ € 😀 \u2028"},
       {"", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(ToJsonEscapado(c.Entrada), c.Saida) << c.Entrada.toStdString();
+}
+
+// A stray control character pasted into a description must not make the body invalid JSON.
+TEST(TJsonValor, CaracteresDeControleLidosDeVoltaPeloQt) {
+  const QString descricao = QString("pizza") + QChar(0x01) + "grande" + QChar(0x1F) + "\t fim";
+  TJsonValor linha;
+  linha.Add("descricao", descricao);
+  TJsonValor corpo;
+  corpo.Add("registros", TJsonArray{linha});
+  const QString json = corpo.ToJson();
+  EXPECT_EQ(json, R"({"registros":[{"descricao":"pizza\u0001grande\u001f\t fim"}]})");
+
+  QJsonParseError erro;
+  const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &erro);
+  ASSERT_EQ(erro.error, QJsonParseError::NoError) << erro.errorString().toStdString();
+  EXPECT_EQ(doc.object().value("registros").toArray().at(0).toObject().value("descricao").toString(), descricao);
+  const TJsonValor lido = TJsonValor::Parse(json);
+  EXPECT_EQ(lido.Find("registros")->Itens().at(0).Find("descricao")->ToTexto(), descricao);
+
+  // The same spelling as Qt's own writer for every control character without a short escape.
+  for (char16_t c = 0; c < 0x20; ++c) {
+    if (QStringLiteral("\b\t\n\f\r").contains(QChar(c))) continue;
+    const QByteArray qt = QJsonDocument(QJsonArray{QString(QChar(c))}).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(ToJsonEscapado(QString(QChar(c))).toUtf8(), qt.mid(2, qt.size() - 4)) << int(c);
+  }
 }
 
 TEST(TJsonValor, NumerosEmFormatoGeral) {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <stdexcept>
 
+#include "Sim.Assinatura.h"
 #include "Sim.Plataforma.h"
 #include "Sim.Registros.h"
 #include "Sim.Zip.h"
@@ -84,6 +85,7 @@ TResposta TControle::Atender(const TRequisicao& aReq) {
     return Ok({{"empresas", empresas},
                {"dispositivos", dispositivos},
                {"atualizacoes", atualizacoes},
+               {"chave_assinatura", !FEstado.ChaveAssinatura.isEmpty()},
                {"falhas", FFalhas.ToJson()}});
   }
   if (rota == QLatin1String("diario")) {
@@ -95,6 +97,11 @@ TResposta TControle::Atender(const TRequisicao& aReq) {
     return MetodoNaoPermitido();
   }
   if (rota == QLatin1String("falhas")) return DoFalhas(aReq);
+  if (rota == QLatin1String("falhas/liberar")) {
+    if (metodo != "POST") return MetodoNaoPermitido();
+    FFalhas.DoLiberarAtrasos();
+    return Ok({{"mensagem", QStringLiteral("Atrasos em andamento liberados")}});
+  }
   if (rota == QLatin1String("empresas")) return DoEmpresas(aReq);
   if (rota == QLatin1String("dispositivos")) return DoDispositivos(aReq);
   if (secao(QStringLiteral("registros"), resto)) return DoRegistros(aReq, resto);
@@ -103,6 +110,7 @@ TResposta TControle::Atender(const TRequisicao& aReq) {
   if (rota == QLatin1String("arquivo-imagens")) return DoArquivoImagens(aReq);
   if (secao(QStringLiteral("imagens"), resto)) return DoImagens(aReq, resto);
   if (secao(QStringLiteral("atualizacao"), resto)) return DoAtualizacao(aReq, resto);
+  if (rota == QLatin1String("chave-assinatura")) return DoChaveAssinatura(aReq);
   return Erro(404, QStringLiteral("Chamada de controle desconhecida"));
 }
 
@@ -419,4 +427,21 @@ TResposta TControle::DoAtualizacao(const TRequisicao& aReq, const QString& aNome
     return Ok({{"mensagem", QStringLiteral("Arquivo removido")}});
   }
   return MetodoNaoPermitido();
+}
+
+TResposta TControle::DoChaveAssinatura(const TRequisicao& aReq) {
+  const QByteArray metodo = aReq.Metodo.toUpper();
+  QByteArray publica;
+  QString erro;
+  if (metodo == "PUT") {
+    if (!SimAssinatura::ToChavePublica(aReq.Corpo, publica, erro)) return Erro(400, erro);
+    FEstado.ChaveAssinatura = aReq.Corpo;
+  } else if (metodo == "DELETE") {
+    FEstado.ChaveAssinatura.clear();
+  } else if (metodo != "GET") {
+    return MetodoNaoPermitido();
+  }
+  if (FEstado.ChaveAssinatura.isEmpty()) return Ok({{"definida", false}});
+  SimAssinatura::ToChavePublica(FEstado.ChaveAssinatura, publica, erro);
+  return Ok({{"definida", true}, {"publica", QString::fromLatin1(publica.toBase64())}});
 }

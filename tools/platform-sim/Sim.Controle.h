@@ -1,8 +1,8 @@
 #pragma once
 // The control API under "/__sim/" that tests use to arrange and inspect the platform: reset, fault
 // plan, journal, companies, devices and their hashes, register rows, what the store sent, uploaded
-// archives, pictures and update downloads. JSON in and out (README.md lists every call). The caller
-// holds the state's lock.
+// archives, pictures, update downloads and the key that signs them. JSON in and out (README.md lists
+// every call). The caller holds the state's lock.
 #include "Sim.Diario.h"
 #include "Sim.Estado.h"
 #include "Sim.Falhas.h"
@@ -28,6 +28,7 @@ class TControle {
   TResposta DoImagens(const TRequisicao& aReq, const QString& aNome);
   TResposta DoArquivoImagens(const TRequisicao& aReq);
   TResposta DoAtualizacao(const TRequisicao& aReq, const QString& aNome);
+  TResposta DoChaveAssinatura(const TRequisicao& aReq);
 
   const TEstado& FInicial;
   TEstado& FEstado;

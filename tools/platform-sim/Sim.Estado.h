@@ -1,7 +1,7 @@
 #pragma once
 // The platform's state as the simulator keeps it: companies with their catalogue (register rows,
 // pending until the store confirms them, and pictures), devices with their issued hashes, what the
-// store sent, and the update downloads. Plain data; TSimulador guards it with its mutex.
+// store sent, and the update downloads with the key that signs them. Plain data; TSimulador guards it with its mutex.
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -80,6 +80,7 @@ struct TEstado {
   std::vector<TEmpresa> Empresas;
   std::vector<TDispositivo> Dispositivos;
   std::map<QString, QByteArray> Atualizacoes;  // update downloads by file name
+  QByteArray ChaveAssinatura;  // Ed25519 private key (PEM) that signs them; empty: no "<name>.sig" published
 
   TEmpresa* Empresa(const QString& aCnpj);
   TDispositivo* Dispositivo(const QString& aCnpj, const QString& aDevice);

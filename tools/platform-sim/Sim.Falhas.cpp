@@ -27,6 +27,7 @@ bool TFalha::DeJson(const QJsonObject& aObj, TFalha& aFalha, QString& aErro) {
     aErro = QStringLiteral("\"caminho\" deve começar com /");
     return false;
   }
+  aFalha.Consulta = aObj.value("consulta").toString();
   aFalha.Metodo = aObj.value("metodo").toString("*").toUpper();
   const QString tipo = aObj.value("tipo").toString("status");
   bool achou = false;
@@ -78,6 +79,7 @@ bool TFalha::DeJson(const QJsonObject& aObj, TFalha& aFalha, QString& aErro) {
 QJsonObject TFalha::ToJson() const {
   QJsonObject o{{"id", Id},         {"metodo", Metodo},      {"caminho", Caminho}, {"tipo", ToNome(Tipo)},
                 {"status", Status}, {"atraso_ms", AtrasoMs}, {"vezes", Vezes}};
+  if (!Consulta.isEmpty()) o.insert("consulta", Consulta);
   if (TemCorpo) o.insert("corpo_base64", QString::fromLatin1(Corpo.toBase64()));
   if (!ContentType.isEmpty()) o.insert("content_type", QString::fromUtf8(ContentType));
   return o;
@@ -89,9 +91,10 @@ qint64 TPlanoFalhas::Adicionar(TFalha aFalha) {
   return FFalhas.back().Id;
 }
 
-std::optional<TFalha> TPlanoFalhas::Tomar(const QString& aMetodo, const QString& aCaminho) {
+std::optional<TFalha> TPlanoFalhas::Tomar(const QString& aMetodo, const QString& aCaminho, const QString& aConsulta) {
   for (auto i = FFalhas.begin(); i != FFalhas.end(); ++i) {
     if (i->Caminho != aCaminho) continue;
+    if (!i->Consulta.isEmpty() && i->Consulta != aConsulta) continue;
     if (i->Metodo != QLatin1String("*") && i->Metodo.compare(aMetodo, Qt::CaseInsensitive) != 0) continue;
     TFalha falha = *i;
     if (i->Vezes > 0 && --i->Vezes == 0) FFalhas.erase(i);

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct TFalha {
   qint64 Id = 0;
   QString Metodo = QStringLiteral("*");  // "*" matches any method
   QString Caminho;                       // exact path, without the query
+  QString Consulta;                      // exact query as sent (after "?"); empty matches any
   Tipo Tipo = Tipo::Status;
   int Status = 500;
   QByteArray Corpo;
@@ -31,11 +33,18 @@ class TPlanoFalhas {
  public:
   qint64 Adicionar(TFalha aFalha);
   // The first fault that matches, counted as applied (removed once used up).
-  std::optional<TFalha> Tomar(const QString& aMetodo, const QString& aCaminho);
+  std::optional<TFalha> Tomar(const QString& aMetodo, const QString& aCaminho, const QString& aConsulta);
   void Limpar() { FFalhas.clear(); }
   QJsonArray ToJson() const;
+
+  // Delays under way end when the count of releases moves past the one they started with: a test holds
+  // a request with a long "atraso" and lets it go the moment it has seen what it waited for. Read
+  // without the simulator's lock by the waiting connection.
+  quint64 ToLiberacoes() const { return FLiberacoes.load(); }
+  void DoLiberarAtrasos() { ++FLiberacoes; }
 
  private:
   std::vector<TFalha> FFalhas;
   qint64 FProximoId = 1;
+  std::atomic<quint64> FLiberacoes{0};
 };

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,7 @@ QByteArray ToTextoStatus(int aStatus);  // "OK", "Not Found", ...
 class iEspera {
  public:
   virtual ~iEspera() = default;
-  // Waits up to aMs; false as soon as the client closed the connection or the server is stopping.
-  virtual bool Aguardar(qint64 aMs) = 0;
+  // Waits up to aMs, or until aLiberada (when given) answers true; false as soon as the client closed
+  // the connection or the server is stopping.
+  virtual bool Aguardar(qint64 aMs, const std::function<bool()>& aLiberada = {}) = 0;
 };

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include "Sim.Assinatura.h"
 #include "Sim.Multipart.h"
 #include "Sim.Registros.h"
 #include "Sim.Zip.h"
@@ -373,6 +374,18 @@ TResposta TPlataforma::DoBaixarAtualizacao(const TRequisicao& aReq) {
     r.Cabecalhos.emplace_back("X-Sha256",
                               QCryptographicHash::hash(arquivo->second, QCryptographicHash::Sha256).toHex());
     return r;
+  }
+  // "<file>.sig", the Ed25519 signature, is published for every file that has no such companion of its
+  // own, while a signing key is set.
+  if (nome.endsWith(QLatin1String(".sig")) && !FEstado.ChaveAssinatura.isEmpty()) {
+    const auto original = FEstado.Atualizacoes.find(nome.chopped(4));
+    if (original != FEstado.Atualizacoes.end()) {
+      QByteArray assinatura;
+      QString erro;
+      if (!SimAssinatura::Assinar(FEstado.ChaveAssinatura, original->second, assinatura, erro))
+        return TResposta::Texto(500, erro);
+      return TResposta::Binario(200, assinatura, "application/octet-stream");
+    }
   }
   // "<file>.sha256" is published for every file that has no such companion of its own.
   if (nome.endsWith(QLatin1String(".sha256"))) {

@@ -36,19 +36,20 @@ QByteArray ToCabecalhoResposta(const TResposta& aResp, qint64 aTamanhoDeclarado,
 }
 }  // namespace
 
-// Waits on the server's condition variable in short slices, watching the client's socket.
+// Waits on the server's condition variable in short slices, watching the client's socket and the
+// release condition.
 class TServidor::TEsperaConexao : public iEspera {
  public:
   TEsperaConexao(TServidor& aServidor, TCanal& aCanal) : FServidor(aServidor), FCanal(aCanal) {}
-  bool Aguardar(qint64 aMs) override {
+  bool Aguardar(qint64 aMs, const std::function<bool()>& aLiberada) override {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMs);
     std::unique_lock<std::mutex> trava(FServidor.FMutex);
     while (!FServidor.FParar.load()) {
       const auto agora = std::chrono::steady_clock::now();
-      if (agora >= fim) return true;
+      if (agora >= fim || (aLiberada && aLiberada())) return true;
       if (FCanal.IsPeerFechou()) return false;
       FServidor.FAcordar.wait_for(
-          trava, std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(100)));
+          trava, std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(20)));
     }
     return false;
   }

@@ -16,14 +16,20 @@ TResposta TSimulador::Atender(const TRequisicao& aReq, iEspera& aEspera) {
 
   qint64 seq;
   std::optional<TFalha> falha;
+  quint64 liberacoes;
   {
+    // Taken with the journal entry: a release sent after the entry was seen ends this request's delay.
     std::lock_guard<std::mutex> trava(FMutex);
     seq = FDiario.Registrar(aReq);
-    falha = FFalhas.Tomar(QString::fromLatin1(aReq.Metodo), caminho);
+    const int q = aReq.Alvo.indexOf('?');
+    falha = FFalhas.Tomar(QString::fromLatin1(aReq.Metodo), caminho,
+                          q < 0 ? QString() : QString::fromUtf8(aReq.Alvo.mid(q + 1)));
+    liberacoes = FFalhas.ToLiberacoes();
   }
   const QString nomeFalha = falha ? TFalha::ToNome(falha->Tipo) : QString();
+  const auto liberada = [this, liberacoes] { return FFalhas.ToLiberacoes() != liberacoes; };
 
-  if (falha && falha->AtrasoMs > 0 && !aEspera.Aguardar(falha->AtrasoMs)) {
+  if (falha && falha->AtrasoMs > 0 && !aEspera.Aguardar(falha->AtrasoMs, liberada)) {
     // The client gave up (or we are stopping): like a hung server, the request never gets handled.
     std::lock_guard<std::mutex> trava(FMutex);
     FDiario.DefinirResultado(seq, 0, nomeFalha + QStringLiteral(" (cliente desistiu)"));

@@ -6,9 +6,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <memory>
 
+#include "Sim.Assinatura.h"
 #include "Sim.Certificado.h"
 #include "Sim.Estado.h"
 #include "Sim.Servidor.h"
@@ -63,8 +65,10 @@ int main(int argc, char** argv) {
                                  "Gera <dir>/cert.pem e <dir>/chave.pem autoassinados (127.0.0.1, ::1, localhost) "
                                  "e termina; com --tls, usa-os e inicia.",
                                  "dir");
+  const QCommandLineOption assinatura("chave-assinatura",
+                                      "Chave privada Ed25519 (PEM) que assina as atualizações (<arquivo>.sig).", "pem");
   const QCommandLineOption verboso({"v", "verboso"}, "Escreve cada requisição recebida na saída de erros.");
-  parser.addOptions({porta, host, fixtures, tls, cert, chave, gerar, verboso});
+  parser.addOptions({porta, host, fixtures, tls, cert, chave, gerar, assinatura, verboso});
   parser.process(app);
 
   QString certificado = parser.value(cert), chavePrivada = parser.value(chave);
@@ -100,6 +104,17 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       return Falhar(QString::fromUtf8(e.what()));
     }
+  }
+
+  if (parser.isSet(assinatura)) {
+    QFile arquivo(parser.value(assinatura));
+    if (!arquivo.open(QIODevice::ReadOnly))
+      return Falhar(QStringLiteral("%1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+    estado.ChaveAssinatura = arquivo.readAll();
+    QByteArray publica;
+    QString erro;
+    if (!SimAssinatura::ToChavePublica(estado.ChaveAssinatura, publica, erro))
+      return Falhar(QStringLiteral("%1: %2").arg(arquivo.fileName(), erro));
   }
 
   TSimulador simulador(std::move(estado), parser.isSet(verboso));

@@ -1,0 +1,60 @@
+#pragma once
+// TAtualizacaoMonitor is the command " Atualizar Monitor" (btnMenuAtualizacaoClick): it asks, downloads
+// the newest executable from the update server (setting URL_ATUALIZACAO), proves it with the Ed25519
+// signature published beside it (setting CHAVE_ATUALIZACAO), keeps the running executable as the backup,
+// puts the new one in its place and asks the application to end. Starting the new executable and
+// watching that it comes up is TVigiaAtualizacao's (Atualizacao.Vigia.h), which the front end runs once
+// its window is gone and its single instance is released.
+//
+// Boxes and the wait window go through iFrontEnd, the countdown through iSincronizacaoObservador; every
+// attempt that was confirmed writes its request-log block to Log/atualizacao/log_ATUALIZACAO_*.txt. It
+// runs on the user-interface thread and holds the activity slot (Atividade.Vaga.h) from before the
+// question to the end, so no synchronization run or migration send overlaps it, and none is under way
+// when the executable is replaced.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TCancelamento;
+class iSincronizacaoObservador;
+
+// How one press of the command ended.
+enum class TFimAtualizacao {
+  Ocupado,         // a run or a migration send was under way: a warning, nothing asked, nothing changed
+  Recusada,        // the question was not answered Yes: nothing changed
+  SemAtualizacao,  // the server offers none (404): the wait window closed, nothing shown
+  Falhou,          // "Erro ao Atualizar: ..." was shown; the executable in place works
+  Atualizada       // the new executable is in place, the application was asked to end, the restart is pending
+};
+
+class TAtualizacaoMonitor {
+ public:
+  // Asks the application to end (queued: it takes effect once the command's handler has returned).
+  using TEvEncerrar = std::function<void()>;
+
+  // aObservador: the countdown (stopped for good once the question is answered Yes); aEncerrar: how the
+  // application is asked to end after a successful update.
+  explicit TAtualizacaoMonitor(std::shared_ptr<iSincronizacaoObservador> aObservador = nullptr,
+                               TEvEncerrar aEncerrar = {});
+
+  TFimAtualizacao DoAtualizar();
+
+  // A successful update asked the application to end: the front end starts the new executable
+  // (TVigiaAtualizacao::DoReiniciar) after its window is gone, instead of just ending.
+  static bool IsReinicioPendente();
+
+  // At start-up: when the last update was rolled back, shows the warning that says so, once.
+  static void DoAvisarReversao();
+
+  // The update base address of the settings, ending with "/". Raises EZelpo naming URL_ATUALIZACAO when
+  // it is empty.
+  static QString ToUrlBase();
+
+ private:
+  // The download saved, proven against its signature and put in place.
+  void DoInstalar(const QByteArray& aExecutavel, const QString& aUrlBase,
+                  const std::shared_ptr<TCancelamento>& aCancelamento);
+
+  std::shared_ptr<iSincronizacaoObservador> FObservador;
+  TEvEncerrar FEncerrar;
+};

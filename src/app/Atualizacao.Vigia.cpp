@@ -1,0 +1,97 @@
+#include "Atualizacao.Vigia.h"
+
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include "Atualizacao.Arquivos.h"
+#include "Log.Texto.h"
+#include "Util.Excecao.h"
+#include "Util.Processo.h"
+
+namespace {
+
+const QByteArray kPedido = QByteArrayLiteral("MOSTRAR\n");
+const QByteArray kResposta = QByteArrayLiteral("OK\n");
+// Between two knocks on a socket that is not there yet.
+constexpr int kIntervaloMs = 100;
+// How long one round of knocking lasts before the watcher looks again whether the program has ended.
+constexpr int kTentativaMs = 1000;
+
+void DoRegistrar(const QString& aTexto) {
+  try {
+    TLogTexto::New()
+        ->Diretorio(QStringLiteral("atualizacao"))
+        ->NomeArquivo(QStringLiteral("log_REVERSAO_") + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
+        ->DataHoraLinha(true)
+        ->GravarLog(aTexto);
+  } catch (const std::exception&) {
+    // The mark still tells the next start; a log that cannot be written changes nothing here.
+  }
+}
+
+}  // namespace
+
+bool TVigiaAtualizacao::IsRespondendo(const QString& aNomeInstancia, int aPrazoMs) {
+  const QDeadlineTimer prazo(aPrazoMs);
+  do {
+    QLocalSocket socket;
+    socket.connectToServer(aNomeInstancia);
+    if (socket.waitForConnected(int(prazo.remainingTime()))) {
+      socket.write(kPedido);
+      if (!socket.waitForBytesWritten(int(prazo.remainingTime()))) return false;
+      while (!socket.canReadLine() && socket.waitForReadyRead(int(prazo.remainingTime()))) {
+      }
+      return socket.canReadLine() && socket.readLine() == kResposta;
+    }
+    // Not listening yet: a program that is starting takes the socket soon after it begins.
+    QThread::msleep(kIntervaloMs);
+  } while (!prazo.hasExpired());
+  return false;
+}
+
+TResultadoReinicio TVigiaAtualizacao::DoReiniciar(const QString& aNomeInstancia, int aPrazoMs) {
+  const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Atuais();
+  TResultadoReinicio resultado;
+  try {
+    auto processo = TProcesso::Iniciar(arquivos.Executavel);
+    const QDeadlineTimer prazo(aPrazoMs);
+    for (;;) {
+      int codigo = 0;
+      if (processo->IsEncerrado(codigo)) {
+        resultado.Motivo = QStringLiteral("a nova versão terminou (código %1) antes de responder").arg(codigo);
+        break;
+      }
+      if (IsRespondendo(aNomeInstancia, int(qMin<qint64>(kTentativaMs, prazo.remainingTime())))) {
+        resultado.Respondeu = true;
+        return resultado;
+      }
+      if (prazo.hasExpired()) {
+        processo->DoEncerrar();
+        resultado.Motivo =
+            QStringLiteral("a nova versão não respondeu em %1 segundos e foi encerrada").arg(aPrazoMs / 1000.0);
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    resultado.Motivo = QStringLiteral("a nova versão não pôde ser iniciada (%1)").arg(ToMensagem(e));
+  }
+
+  try {
+    arquivos.DoRestaurarBackup();
+    resultado.Revertida = true;
+  } catch (const std::exception& e) {
+    // Without a backup the new executable stays: there is nothing older to go back to.
+    DoRegistrar(QStringLiteral("Atualização não confirmada: %1; a versão anterior não foi restaurada: %2")
+                    .arg(resultado.Motivo, ToMensagem(e)));
+    return resultado;
+  }
+  arquivos.DoMarcarReversao(resultado.Motivo);
+  DoRegistrar(QStringLiteral("Atualização desfeita: %1; versão anterior restaurada").arg(resultado.Motivo));
+  try {
+    TProcesso::Iniciar(arquivos.Executavel);
+  } catch (const std::exception& e) {
+    DoRegistrar(QStringLiteral("A versão restaurada não pôde ser iniciada: %1").arg(ToMensagem(e)));
+  }
+  return resultado;
+}

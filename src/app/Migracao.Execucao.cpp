@@ -1,0 +1,179 @@
+#include "Migracao.Execucao.h"
+
+#include "Atividade.Vaga.h"
+#include "Conexao.Interfaces.h"
+#include "Conta.Configuracao.h"
+#include "Conta.Online.h"
+#include "Migracao.Pratix.h"
+#include "Util.Cancelamento.h"
+#include "Util.Excecao.h"
+#include "Util.FrontEnd.h"
+
+namespace {
+
+using TEnvio = TResultadoRegistro (TMigracaoPratix::*)();
+
+struct TPassoLista {
+  const char* Status;
+  TEnvio Enviar;  // null: not sent by this version
+};
+
+struct TEntradaLista {
+  TEntradaMigracao Id;
+  const char* Caixa;
+  const char* NomeCli;
+  std::vector<TPassoLista> Passos;
+};
+
+using enum TEntradaMigracao;
+
+// The send's fixed order: it decides what goes first, not the order of the boxes on the screen (units,
+// categories, ingredients and sizes before products, products before their pictures and recipes, option
+// groups before order steps and promotions).
+const std::vector<TEntradaLista>& Lista() {
+  static const std::vector<TEntradaLista> lista = {
+      {Clientes, "Clientes", "clientes", {{"Enviando Clientes ..", nullptr}}},
+      {Fornecedores, "Fornecedores", "fornecedores", {{"Enviando Fornecedores ..", nullptr}}},
+      {Usuarios, "Usuários", "usuarios", {{"Enviando Usuários ..", nullptr}}},
+      {Impressoras, "Impressoras", "impressoras", {{"Enviando Impressoras ..", &TMigracaoPratix::DoSendImpressoras}}},
+      {Unidades,
+       "Unidades de Medida",
+       "unidades-de-medida",
+       {{"Enviando Unidades ..", &TMigracaoPratix::DoSendUnidades}}},
+      {Categorias, "Categorias", "categorias", {{"Enviando Categorias ..", &TMigracaoPratix::DoSendCategorias}}},
+      {Ingredientes,
+       "Ingredientes",
+       "ingredientes",
+       {{"Enviando Ingredientes ..", &TMigracaoPratix::DoSendIngredientes}}},
+      {Tamanhos, "Tamanhos", "tamanhos", {{"Enviando Tamanhos ..", &TMigracaoPratix::DoSendTamanhos}}},
+      {Produtos, "Produtos", "produtos", {{"Enviando Produtos ..", &TMigracaoPratix::DoSendProdutos}}},
+      {Imagens, "Produtos", "produtos", {{"Enviando Imagens ..", &TMigracaoPratix::DoSendImagens}}},
+      {FichaTecnica,
+       "Ficha Técnica",
+       "ficha-tecnica",
+       {{"Enviando Produtos Ficha Técnica ..", &TMigracaoPratix::DoSendFichaTecnica}}},
+      {DisponibilidadeDia,
+       "Disponibilidade por Dia",
+       "disponibilidade-por-dia",
+       {{"Enviando Disponibilidade por Dia ..", &TMigracaoPratix::DoSendDisponibilidadeDia}}},
+      {Tickets,
+       "Tickets de Impressão",
+       "tickets-de-impressao",
+       {{"Enviando Tickets de Impressão ..", &TMigracaoPratix::DoSendTicket}}},
+      {Opcionais,
+       "Opcionais",
+       "opcionais",
+       {{"Enviando Opcionais ..", nullptr},
+        {"Enviando Opcionais x Categorias ..", nullptr},
+        {"Enviando Opcionais Ficha Técnica ..", nullptr}}},
+      {EtapasPedido,
+       "Etapas do Pedido",
+       "etapas-do-pedido",
+       {{"Enviando Etapas do Pedido ..", nullptr},
+        {"Enviando Etapas Opções ..", nullptr},
+        {"Enviando Etapas Produtos ..", nullptr}}},
+      {Promocoes,
+       "Promoções",
+       "promocoes",
+       {{"Enviando Promoções ..", nullptr},
+        {"Enviando Promoções Agenda ..", nullptr},
+        {"Enviando Promoções Produtos ..", nullptr}}},
+      {CuponsDesconto,
+       "Cupons de Desconto",
+       "cupons-de-desconto",
+       {{"Enviando Cupons de Desconto ..", nullptr}, {"Enviando Cupons Agenda ..", nullptr}}},
+      {FormasPagamento, "Formas de Pagamento", "formas-de-pagamento", {{"Enviando Formas de Pagamento ..", nullptr}}},
+      {CondicoesPagamento,
+       "Condições de Pagamento",
+       "condicoes-de-pagamento",
+       {{"Enviando Condições de Pagamento ..", nullptr}}},
+      {Mesas, "Mesas", "mesas", {{"Enviando Mesas ..", nullptr}}},
+      {ComandasCatraca, "Comandas Catraca", "comandas-catraca", {{"Enviando Comandas ..", nullptr}}},
+      {Justificativas, "Justificativas", "justificativas", {{"Enviando Justificativas ..", nullptr}}},
+      {Observacoes, "Observações do Item", "observacoes-do-item", {{"Enviando Observações ..", nullptr}}},
+  };
+  return lista;
+}
+
+bool IsDisponivel(const TEntradaLista& aEntrada) {
+  for (const TPassoLista& passo : aEntrada.Passos)
+    if (!passo.Enviar) return false;
+  return true;
+}
+
+}  // namespace
+
+TMigracao::TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
+    : FConexao(std::move(aConexao)), FConfiguracao(std::move(aConfiguracao)) {}
+
+const std::vector<TItemMigracao>& TMigracao::Itens() {
+  static const std::vector<TItemMigracao> itens = [] {
+    std::vector<TItemMigracao> v;
+    for (const TEntradaLista& entrada : Lista()) {
+      TItemMigracao item{
+          entrada.Id, QString::fromUtf8(entrada.Caixa), QString::fromUtf8(entrada.NomeCli), {}, IsDisponivel(entrada)};
+      for (const TPassoLista& passo : entrada.Passos) item.Status << QString::fromUtf8(passo.Status);
+      v.push_back(std::move(item));
+    }
+    return v;
+  }();
+  return itens;
+}
+
+const TItemMigracao& TMigracao::Item(TEntradaMigracao aEntrada) {
+  return Itens().at(static_cast<size_t>(aEntrada) - 1);
+}
+
+TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados) {
+  TResultadoMigracao resultado;
+  TVagaAtividade vaga;
+  if (!vaga.IsObtida()) {
+    resultado.Fim = TFimMigracao::EmAndamento;
+    resultado.Mensagem = vaga.Recusa() == TVagaAtividade::TRecusa::Pasta
+                             ? QStringLiteral("Uma sincronização ou envio já está em andamento nesta pasta.")
+                             : QStringLiteral("Uma sincronização ou envio já está em andamento.");
+    return resultado;
+  }
+  const std::shared_ptr<TCancelamento>& cancelamento = vaga.Cancelamento();
+  auto frontEnd = TFrontEnd::Atual();
+
+  const auto terminar = [&](const QString& aMensagem) {
+    if (cancelamento->IsCancelado()) {
+      resultado.Fim = TFimMigracao::Cancelada;
+      resultado.Mensagem = TCancelamento::Mensagem();
+      return;
+    }
+    // The status line keeps the text of the step that failed; later entries are not sent.
+    resultado.Fim = TFimMigracao::Interrompida;
+    resultado.Mensagem = aMensagem;
+    ++resultado.ErrosMostrados;
+    frontEnd->MostrarErro(QStringLiteral("ERRO: ") + aMensagem);
+  };
+
+  try {
+    std::unique_ptr<TMigracaoPratix> exportador =
+        TMigracaoPratix::New(FConexao, TContaOnline(FConexao, FConfiguracao).ToCNPJ());
+    exportador->DoSetCancelamento(cancelamento);
+    for (const TEntradaLista& entrada : Lista()) {
+      if (!aMarcados.contains(entrada.Id) || !IsDisponivel(entrada)) continue;
+      for (const TPassoLista& passo : entrada.Passos) {
+        cancelamento->DoVerificar();
+        const QString status = QString::fromUtf8(passo.Status);
+        frontEnd->Status(status);
+        frontEnd->ProcessarMensagens();
+        resultado.Passos.push_back({entrada.Id, status, {}});
+        TResultadoRegistro& registro = resultado.Passos.back().Resultado;
+        registro = ((*exportador).*passo.Enviar)();
+        if (!registro.Erro.isEmpty()) ++resultado.ErrosMostrados;
+        if (registro.Cancelado) throw ECancelado();
+      }
+    }
+    cancelamento->DoVerificar();
+    frontEnd->Status(QStringLiteral("Finalizado !"));
+  } catch (const std::exception& e) {
+    terminar(ToMensagem(e));
+  } catch (...) {
+    terminar(QStringLiteral("erro desconhecido"));
+  }
+  return resultado;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// TMigracao is the manual migration's send: the registers the user ticked go to the platform in one
+// fixed order (customers, suppliers, users, printers, units, categories, ingredients, sizes, products and
+// their pictures, recipes, availability, tickets, options, order steps, promotions, coupons, payment
+// methods and terms, tables, turnstile tabs, justifications, item notes), whatever order they were ticked
+// in. Each send creates one exporter (TMigracaoPratix) with the company's CNPJ and frees it at the end.
+//
+// Runs on the caller's thread (the tray application calls it from a worker, zelpo-sync from its main
+// thread) and reports through iFrontEnd only: Status() gets each step's text, the lot lines of products
+// and customers, and "Finalizado !" at the end; MostrarErro() gets each failed register's box (its send
+// tag and the reason) and the box of an error that ends the list ("ERRO: ..."). It takes the activity
+// slot (TVagaAtividade): it never overlaps a synchronization run or another send, in this process or in
+// another one working in the same folder; TVagaAtividade::DoCancelarEmAndamento() stops it between rows
+// of a lot, during a request, and between steps.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "Plataforma.Resultado.h"
+
+class iConexao;
+class iContaConfiguracao;
+
+// The 23 entries of the send, in sending order. Products and their pictures are two entries of one
+// choice (the group box "Produtos", zelpo-sync's "produtos").
+enum class TEntradaMigracao : int {
+  Clientes = 1,
+  Fornecedores,
+  Usuarios,
+  Impressoras,
+  Unidades,
+  Categorias,
+  Ingredientes,
+  Tamanhos,
+  Produtos,
+  Imagens,
+  FichaTecnica,
+  DisponibilidadeDia,
+  Tickets,
+  Opcionais,
+  EtapasPedido,
+  Promocoes,
+  CuponsDesconto,
+  FormasPagamento,
+  CondicoesPagamento,
+  Mesas,
+  ComandasCatraca,
+  Justificativas,
+  Observacoes,
+};
+
+inline size_t qHash(TEntradaMigracao aEntrada, size_t aSemente = 0) noexcept {
+  return ::qHash(static_cast<int>(aEntrada), aSemente);
+}
+
+// One entry of the list as the screens show it.
+struct TItemMigracao {
+  TEntradaMigracao Id;
+  QString Caixa;       // its check box: "Clientes", ..., "Unidades de Medida", ...; "Produtos" for both product entries
+  QString NomeCli;     // zelpo-sync migrar's name: "clientes", ...; "produtos" for both product entries
+  QStringList Status;  // the status line of each of its steps, in order ("Enviando Opcionais ..", ...)
+  bool Disponivel;     // false: its registers are not sent by this version (the box stays disabled)
+};
+
+// One step that ran (or was under way when the list ended).
+struct TPassoMigracao {
+  TEntradaMigracao Entrada;
+  QString Status;                // the step's status text
+  TResultadoRegistro Resultado;  // Tag = the send tag; Lidos = rows read; Gravados = identifiers written back;
+                                 // Erro = what its error box said (empty: no box)
+};
+
+enum class TFimMigracao {
+  Concluida,     // went through the list ("Finalizado !" shown); a failed register does not end it
+  Interrompida,  // an error escaped a step or the exporter could not be created: "ERRO: ..." shown, later entries not
+                 // sent
+  Cancelada,     // stopped through the activity's cancellation
+  EmAndamento,   // a synchronization run or another send holds the slot: nothing was sent, nothing shown
+};
+
+struct TResultadoMigracao {
+  TFimMigracao Fim = TFimMigracao::Concluida;
+  QString Mensagem;                    // why the list ended early (empty when Concluida)
+  std::vector<TPassoMigracao> Passos;  // the steps that ran, in order
+  int ErrosMostrados = 0;              // error boxes shown (failed registers and the ending error)
+
+  bool IsErroMostrado() const { return ErrosMostrados > 0; }
+  bool IsTerminadaAntes() const { return Fim != TFimMigracao::Concluida; }
+};
+
+class TMigracao {
+ public:
+  // aConfiguracao gives the online identification for the CNPJ (the tray application's live field, or
+  // the saved settings for zelpo-sync); the exporter reads the device hash and the lot size from the
+  // saved settings.
+  TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao);
+
+  // The 23 entries in sending order.
+  static const std::vector<TItemMigracao>& Itens();
+  static const TItemMigracao& Item(TEntradaMigracao aEntrada);
+
+  // Sends the ticked entries in the list's order; unavailable entries are left out. With nothing ticked
+  // it shows "Finalizado !" at once.
+  TResultadoMigracao DoExecutar(const QSet<TEntradaMigracao>& aMarcados);
+
+ private:
+  std::shared_ptr<iConexao> FConexao;
+  std::shared_ptr<iContaConfiguracao> FConfiguracao;
+};

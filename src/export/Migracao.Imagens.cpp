@@ -1,0 +1,172 @@
+// Product pictures: every picture stored in materiais.mat_010 is written to the folder "upload" beside the
+// executable as <product code>.jpg (the name the product's "imagem" key gives), the folder is packed into
+// "imagens.zip" there (Deflate entries under their bare names) and the archive is posted as one
+// multipart upload. The bytes are written as stored: a picture that is not JPEG data is sent unchanged.
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "Migracao.Pratix.h"
+#include "Migracao.Registro.h"
+#include "Plataforma.Cliente.h"
+#include "Util.Caminhos.h"
+#include "Util.Constantes.h"
+#include "Util.Excecao.h"
+#include "Util.FrontEnd.h"
+#include "Util.System.h"
+
+namespace {
+
+const QString kPastaUpload = QStringLiteral("upload");
+const QString kArquivoZip = QStringLiteral("imagens.zip");
+const QString kTagSend = QStringLiteral("[SEND ENVIO DE IMAGENS] ");
+// The upload carries every picture at once, so it waits longer than a register's request.
+constexpr int kTempoLimiteUpload = 60000;
+
+const TRegistroExportacao& Imagens() {
+  static const TRegistroExportacao r{
+      .Sufixo = "Imagens",
+      .Tabela = "materiais",
+      .Colunas = "mat_010, mat_001, mat_004",
+      .Filtro = "mat_010 IS NOT NULL",
+      .Ordem = "mat_001",
+      .Caminho = Constantes::PATH_PRODUTOS_IMAGENS,
+      .ChavePrimaria = "mat_001",
+      .TagLoad = "[LOAD IMAGENS] ",
+  };
+  return r;
+}
+
+struct TFechaZip {
+  void operator()(zip_t* a) const { zip_discard(a); }  // only reached when the archive was not closed
+};
+
+QString ToErroZip(int aCodigo) {
+  zip_error_t erro;
+  zip_error_init_with_code(&erro, aCodigo);
+  const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
+  zip_error_fini(&erro);
+  return texto;
+}
+
+void DoGravarArquivo(const QString& aCaminho, const QByteArray& aBytes) {
+  QFile arquivo(aCaminho);
+  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(aBytes) != aBytes.size())
+    throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(aCaminho, arquivo.errorString()));
+}
+
+}  // namespace
+
+void TMigracaoPratix::DoLoadImagens(TRecordSet& aCDs) {
+  DoLoad(Imagens(), aCDs);
+}
+
+QString TMigracaoPratix::DoGeraImagens() {
+  int gravadas = 0;
+  return DoGerarImagens(gravadas);
+}
+
+QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
+  aGravadas = 0;
+  try {
+    TRecordSet dados;
+    DoLoadImagens(dados);
+    if (dados.IsEmpty()) return QString();
+
+    const QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kPastaUpload);
+    if (QFileInfo(pasta).isDir())
+      TUtilSystem::DoLimparPasta(pasta);
+    else if (!QDir().mkpath(pasta))
+      throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+
+    const int colunaImagem = dados.FieldByName(QStringLiteral("mat_010")).Index();
+    const int colunaCodigo = dados.FieldByName(QStringLiteral("mat_004")).Index();
+    for (dados.First(); !dados.Eof(); dados.Next()) {
+      DoVerificarCancelamento();
+      const QString codigo = dados.Fields(colunaCodigo).AsString();
+      // The code names a file: one with a folder part, "..", a drive or a control character could write
+      // outside "upload", and an empty one would name no picture at all.
+      if (!TUtilCaminhos::IsNomeArquivoSimples(codigo)) {
+        DoRegistrarLog(QStringLiteral("Imagem do produto %1 ignorada: o código \"%2\" não pode ser nome de arquivo.")
+                           .arg(dados.FieldByName(QStringLiteral("mat_001")).AsString(), codigo));
+        continue;
+      }
+      DoGravarArquivo(TUtilCaminhos::Juntar(pasta, codigo + QStringLiteral(".jpg")),
+                      dados.Fields(colunaImagem).Value().toByteArray());
+      ++aGravadas;
+    }
+    if (aGravadas == 0) return QString();
+
+    const QString zip = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kArquivoZip);
+    DoCompactaImagens(zip);
+    if (!QFileInfo::exists(zip)) throw EZelpo(QStringLiteral("Arquivo ZIP não encontrado !"));
+    return zip;
+  } catch (const std::exception& e) {
+    if (IsCancelado()) throw;
+    TFrontEnd::Atual()->MostrarErro(QStringLiteral("[ERRO GERAR IMAGENS] ") + ToMensagem(e));
+    return QString();
+  }
+}
+
+void TMigracaoPratix::DoCompactaImagens(const QString& aCaminhoZip) {
+  try {
+    const QDir pasta(TUtilCaminhos::Juntar(QFileInfo(aCaminhoZip).absolutePath(), kPastaUpload));
+    if (QFileInfo::exists(aCaminhoZip) && !QFile::remove(aCaminhoZip))
+      throw EZelpo(QStringLiteral("Não foi possível apagar ") + aCaminhoZip);
+
+    int codigo = 0;
+    std::unique_ptr<zip_t, TFechaZip> zip(
+        zip_open(QFile::encodeName(aCaminhoZip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!zip) throw EZelpo(QStringLiteral("Não foi possível criar o arquivo ZIP: ") + ToErroZip(codigo));
+
+    const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& nome : nomes) {
+      zip_source_t* fonte = zip_source_file(zip.get(), QFile::encodeName(pasta.filePath(nome)).constData(), 0, -1);
+      if (!fonte) throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+      const zip_int64_t indice = zip_file_add(zip.get(), nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
+      if (indice < 0) {
+        zip_source_free(fonte);
+        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+      }
+      if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 0) != 0)
+        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+    }
+    if (zip_close(zip.get()) != 0) throw EZelpo(QString::fromUtf8(zip_strerror(zip.get())));
+    zip.release();  // closed: the archive is written and freed
+  } catch (const std::exception& e) {
+    TFrontEnd::Atual()->MostrarErro(QStringLiteral("[ERRO AO COMPACTAR IMAGENS] ") + ToMensagem(e));
+  }
+}
+
+TResultadoRegistro TMigracaoPratix::DoSendImagens() {
+  TResultadoRegistro resultado;
+  resultado.Tag = kTagSend;
+  try {
+    DoVerificarCancelamento();
+    const QString zip = DoGerarImagens(resultado.Lidos);
+    if (zip.isEmpty()) return resultado;
+
+    TPedidoPlataforma pedido;
+    pedido.Acao = QStringLiteral("Exportação de Imagens");
+    pedido.Metodo = QByteArrayLiteral("POST");
+    pedido.Caminho = Constantes::PATH_PRODUTOS_IMAGENS;
+    pedido.Carga = TUtilPlataforma::CargaCompleta;
+    pedido.ArquivoCampo = QStringLiteral("imagens");
+    pedido.ArquivoCaminho = zip;
+    pedido.ArquivoTipo = QStringLiteral("multipart/form-data");
+    pedido.TempoLimite = kTempoLimiteUpload;
+    pedido.Enviado = zip;
+    FCliente->DoEnviar(pedido, [](const THttpResposta& aResposta, TLogRequisicao&) {
+      if (aResposta.StatusCode != 200)
+        throw EZelpo(QStringLiteral("Erro ao enviar imagens para o Servidor.\r\nStatus Code: ") +
+                     QString::number(aResposta.StatusCode));
+    });
+    resultado.Confirmado = true;
+  } catch (const std::exception& e) {
+    DoFalhar(kTagSend, e, resultado);
+  }
+  return resultado;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// TMigracaoPratix sends the store's registers to the platform: for each register it reads the whole local
+// table into a record set, writes the rows as one JSON body (products in lots of QTDE_LOTE rows), posts
+// it with "X-Carga: COMPLETA" and writes the "uuid" that the answer confirms for each row into the row
+// whose key is the answer's "id_local". The migration (TMigracao) creates one per send on its thread,
+// calls the send operations of the ticked registers in its fixed order and frees it.
+//
+// Each register is a description (Migracao.Registro.h) run by the engine (Migracao.Motor.cpp); the four
+// operations of each register are one-line entry points defined next to their descriptions
+// (Migracao.Catalogo.cpp).
+// A DoSendX never lets an ordinary error escape: it shows the error box (the send tag and the reason)
+// and returns what it did; a cancelled send returns with Cancelado set and shows nothing.
+#include <QString>
+#include <exception>
+#include <memory>
+
+#include "Plataforma.Resultado.h"
+
+class iConexao;
+class TCancelamento;
+class TClientePlataforma;
+class TRecordSet;
+struct TRegistroExportacao;
+
+class TMigracaoPratix {
+ public:
+  // Reads and decrypts the device HASH of the settings (its Base64 is the token) and QTDE_LOTE (default
+  // 100; a value below 1 is used as 1, and the log says so).
+  TMigracaoPratix(std::shared_ptr<iConexao> aConexao, const QString& aCnpj);
+  ~TMigracaoPratix();
+  static std::unique_ptr<TMigracaoPratix> New(std::shared_ptr<iConexao> aConexao, const QString& aCnpj);
+
+  TMigracaoPratix(const TMigracaoPratix&) = delete;
+  TMigracaoPratix& operator=(const TMigracaoPratix&) = delete;
+
+  // Stops the send between rows of a lot, during a request and before each register.
+  void DoSetCancelamento(std::shared_ptr<TCancelamento> aCancelamento);
+  bool IsCancelado() const;
+  void DoVerificarCancelamento() const;
+
+  int LimiteLote() const { return FLimiteLote; }
+  const QString& Cnpj() const { return FCnpj; }
+  const std::shared_ptr<iConexao>& Conexao() const { return FConexao; }
+
+  // POSTs one body to aEndPoint; returns the status code (error statuses are not raised) and the answer's
+  // text. A request that gets no answer raises "[ENVIA REQUEST] " + reason. The request-log block goes
+  // to Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt with every "senha" value blanked.
+  int DoEnviaRequest(const QString& aEndPoint, const QString& aJson, QString& aResponse);
+  // A line of the exporter's own in its hourly log file (Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt).
+  static void DoRegistrarLog(const QString& aLinha);
+
+  // Runs a register description: the four operations of every register.
+  void DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs);
+  QString ToExportJson(const TRegistroExportacao& aRegistro);
+  // The next lot's body from the cursor of a loaded record set, moving the cursor on.
+  QString ToExportJson(const TRegistroExportacao& aRegistro, TRecordSet& aCds);
+  TResultadoRegistro DoSend(const TRegistroExportacao& aRegistro);
+  // Returns how many rows got their identifier.
+  int DoGravaGUID(const TRegistroExportacao& aRegistro, const QString& aJson);
+
+  // Catalog registers (Migracao.Catalogo.cpp).
+  void DoLoadUnidades(TRecordSet& aCDs);
+  void DoLoadCategorias(TRecordSet& aCDs);
+  void DoLoadProdutos(TRecordSet& aCDs);
+  void DoLoadTamanhos(TRecordSet& aCDs);
+  void DoLoadIngredientes(TRecordSet& aCDs);
+  void DoLoadFichaTecnica(TRecordSet& aCDs);
+  void DoLoadDisponibilidadeDia(TRecordSet& aCDs);
+  void DoLoadTicket(TRecordSet& aCDs);
+  void DoLoadImpressoras(TRecordSet& aCDs);
+  QString ToExportJsonUnidades();
+  QString ToExportJsonCategorias();
+  QString ToExportJsonProdutos(TRecordSet& aCds);
+  QString ToExportJsonTamanhos();
+  QString ToExportJsonIngredientes();
+  QString ToExportJsonFichaTecnica();
+  QString ToExportJsonDisponibilidadeDia();
+  QString ToExportJsonTicket();
+  QString ToExportJsonImpressoras();
+  TResultadoRegistro DoSendUnidades();
+  TResultadoRegistro DoSendCategorias();
+  TResultadoRegistro DoSendProdutos();
+  TResultadoRegistro DoSendTamanhos();
+  TResultadoRegistro DoSendIngredientes();
+  TResultadoRegistro DoSendFichaTecnica();
+  TResultadoRegistro DoSendDisponibilidadeDia();
+  TResultadoRegistro DoSendTicket();
+  TResultadoRegistro DoSendImpressoras();
+  int DoGravaGUIDUnidades(const QString& aJson);
+  int DoGravaGUIDCategorias(const QString& aJson);
+  int DoGravaGUIDProdutos(const QString& aJson);
+  int DoGravaGUIDTamanhos(const QString& aJson);
+  int DoGravaGUIDIngredientes(const QString& aJson);
+  int DoGravaGUIDFichaTecnica(const QString& aJson);
+  int DoGravaGUIDDisponibilidadeDia(const QString& aJson);
+  int DoGravaGUIDTicket(const QString& aJson);
+  int DoGravaGUIDImpressoras(const QString& aJson);
+
+  // Product pictures (Migracao.Imagens.cpp): the pictures of materiais written to "upload" beside the
+  // executable, packed into "imagens.zip" there and posted as one multipart upload.
+  void DoLoadImagens(TRecordSet& aCDs);
+  // Returns the archive's full path, or "" when no archive was produced (a failure shows its box).
+  QString DoGeraImagens();
+  // Packs the folder "upload" beside aCaminhoZip into aCaminhoZip; a failure shows its box.
+  void DoCompactaImagens(const QString& aCaminhoZip);
+  TResultadoRegistro DoSendImagens();
+
+ private:
+  // The body of all rows ("" for an empty table), with the export tag; aLidos gets the rows written.
+  QString ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos);
+  // The body of at most aLimite rows from the cursor of aDados, moving it on; aLidos gets the rows taken.
+  QString DoMontarCorpo(const TRegistroExportacao& aRegistro, TRecordSet& aDados, int aLimite, int& aLidos);
+  // Posts a body, checks the status and writes the identifiers back into aResultado.
+  void DoEnviarCorpo(const TRegistroExportacao& aRegistro, const QString& aCorpo, TResultadoRegistro& aResultado);
+  void DoEnviarLotes(const TRegistroExportacao& aRegistro, TResultadoRegistro& aResultado);
+  // DoGeraImagens, also giving the number of pictures written.
+  QString DoGerarImagens(int& aGravadas);
+  void DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson, int& aGravados);
+  // Shows a send's failure in its box, or marks it cancelled (no box) when the send was stopped.
+  void DoFalhar(const QString& aTag, const std::exception& e, TResultadoRegistro& aResultado) const;
+
+  std::shared_ptr<iConexao> FConexao;
+  QString FCnpj;
+  int FLimiteLote = 100;
+  std::unique_ptr<TClientePlataforma> FCliente;
+  std::shared_ptr<TCancelamento> FCancelamento;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The modal dialogs of the desktop front end: message boxes and the folder chooser. The window and
+// the core reach them only through TFrontEndGui, which calls them on the user-interface thread; the
+// GUI tests put a recorder in their place, so no real box ever waits for a person in a test.
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+enum class TTipoCaixa { Erro, Aviso, Informacao };
+
+class iCaixasMensagem {
+ public:
+  virtual ~iCaixasMensagem() = default;
+  // A box with a single OK button.
+  virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) = 0;
+  // A confirmation with Yes and No; true for Yes.
+  virtual bool Confirmar(const QString& aMensagem) = 0;
+  // A folder, or an empty text when cancelled.
+  virtual QString EscolherDiretorio(const QString& aTitulo) = 0;
+};
+
+// The real dialogs, over the application's active window.
+class TCaixasMensagemQt : public iCaixasMensagem {
+ public:
+  static std::shared_ptr<iCaixasMensagem> New();
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
+  bool Confirmar(const QString& aMensagem) override;
+  QString EscolherDiretorio(const QString& aTitulo) override;
+
+ private:
+  static QWidget* ToDono();
+};

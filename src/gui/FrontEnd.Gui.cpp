@@ -1,0 +1,112 @@
+#include "FrontEnd.Gui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QThread>
+
+TFrontEndGui::TFrontEndGui(std::shared_ptr<iCaixasMensagem> aCaixas, QObject* aPai)
+    : QObject(aPai), FCaixas(aCaixas ? std::move(aCaixas) : TCaixasMensagemQt::New()) {}
+
+void TFrontEndGui::DoVincular(QPlainTextEdit* aMemo, QLabel* aCaption, QProgressBar* aBarra, QLabel* aStatus) {
+  FMemo = aMemo;
+  FMemoVazio = !aMemo || aMemo->document()->isEmpty();
+  FCaption = aCaption;
+  FBarra = aBarra;
+  FStatus = aStatus;
+}
+
+bool TFrontEndGui::IsThreadTela() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void TFrontEndGui::DoNaTela(const std::function<void()>& aAcao) {
+  if (IsThreadTela()) {
+    aAcao();
+    return;
+  }
+  if (!QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), aAcao, Qt::BlockingQueuedConnection);
+}
+
+void TFrontEndGui::DoCaixa(TTipoCaixa aTipo, const QString& aMensagem) {
+  DoNaTela([&] { FCaixas->Mostrar(aTipo, aMensagem); });
+}
+
+void TFrontEndGui::MostrarErro(const QString& aMensagem) {
+  DoCaixa(TTipoCaixa::Erro, aMensagem);
+}
+
+void TFrontEndGui::MostrarAviso(const QString& aMensagem) {
+  DoCaixa(TTipoCaixa::Aviso, aMensagem);
+}
+
+void TFrontEndGui::MostrarInformacao(const QString& aMensagem) {
+  DoCaixa(TTipoCaixa::Informacao, aMensagem);
+}
+
+bool TFrontEndGui::Confirmar(const QString& aMensagem) {
+  bool sim = false;
+  DoNaTela([&] { sim = FCaixas->Confirmar(aMensagem); });
+  return sim;
+}
+
+void TFrontEndGui::RegistrarLog(const QString& aLinha) {
+  DoNaTela([&] {
+    if (!FMemo) return;
+    // Each call is one line, an empty one included (appendPlainText would let a leading empty line
+    // vanish into the empty document).
+    QTextCursor cursor(FMemo->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!FMemoVazio) cursor.insertBlock();
+    cursor.insertText(aLinha);
+    FMemoVazio = false;
+    FMemo->verticalScrollBar()->setValue(FMemo->verticalScrollBar()->maximum());
+  });
+}
+
+void TFrontEndGui::LimparLog() {
+  DoNaTela([&] {
+    if (FMemo) FMemo->clear();
+    FMemoVazio = true;
+  });
+}
+
+void TFrontEndGui::Progresso(const QString& aCaption, int aPosicao, int aMaximo) {
+  DoNaTela([&] {
+    if (FCaption) FCaption->setText(aCaption);
+    if (FBarra) {
+      FBarra->setMaximum(aMaximo);
+      FBarra->setValue(aPosicao);
+    }
+  });
+}
+
+void TFrontEndGui::Status(const QString& aTexto) {
+  DoNaTela([&] {
+    if (FStatus) FStatus->setText(aTexto);
+  });
+}
+
+void TFrontEndGui::CursorOcupado(bool aOcupado) {
+  if (!IsThreadTela()) return;
+  if (aOcupado) {
+    if (FCursorOcupado++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (FCursorOcupado > 0 && --FCursorOcupado == 0) {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TFrontEndGui::ProcessarMensagens() {
+  if (IsThreadTela()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TFrontEndGui::EscolherDiretorio(const QString& aTitulo) {
+  QString pasta;
+  DoNaTela([&] { pasta = FCaixas->EscolherDiretorio(aTitulo); });
+  return pasta;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One MonitorZELPO per user session. The first start takes a lock file and listens on a local socket
+// of the same name; a later start finds the lock held, asks the first one through the socket to show
+// its window, and exits before it creates a window, reads a setting or writes a file. A lock left by a
+// process that died is taken over (the lock holds the owner's process id).
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+class QLocalServer;
+
+class TInstanciaUnica : public QObject {
+  Q_OBJECT
+ public:
+  // aNome: the lock and socket name (NomePadrao() for the program); both live in the temporary folder.
+  explicit TInstanciaUnica(const QString& aNome, QObject* aPai = nullptr);
+  ~TInstanciaUnica() override;
+
+  // "MonitorZELPO-" + the user's name: one instance per user, never across users.
+  static QString NomePadrao();
+
+  bool IsPrimeira() const { return FPrimeira; }
+  // From a later start: asks the first one to show its window; true when it confirmed within the time.
+  bool DoPedirParaMostrar(int aTempoLimiteMs = 5000);
+
+ signals:
+  // The first instance was asked (by a later start) to show its window.
+  void MostrarSolicitado();
+
+ private:
+  void DoAtender();
+
+  const QString FNome;
+  std::unique_ptr<QLockFile> FTrava;
+  QLocalServer* FServidor = nullptr;
+  bool FPrimeira = false;
+};

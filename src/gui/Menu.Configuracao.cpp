@@ -1,0 +1,143 @@
+#include "Menu.Configuracao.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "Menu.Cabecalho.h"
+#include "Menu.Clicavel.h"
+
+namespace {
+// The hash field masks with "*" whatever the platform's style would use.
+class TEstiloSenha : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint aDica, const QStyleOption* aOpcao, const QWidget* aWidget,
+                QStyleHintReturn* aRetorno) const override {
+    if (aDica == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(aDica, aOpcao, aWidget, aRetorno);
+  }
+};
+
+template <typename T>
+T* Nomeado(T* aWidget, const char* aNome) {
+  aWidget->setObjectName(QString::fromLatin1(aNome));
+  return aWidget;
+}
+
+QSpinBox* NovoNumero(QWidget* aPai, const char* aNome, int aMinimo, int aMaximo, int aValor) {
+  auto* campo = Nomeado(new QSpinBox(aPai), aNome);
+  campo->setRange(aMinimo, aMaximo);
+  campo->setValue(aValor);
+  campo->setMinimumWidth(80);
+  return campo;
+}
+
+QLineEdit* NovoTexto(QWidget* aPai, const char* aNome) {
+  auto* campo = Nomeado(new QLineEdit(aPai), aNome);
+  campo->setMaxLength(TConfiguracaoOnline::TamanhoMaximoTexto);
+  campo->setMaximumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
+  return campo;
+}
+}  // namespace
+
+TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
+  setObjectName(QStringLiteral("tsAbaConfiguracao"));
+  const TConfigOnline padrao;
+  auto* coluna = new QVBoxLayout(this);
+  coluna->setContentsMargins(0, 0, 0, 10);
+
+  auto* cabecalho = new TCabecalhoPagina(QStringLiteral("Configurações"), QStringLiteral("imgVoltar"), this);
+  imgVoltar = cabecalho->Voltar();
+  coluna->addWidget(cabecalho);
+
+  auto* corpo = new QVBoxLayout;
+  corpo->setContentsMargins(14, 6, 14, 0);
+  corpo->setSpacing(10);
+  coluna->addLayout(corpo);
+
+  auto* automatica = Nomeado(new QGroupBox(QStringLiteral("Sincronização Automática"), this), "gbSincronizacao");
+  auto* formAutomatica = new QFormLayout(automatica);
+  ckbEnviarDados = Nomeado(new QCheckBox(QStringLiteral("Enviar Dados para o Servidor"), automatica), "ckbEnviarDados");
+  ckbReceberDados = Nomeado(new QCheckBox(QStringLiteral("Receber Dados do Servidor"), automatica), "ckbReceberDados");
+  formAutomatica->addRow(ckbEnviarDados);
+  formAutomatica->addRow(ckbReceberDados);
+  edtIntervalo = NovoNumero(automatica, "edtIntervalo", TConfiguracaoOnline::IntervaloMinimo,
+                            TConfiguracaoOnline::IntervaloMaximo, padrao.IntervaloSincronizacao);
+  auto* intervalo = new QHBoxLayout;
+  intervalo->addWidget(edtIntervalo);
+  intervalo->addWidget(new QLabel(QStringLiteral("minuto(s)"), automatica));
+  intervalo->addStretch();
+  formAutomatica->addRow(QStringLiteral("Intervalo de Sincronização"), intervalo);
+  edtQtdeLote = NovoNumero(automatica, "edtQtdeLote", TConfiguracaoOnline::QtdeLoteMinimo,
+                           TConfiguracaoOnline::QtdeLoteMaximo, padrao.QtdeLote);
+  auto* lote = new QHBoxLayout;
+  lote->addWidget(edtQtdeLote);
+  lote->addStretch();
+  formAutomatica->addRow(QStringLiteral("Qtde de Registros por Lote"), lote);
+  ckbIniciarAutomatico =
+      Nomeado(new QCheckBox(QStringLiteral("Iniciar Automaticamente"), automatica), "ckbIniciarAutomatico");
+  formAutomatica->addRow(ckbIniciarAutomatico);
+  corpo->addWidget(automatica);
+
+  auto* pareamento = Nomeado(new QGroupBox(QStringLiteral("Configurações de Pareamento"), this), "gbPareamento");
+  auto* formPareamento = new QFormLayout(pareamento);
+  edtToken = NovoTexto(pareamento, "edtToken");
+  auto* estiloSenha = new TEstiloSenha(style()->name());
+  estiloSenha->setParent(edtToken);
+  edtToken->setStyle(estiloSenha);
+  edtToken->setEchoMode(QLineEdit::Password);
+  formPareamento->addRow(QStringLiteral("Hash do Dispositivo (Gerado Online)"), edtToken);
+  edtIdentificacao = NovoTexto(pareamento, "edtIdentificacao");
+  formPareamento->addRow(QStringLiteral("Identificação Online (Opcional)"), edtIdentificacao);
+  auto* nota = Nomeado(new QLabel(QStringLiteral("* Clientes com várias lojas no mesmo CNPJ"), pareamento),
+                       "lblNotaIdentificacao");
+  nota->setStyleSheet(QStringLiteral("color: gray; font-weight: normal;"));
+  formPareamento->addRow(QString(), nota);
+  btnCadastrarDispositivo =
+      Nomeado(new QPushButton(QStringLiteral("1 - Cadastrar Dispositivo"), pareamento), "btnCadastrarDispositivo");
+  btnValidarPareamento =
+      Nomeado(new QPushButton(QStringLiteral("2 - Executar Pareamento"), pareamento), "btnValidarPareamento");
+  auto* botoes = new QHBoxLayout;
+  botoes->addWidget(btnCadastrarDispositivo);
+  botoes->addWidget(btnValidarPareamento);
+  botoes->addStretch();
+  formPareamento->addRow(botoes);
+  corpo->addWidget(pareamento);
+
+  corpo->addStretch();
+  lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
+  lblGravarConfig->setObjectName(QStringLiteral("lblGravarConfig"));
+  lblGravarConfig->setAlignment(Qt::AlignCenter);
+  corpo->addWidget(lblGravarConfig, 0, Qt::AlignHCenter);
+
+  DoAplicar(padrao);
+}
+
+TConfigOnline TPaginaConfiguracao::ToConfig() const {
+  TConfigOnline config;
+  config.EnviarDados = ckbEnviarDados->isChecked();
+  config.ReceberDados = ckbReceberDados->isChecked();
+  config.IniciarAutomaticamente = ckbIniciarAutomatico->isChecked();
+  config.IntervaloSincronizacao = edtIntervalo->value();
+  config.QtdeLote = edtQtdeLote->value();
+  config.Hash = edtToken->text();
+  config.Identificacao = edtIdentificacao->text();
+  return config;
+}
+
+void TPaginaConfiguracao::DoAplicar(const TConfigOnline& aConfig) {
+  ckbEnviarDados->setChecked(aConfig.EnviarDados);
+  ckbReceberDados->setChecked(aConfig.ReceberDados);
+  ckbIniciarAutomatico->setChecked(aConfig.IniciarAutomaticamente);
+  edtIntervalo->setValue(aConfig.IntervaloSincronizacao);
+  edtQtdeLote->setValue(aConfig.QtdeLote);
+  edtToken->setText(aConfig.Hash);
+  edtIdentificacao->setText(aConfig.Identificacao.trimmed());
+}

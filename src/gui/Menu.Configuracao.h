@@ -1,0 +1,36 @@
+#pragma once
+// The settings page tsAbaConfiguracao: the "ZELPO_ONLINE" settings as live controls (the countdown and
+// the device operations read these, not the file), the two device buttons, "VOLTAR" (imgVoltar) and
+// "GRAVAR CONFIGURAÇÕES" (lblGravarConfig). The page only holds the controls; the window loads, stores
+// and acts on them.
+#include <QWidget>
+
+#include "Configuracao.Online.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TRotuloClicavel;
+
+class TPaginaConfiguracao : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPaginaConfiguracao(QWidget* aPai = nullptr);
+
+  // The controls' values, and the controls set from values (the number fields keep to their limits).
+  TConfigOnline ToConfig() const;
+  void DoAplicar(const TConfigOnline& aConfig);
+
+  TRotuloClicavel* imgVoltar;
+  QCheckBox* ckbEnviarDados;
+  QCheckBox* ckbReceberDados;
+  QSpinBox* edtIntervalo;
+  QSpinBox* edtQtdeLote;
+  QCheckBox* ckbIniciarAutomatico;
+  QLineEdit* edtToken;
+  QLineEdit* edtIdentificacao;
+  QPushButton* btnCadastrarDispositivo;
+  QPushButton* btnValidarPareamento;
+  TRotuloClicavel* lblGravarConfig;
+};

@@ -1,0 +1,55 @@
+#include "Menu.Geral.h"
+
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "Menu.Clicavel.h"
+#include "Menu.Estilo.h"
+
+TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
+  setObjectName(QStringLiteral("tsAbaGeral"));
+  auto* coluna = new QVBoxLayout(this);
+  coluna->setContentsMargins(12, 10, 12, 8);
+
+  auto* proxima = new QLabel(QStringLiteral("Próxima Sincronização em"), this);
+  proxima->setObjectName(QStringLiteral("lblProximaSincronizacao"));
+  proxima->setAlignment(Qt::AlignCenter);
+  QFont fonteProxima = proxima->font();
+  fonteProxima.setPointSize(fonteProxima.pointSize() + 2);
+  proxima->setFont(fonteProxima);
+  coluna->addWidget(proxima);
+
+  lblTempo = new TRotuloClicavel(QStringLiteral("00:05:00"), this);
+  lblTempo->setObjectName(QStringLiteral("lblTempo"));
+  lblTempo->setAlignment(Qt::AlignCenter);
+  QFont fonteTempo = lblTempo->font();
+  fonteTempo.setPointSize(36);
+  fonteTempo.setBold(true);
+  lblTempo->setFont(fonteTempo);
+  Estilo::DoDefinirCorTexto(lblTempo, Estilo::ROXO);
+  lblTempo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  coluna->addWidget(lblTempo, 0, Qt::AlignHCenter);
+
+  mmLog = new QPlainTextEdit(this);
+  mmLog->setObjectName(QStringLiteral("mmLog"));
+  mmLog->setReadOnly(true);
+  mmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  coluna->addWidget(mmLog, 1);
+
+  lblPorTabela = new QLabel(this);
+  lblPorTabela->setObjectName(QStringLiteral("lblPorTabela"));
+  coluna->addWidget(lblPorTabela);
+
+  pbTabela = new QProgressBar(this);
+  pbTabela->setObjectName(QStringLiteral("pbTabela"));
+  pbTabela->setRange(0, 27);
+  pbTabela->setValue(0);
+  pbTabela->setTextVisible(false);
+  pbTabela->setMaximumHeight(14);
+  coluna->addWidget(pbTabela);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The general page tsAbaGeral: "Próxima Sincronização em", the countdown lblTempo (large, bold,
+// clickable), the run's read-only log memo mmLog (monospaced, vertical scroll bar), the progress
+// caption lblPorTabela and the progress bar pbTabela.
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class TRotuloClicavel;
+
+class TPaginaGeral : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPaginaGeral(QWidget* aPai = nullptr);
+
+  TRotuloClicavel* lblTempo;
+  QPlainTextEdit* mmLog;
+  QLabel* lblPorTabela;
+  QProgressBar* pbTabela;
+};

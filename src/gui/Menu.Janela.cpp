@@ -1,0 +1,477 @@
+#include "Menu.Janela.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "Atividade.Vaga.h"
+#include "Conexao.Factory.h"
+#include "Conexao.Interfaces.h"
+#include "Conta.Online.h"
+#include "FrontEnd.Gui.h"
+#include "Menu.Bandeja.h"
+#include "Menu.Clicavel.h"
+#include "Menu.Configuracao.h"
+#include "Menu.Conta.h"
+#include "Menu.Contagem.h"
+#include "Menu.Estilo.h"
+#include "Menu.Execucao.h"
+#include "Menu.Faixa.h"
+#include "Menu.Geral.h"
+#include "Menu.Migracao.h"
+#include "Menu.Observador.h"
+#include "Sistema.Formulario.Aguarde.h"
+#include "Util.Excecao.h"
+#include "Util.System.h"
+
+namespace {
+const QString kCaption = QStringLiteral(":: Monitor ZELPO Online ::");
+const QString kOcupado =
+    QStringLiteral("Uma sincronização ou migração já está em andamento: aguarde o término, nada foi iniciado.");
+constexpr int kLarguraJanela = 680;
+constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
+
+// Until the migration component is part of the program, a send tells the user so.
+void DoEnvioIndisponivel(std::shared_ptr<iConexao>, std::shared_ptr<iContaConfiguracao>, const QStringList&) {
+  TFrontEnd::Atual()->MostrarInformacao(QStringLiteral("A migração dos dados ainda não está disponível nesta versão."));
+}
+}  // namespace
+
+TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
+    : QMainWindow(aPai), FFrontEnd(std::move(aFrontEnd)), FEnvioMigracao(DoEnvioIndisponivel) {
+  setObjectName(QStringLiteral("frmMenu"));
+  setWindowTitle(kCaption);
+  setWindowIcon(TBandejaMenu::Icone());
+  setStyleSheet(Estilo::FolhaJanela());
+
+  auto* central = new QWidget(this);
+  auto* coluna = new QVBoxLayout(central);
+  coluna->setContentsMargins(0, 0, 0, 0);
+  coluna->setSpacing(0);
+  rbMenu = new TFaixaMenu(central);
+  coluna->addWidget(rbMenu);
+
+  // A stack rather than a tab control: the pages have no headers and are switched by commands only.
+  pcPrincipal = new QStackedWidget(central);
+  pcPrincipal->setObjectName(QStringLiteral("pcPrincipal"));
+  tsAbaGeral = new TPaginaGeral(pcPrincipal);
+  tsAbaConfiguracao = new TPaginaConfiguracao(pcPrincipal);
+  tsMigracao = new TPaginaMigracao(pcPrincipal);
+  pcPrincipal->addWidget(tsAbaGeral);
+  pcPrincipal->addWidget(tsAbaConfiguracao);
+  pcPrincipal->addWidget(tsMigracao);
+  coluna->addWidget(pcPrincipal, 1);
+  setCentralWidget(central);
+
+  statusBar()->setObjectName(QStringLiteral("sbStatus"));
+  statusBar()->setSizeGripEnabled(false);
+
+  FContagem = new TContagem(tsAbaGeral->lblTempo, this);
+  FBandeja = new TBandejaMenu(this);
+  FExecucao = new TExecucaoMenu(this);
+  FObservador = std::make_shared<TObservadorMenu>(this);
+  FFrontEnd->DoVincular(tsAbaGeral->mmLog, tsAbaGeral->lblPorTabela, tsAbaGeral->pbTabela, tsMigracao->lblStatusExport);
+
+  connect(rbMenu->btnMenuSincronizacaoGeral, &QToolButton::clicked, this, &TfrmMenu::btnMenuSincronizacaoGeralClick);
+  connect(rbMenu->btnMenuLojaToServidor, &QToolButton::clicked, this, &TfrmMenu::btnMenuLojaToServidorClick);
+  connect(rbMenu->btnMenuServidorToLoja, &QToolButton::clicked, this, &TfrmMenu::btnMenuServidorToLojaClick);
+  connect(rbMenu->btnMenuConfiguracao, &QToolButton::clicked, this, &TfrmMenu::btnMenuConfiguracaoClick);
+  connect(rbMenu->btnMenuMigracao, &QToolButton::clicked, this, &TfrmMenu::btnMenuMigracaoClick);
+  connect(rbMenu->btnMenuAtualizacao, &QToolButton::clicked, this, &TfrmMenu::btnMenuAtualizacaoClick);
+  connect(rbMenu->btnMenuSair, &QToolButton::clicked, this, &TfrmMenu::btnMenuSairClick);
+  connect(tsAbaGeral->lblTempo, &TRotuloClicavel::Clicado, this, &TfrmMenu::lblTempoClick);
+  connect(tsAbaConfiguracao->imgVoltar, &TRotuloClicavel::Clicado, this, &TfrmMenu::imgVoltarClick);
+  connect(tsAbaConfiguracao->lblGravarConfig, &TRotuloClicavel::Clicado, this, &TfrmMenu::lblGravarConfigClick);
+  connect(tsAbaConfiguracao->btnCadastrarDispositivo, &QPushButton::clicked, this,
+          &TfrmMenu::btnCadastrarDispositivoClick);
+  connect(tsAbaConfiguracao->btnValidarPareamento, &QPushButton::clicked, this, &TfrmMenu::btnValidarPareamentoClick);
+  connect(tsMigracao->sImage6, &TRotuloClicavel::Clicado, this, &TfrmMenu::sImage6Click);
+  connect(tsMigracao, &TPaginaMigracao::EnviarSolicitado, this, &TfrmMenu::AdvGlowButton1Click);
+  connect(FContagem, &TContagem::Zerou, this, &TfrmMenu::DoAoZerar);
+  connect(FBandeja, &TBandejaMenu::AbrirSolicitado, this, &TfrmMenu::DoMostrarJanela);
+  connect(FBandeja, &TBandejaMenu::FecharSolicitado, this, &TfrmMenu::F1Click);
+
+  FormCreate();
+}
+
+TfrmMenu::~TfrmMenu() {
+  // A worker still running would call back into widgets that are about to go.
+  FExecucao->DoAguardar();
+  DoAguardarOperacoesConta();
+  FFrontEnd->DoVincular(nullptr, nullptr, nullptr, nullptr);
+}
+
+void TfrmMenu::FormCreate() {
+  doOcultarAbas();
+  DoLeConfig();
+  DoMostrarPagina(tsAbaGeral);
+  DoConectarBanco();
+  DoReiniciarContagem();
+  if (tsAbaConfiguracao->ckbIniciarAutomatico->isChecked()) {
+    btnMenuSincronizacaoGeralClick();
+    DoAtivaTimer();
+  } else {
+    DoDesativaTimer();
+  }
+  setWindowTitle(windowTitle() + QStringLiteral(" [") + TUtilSystem::ToVersaoExecutavel() + QStringLiteral("]"));
+}
+
+void TfrmMenu::DoSetEnvioMigracao(TEvEnvioMigracao aEnvio) {
+  FEnvioMigracao = aEnvio ? std::move(aEnvio) : DoEnvioIndisponivel;
+}
+
+void TfrmMenu::DoSetAtualizacao(std::function<void()> aAtualizacao) {
+  FAtualizacao = std::move(aAtualizacao);
+}
+
+void TfrmMenu::DoIniciarNaBandeja() {
+  if (TBandejaMenu::IsDisponivel())
+    FBandeja->DoMostrar();
+  else
+    DoMostrarJanela();
+}
+
+// --- Settings, connection, countdown -----------------------------------------------------------------
+
+void TfrmMenu::doOcultarAbas() {
+  // The stack has no tab headers at all; only the ribbon shows one ("MENU").
+}
+
+void TfrmMenu::DoMostrarErro(const std::exception& e) {
+  FFrontEnd->MostrarErro(QStringLiteral("ERRO: ") + ToMensagem(e));
+}
+
+void TfrmMenu::DoLeConfig() {
+  // The keys read before a failing one are shown; the later ones keep what the controls held.
+  TConfigOnline config = tsAbaConfiguracao->ToConfig();
+  try {
+    TConfiguracaoOnline::DoLeConfig(config);
+  } catch (const std::exception& e) {
+    tsAbaConfiguracao->DoAplicar(config);
+    DoMostrarErro(e);
+    return;
+  }
+  tsAbaConfiguracao->DoAplicar(config);
+}
+
+void TfrmMenu::DoGravaConfig() {
+  try {
+    TConfiguracaoOnline::DoGravaConfig(tsAbaConfiguracao->ToConfig());
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+  }
+}
+
+void TfrmMenu::DoConectarBanco() {
+  try {
+    if (!FConexao) FConexao = TFactoryConexao::New();
+    FConexao->Conectar();
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+  }
+}
+
+void TfrmMenu::DoDesconectarBanco() {
+  try {
+    if (FConexao) FConexao->Desconectar();
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+  }
+}
+
+QString TfrmMenu::ToIntervaloSincronizacao() const {
+  return TConfiguracaoOnline::ToIntervaloSincronizacao(tsAbaConfiguracao->edtIntervalo->value());
+}
+
+void TfrmMenu::DoReiniciarContagem() {
+  FContagem->DoDefinir(tsAbaConfiguracao->edtIntervalo->value() * 60);
+}
+
+void TfrmMenu::DoAtivaTimer() {
+  FContagem->DoAtivaTimer();
+}
+
+void TfrmMenu::DoDesativaTimer() {
+  FContagem->DoDesativaTimer();
+}
+
+void TfrmMenu::DoDesativaControles() {
+  FStateTimer = FContagem->IsAtivo();
+  DoDesativaTimer();
+  DoAtualizarComandos();
+}
+
+void TfrmMenu::DoAtivaControles() {
+  DoAtualizarComandos();
+  if (FStateTimer) DoAtivaTimer();
+}
+
+void TfrmMenu::DoSetComandosDaRodada(bool aAtivos) {
+  FComandosDaRodadaAtivos = aAtivos;
+  DoAtualizarComandos();
+}
+
+void TfrmMenu::DoAtualizarComandos() {
+  // The synchronization commands serve the general page only; a run keeps them (and the update and
+  // exit commands) off from its validation to its end, and a migration send keeps them off as well.
+  const bool sincronizar = FComandosDaRodadaAtivos && !FEnviando && pcPrincipal->currentWidget() == tsAbaGeral;
+  rbMenu->btnMenuSincronizacaoGeral->setEnabled(sincronizar);
+  rbMenu->btnMenuLojaToServidor->setEnabled(sincronizar);
+  rbMenu->btnMenuServidorToLoja->setEnabled(sincronizar);
+  rbMenu->btnMenuAtualizacao->setEnabled(FComandosDaRodadaAtivos);
+  rbMenu->btnMenuSair->setEnabled(FComandosDaRodadaAtivos);
+}
+
+TDirecaoSincronizacao TfrmMenu::ToDirecaoSincronizacao() const {
+  return ::ToDirecaoSincronizacao(tsAbaConfiguracao->ckbEnviarDados->isChecked(),
+                                  tsAbaConfiguracao->ckbReceberDados->isChecked());
+}
+
+bool TfrmMenu::IsAtividadeEmAndamento() const {
+  return FExecucao->IsOcupado() || TVagaAtividade::IsEmAndamento();
+}
+
+std::shared_ptr<iContaConfiguracao> TfrmMenu::ToConta() const {
+  return TContaConfiguracaoTela::New(tsAbaConfiguracao->edtToken->text(), tsAbaConfiguracao->edtIdentificacao->text());
+}
+
+// --- Window, tray, pages ----------------------------------------------------------------------------
+
+void TfrmMenu::closeEvent(QCloseEvent* aEvento) {
+  aEvento->ignore();
+  if (FEncerrando) return;
+  if (TBandejaMenu::IsDisponivel()) {
+    hide();
+  } else {
+    // Without a tray a hidden window could never be opened again: closing asks to end the program.
+    F1Click();
+  }
+}
+
+void TfrmMenu::showEvent(QShowEvent* aEvento) {
+  QMainWindow::showEvent(aEvento);
+  // Against the right edge of the work area, 10 pixels from its top.
+  const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int altura = area.height() - 10;
+  setGeometry(area.x() + area.width() - kLarguraJanela, area.y() + area.height() - altura, kLarguraJanela, altura);
+}
+
+void TfrmMenu::DoMostrarJanela() {
+  show();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
+
+void TfrmMenu::DoMostrarPagina(QWidget* aPagina) {
+  pcPrincipal->setCurrentWidget(aPagina);
+}
+
+void TfrmMenu::DoAvisarOcupado() {
+  statusBar()->showMessage(kOcupado, kTempoStatus);
+}
+
+void TfrmMenu::F1Click() {
+  if (FEncerrando) return;
+  if (!FFrontEnd->Confirmar(QStringLiteral("Deseja mesmo encerrar o monitor de sincronização ?"))) return;
+  DoEncerrar();
+}
+
+void TfrmMenu::DoEncerrar() {
+  FEncerrando = true;
+  FContagem->DoParar();
+  if (FExecucao->IsOcupado() || FOperacoesConta > 0) {
+    // The run or send under way is cancelled (its request in flight aborted) and ends cleanly before
+    // the program does: what it wrote is committed, nothing more is confirmed, the folder's lock is
+    // released. Cancelling again while waiting covers a worker that had not taken its slot yet.
+    TfrmAguarde::AguardeProcessamento(QStringLiteral("Encerrando o monitor ..."));
+    FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
+    DoAguardarOperacoesConta();
+    TfrmAguarde::Fechar();
+  }
+  emit EncerramentoSolicitado();
+}
+
+void TfrmMenu::DoAguardarOperacoesConta() {
+  // A device request ends within its time-out; its box may still be waiting for an answer.
+  while (FOperacoesConta > 0) {
+    QEventLoop laco;
+    QTimer::singleShot(20, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void TfrmMenu::btnMenuSairClick() {
+  F1Click();
+}
+
+void TfrmMenu::btnMenuConfiguracaoClick() {
+  DoMostrarPagina(tsAbaConfiguracao);
+  DoDesativaControles();
+}
+
+void TfrmMenu::btnMenuMigracaoClick() {
+  DoMostrarPagina(tsMigracao);
+  DoDesativaControles();
+}
+
+void TfrmMenu::imgVoltarClick() {
+  DoMostrarPagina(tsAbaGeral);
+  DoAtivaControles();
+}
+
+void TfrmMenu::sImage6Click() {
+  DoMostrarPagina(tsAbaGeral);
+  DoAtivaControles();
+}
+
+void TfrmMenu::lblGravarConfigClick() {
+  DoGravaConfig();
+  DoMostrarPagina(tsAbaGeral);
+  DoAtivaControles();
+}
+
+void TfrmMenu::lblTempoClick() {
+  if (FContagem->IsAtivo())
+    DoDesativaTimer();
+  else
+    DoAtivaTimer();
+}
+
+void TfrmMenu::btnMenuAtualizacaoClick() {
+  if (FAtualizacao)
+    FAtualizacao();
+  else
+    statusBar()->showMessage(QStringLiteral("A atualização do monitor ainda não está disponível nesta versão."),
+                             kTempoStatus);
+}
+
+// --- Runs ---------------------------------------------------------------------------------------------
+
+void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada) {
+  if (IsAtividadeEmAndamento()) {
+    DoAvisarOcupado();
+    return;
+  }
+  auto conexao = FConexao;
+  auto conta = ToConta();
+  auto observador = FObservador;
+  QPointer<TfrmMenu> janela(this);
+  FExecucao->DoIniciar([conexao, conta, observador, aRodada, janela] {
+    TSincronizacao sincronizacao(conexao, conta, observador);
+    const TResultadoSincronizacao resultado = aRodada(sincronizacao);
+    // Another process (zelpo-sync in the same folder) may hold the run.
+    if (resultado.Fim == TFimSincronizacao::EmAndamento)
+      TFrontEndGui::DoNaTela([janela] {
+        if (janela) janela->DoAvisarOcupado();
+      });
+  });
+}
+
+void TfrmMenu::DoComandoManual(TComandoSincronizacao aComando) {
+  if (IsAtividadeEmAndamento()) {
+    DoAvisarOcupado();
+    return;
+  }
+  if (!FConexao) {
+    DoConectarBanco();
+    if (!FConexao) return;
+  }
+  FDirecaoSincronizacao = aComando == TComandoSincronizacao::Geral            ? tdsAmbos
+                          : aComando == TComandoSincronizacao::LojaToServidor ? tdsLojaToOnline
+                                                                              : tdsOnlineToLoja;
+  DoIniciarRodada([aComando](TSincronizacao& s) { return s.DoExecutarComando(aComando); });
+}
+
+void TfrmMenu::DoAoZerar() {
+  // At most one run: a tick that reaches zero during another run or a send starts nothing, and the
+  // next tick tries again.
+  if (IsAtividadeEmAndamento() || FEncerrando) return;
+  if (!FConexao) {
+    // The settings of the database could not make a connection: say it once per interval, not per tick.
+    DoReiniciarContagem();
+    DoConectarBanco();
+    if (!FConexao) return;
+  }
+  FDirecaoSincronizacao = ToDirecaoSincronizacao();
+  const TDirecaoSincronizacao direcao = FDirecaoSincronizacao;
+  DoIniciarRodada([direcao](TSincronizacao& s) { return s.DoExecutarSincronizacao(direcao); });
+}
+
+void TfrmMenu::btnMenuSincronizacaoGeralClick() {
+  DoComandoManual(TComandoSincronizacao::Geral);
+}
+
+void TfrmMenu::btnMenuLojaToServidorClick() {
+  DoComandoManual(TComandoSincronizacao::LojaToServidor);
+}
+
+void TfrmMenu::btnMenuServidorToLojaClick() {
+  DoComandoManual(TComandoSincronizacao::ServidorToLoja);
+}
+
+// --- Device operations and the migration send ---------------------------------------------------------
+
+void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)()) {
+  auto conexao = FConexao;
+  auto conta = ToConta();
+  QPointer<TfrmMenu> janela(this);
+  tsAbaConfiguracao->btnCadastrarDispositivo->setEnabled(false);
+  tsAbaConfiguracao->btnValidarPareamento->setEnabled(false);
+  ++FOperacoesConta;
+  TfrmAguarde::AguardeProcessamentoThread(
+      aMensagem,
+      [aOperacao, conexao, conta] {
+        (TContaOnline(conexao, conta).*aOperacao)();
+        DoFecharSessoesDoTrabalhador();
+      },
+      [janela] {
+        if (!janela) return;
+        --janela->FOperacoesConta;
+        janela->tsAbaConfiguracao->btnCadastrarDispositivo->setEnabled(true);
+        janela->tsAbaConfiguracao->btnValidarPareamento->setEnabled(true);
+      });
+}
+
+void TfrmMenu::btnCadastrarDispositivoClick() {
+  DoOperacaoDispositivo(QStringLiteral("Cadastrando o dispositivo ..."), &TContaOnline::DoCadastrarDispostivo);
+}
+
+void TfrmMenu::btnValidarPareamentoClick() {
+  DoOperacaoDispositivo(QStringLiteral("Executando o pareamento ..."), &TContaOnline::DoExecutarPareamento);
+}
+
+void TfrmMenu::AdvGlowButton1Click() {
+  if (IsAtividadeEmAndamento()) {
+    DoAvisarOcupado();
+    return;
+  }
+  auto conexao = FConexao;
+  auto conta = ToConta();
+  auto envio = FEnvioMigracao;
+  const QStringList registros = tsMigracao->ToRegistros();
+  FEnviando = true;
+  tsMigracao->DoSetEnviando(true);
+  DoAtualizarComandos();
+  QPointer<TfrmMenu> janela(this);
+  FExecucao->DoIniciar([envio, conexao, conta, registros] { envio(conexao, conta, registros); },
+                       [janela] {
+                         if (!janela) return;
+                         janela->FEnviando = false;
+                         janela->tsMigracao->DoSetEnviando(false);
+                         janela->DoAtualizarComandos();
+                       });
+}

@@ -1,0 +1,139 @@
+#pragma once
+// TfrmMenu (frmMenu), the main window of the tray application: the ribbon, the page stack pcPrincipal
+// (tsAbaGeral, tsAbaConfiguracao, tsMigracao, tab headers hidden), the countdown, the tray icon and the
+// status bar. It owns the process's database connection and wires each widget to the core: the runs
+// (TSincronizacao), the settings (TConfiguracaoOnline), the device operations (TContaOnline) and the
+// migration send, each of them on a worker of the thread pool while the window stays responsive.
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "Sincronizacao.Execucao.h"
+#include "Sincronizacao.Tipos.h"
+
+class QStackedWidget;
+class TBandejaMenu;
+class TContaOnline;
+class TContagem;
+class TExecucaoMenu;
+class TFaixaMenu;
+class TFrontEndGui;
+class TPaginaConfiguracao;
+class TPaginaGeral;
+class TPaginaMigracao;
+class iConexao;
+class iContaConfiguracao;
+class iSincronizacaoObservador;
+
+class TfrmMenu : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The migration send: runs on a worker with the window's connection, the hash and identification of
+  // the settings page, and the ticked registers in the list's order; it reports through the front end.
+  using TEvEnvioMigracao = std::function<void(
+      std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta, const QStringList& aRegistros)>;
+
+  // aFrontEnd: the process's front end; the window binds its memo, progress and status line to it.
+  // FormCreate runs here: the settings are loaded, the database connected, the countdown set, and with
+  // "Iniciar Automaticamente" a general synchronization starts at once.
+  explicit TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai = nullptr);
+  ~TfrmMenu() override;
+
+  // What the migration page's send button runs; and what " Atualizar Monitor" does.
+  void DoSetEnvioMigracao(TEvEnvioMigracao aEnvio);
+  void DoSetAtualizacao(std::function<void()> aAtualizacao);
+
+  // After creation: the tray icon with its balloon; a desktop without a tray shows the window instead, so
+  // the program is never invisible.
+  void DoIniciarNaBandeja();
+
+  // Operations of the window.
+  void doOcultarAbas();
+  void DoLeConfig();
+  void DoGravaConfig();
+  void DoConectarBanco();
+  void DoDesconectarBanco();
+  QString ToIntervaloSincronizacao() const;
+  void DoAtivaTimer();
+  void DoDesativaTimer();
+  void DoDesativaControles();
+  void DoAtivaControles();
+  TDirecaoSincronizacao ToDirecaoSincronizacao() const;
+  // The countdown back to the interval of the settings page.
+  void DoReiniciarContagem();
+  // A run's steps 6 and 12: " Atualizar Monitor", "Encerrar Monitor" and the three synchronization
+  // commands off, then on again (the three only while the general page is shown).
+  void DoSetComandosDaRodada(bool aAtivos);
+  // Whether a run or a migration send is under way (here or, through the core's slot, elsewhere).
+  bool IsAtividadeEmAndamento() const;
+
+  TContagem* Contagem() const { return FContagem; }
+  TBandejaMenu* Bandeja() const { return FBandeja; }
+  std::shared_ptr<iConexao> Conexao() const { return FConexao; }
+
+  // Fields of the window.
+  std::shared_ptr<iConexao> FConexao;
+  TDirecaoSincronizacao FDirecaoSincronizacao = tdsNone;
+  bool FStateTimer = false;
+  QString FJsonValidacao;
+
+  TFaixaMenu* rbMenu;
+  QStackedWidget* pcPrincipal;
+  TPaginaGeral* tsAbaGeral;
+  TPaginaConfiguracao* tsAbaConfiguracao;
+  TPaginaMigracao* tsMigracao;
+
+ signals:
+  // "&Fechar" or "Encerrar Monitor" was confirmed and the work under way has ended: the program may end.
+  void EncerramentoSolicitado();
+
+ public slots:
+  void DoMostrarJanela();  // trycnDblClick, c1Click, and a second start of the program
+  void F1Click();
+  void btnMenuSairClick();
+  void btnMenuConfiguracaoClick();
+  void btnMenuMigracaoClick();
+  void btnMenuAtualizacaoClick();
+  void btnMenuSincronizacaoGeralClick();
+  void btnMenuLojaToServidorClick();
+  void btnMenuServidorToLojaClick();
+  void imgVoltarClick();
+  void sImage6Click();
+  void lblGravarConfigClick();
+  void lblTempoClick();
+  void btnCadastrarDispositivoClick();
+  void btnValidarPareamentoClick();
+  void AdvGlowButton1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* aEvento) override;  // FormClose
+  void showEvent(QShowEvent* aEvento) override;    // FormShow
+
+ private:
+  void FormCreate();
+  void DoMostrarPagina(QWidget* aPagina);
+  void DoAtualizarComandos();
+  std::shared_ptr<iContaConfiguracao> ToConta() const;
+  // Runs aRodada on the worker unless a run or send is under way (then the status bar says so).
+  void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada);
+  void DoComandoManual(TComandoSincronizacao aComando);
+  void DoAoZerar();
+  void DoAvisarOcupado();
+  void DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)());
+  void DoEncerrar();
+  void DoAguardarOperacoesConta();
+  void DoMostrarErro(const std::exception& e);
+
+  std::shared_ptr<TFrontEndGui> FFrontEnd;
+  std::shared_ptr<iSincronizacaoObservador> FObservador;
+  TContagem* FContagem;
+  TBandejaMenu* FBandeja;
+  TExecucaoMenu* FExecucao;
+  TEvEnvioMigracao FEnvioMigracao;
+  std::function<void()> FAtualizacao;
+  bool FComandosDaRodadaAtivos = true;
+  bool FEnviando = false;
+  int FOperacoesConta = 0;
+  bool FEncerrando = false;
+};

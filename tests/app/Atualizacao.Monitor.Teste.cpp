@@ -1,0 +1,438 @@
+// The self-update against the simulator's update server. The program lives in a scratch folder whose
+// "MonitorZELPO" is a small script that starts the stand-in zelpo-monitor-falso, so no test ever replaces
+// or restarts a real program.
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <functional>
+
+#include "Atividade.Vaga.h"
+#include "Atualizacao.Arquivos.h"
+#include "Atualizacao.Monitor.h"
+#include "Atualizacao.Vigia.h"
+#include "FrontEnd.Gravador.h"
+#include "Log.Texto.h"
+#include "Sincronizacao.Observador.h"
+#include "Teste.Ambiente.h"
+#include "Teste.Assinatura.h"
+#include "Teste.Simulador.h"
+#include "Util.Caminhos.h"
+#include "Util.Constantes.h"
+#include "Util.Ini.h"
+
+namespace {
+
+const QString kNome = TArquivosAtualizacao::NomeExecutavel();
+const QString kCaminhoDownload = QStringLiteral("/atualizacao/global/download.php");
+const QString kConfirmacao = QStringLiteral("CONFIRMACAO|Deseja atualizar seu Monitor ?");
+const QString kErroBaixar = QStringLiteral("ERRO|Erro ao Atualizar: Error ao baixar atualização");
+const QString kSucesso = QStringLiteral("INFORMACAO|Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado.");
+const QString kBaixando = QStringLiteral("Baixando Atualização ...");
+const QString kProcessando = QStringLiteral("Processando Atualização ...");
+const QString kRevertida = QStringLiteral(
+    "A atualização do Monitor foi desfeita: a nova versão não iniciou e a versão anterior foi restaurada.");
+
+class TObservadorContagem : public iSincronizacaoObservador {
+ public:
+  void DoDesativarAutomatico() override { ++Desativacoes; }
+  int Desativacoes = 0;
+};
+
+QByteArray Ler(const QString& aArquivo) {
+  QFile f(aArquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void Gravar(const QString& aArquivo, const QByteArray& aBytes, QFile::Permissions aPermissoes) {
+  QFile f(aArquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aArquivo.toStdString();
+  f.write(aBytes);
+  f.close();
+  ASSERT_TRUE(QFile::setPermissions(aArquivo, aPermissoes));
+}
+
+const QFile::Permissions kExecutavel = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kTodos = kExecutavel | QFile::WriteGroup | QFile::WriteOther;
+
+void DefinirConfig(const QString& aChave, const QString& aValor) {
+  TUtilIni::doGravaString(Constantes::SECAO_ZELPO_ONLINE, aChave, aValor);
+}
+
+// One store with its program in a folder of its own ("programa", beside the working directory), an
+// update server that offers version 2, signed with the key that the settings trust.
+struct TCenario {
+  TAmbienteTeste Ambiente;
+  TSimuladorPlataforma Simulador;
+  TChaveTeste Chave = TChaveTeste::Gerar();
+  std::shared_ptr<TFrontEndGravador> Tela = std::make_shared<TFrontEndGravador>();
+  std::shared_ptr<TObservadorContagem> Observador = std::make_shared<TObservadorContagem>();
+  QString Programa = Ambiente.Caminho("programa");
+  TArquivosAtualizacao Arquivos = TArquivosAtualizacao::Em(Programa);
+  QString Instancia = QStringLiteral("zelpo-teste-%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+  QString Registro = Ambiente.Caminho("versoes.txt");  // which stand-in versions started, in order
+  int Encerramentos = 0;
+
+  TCenario() {
+    QDir().mkpath(Programa);
+    TUtilCaminhos::DefinirDiretorioExecutavel(Programa);
+    Gravar(Arquivos.Executavel, Script("v1"), kExecutavel);
+    DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, Simulador.UrlAtualizacao());
+    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, Simulador.DefinirChaveAssinatura(Chave.PemPrivada));
+    Publicar(Script("v2"));
+    TFrontEnd::Definir(Tela);
+  }
+  ~TCenario() { TFrontEnd::Definir(nullptr); }
+
+  // A program that starts the stand-in as this version.
+  QByteArray Script(const QString& aVersao) const {
+    return QStringLiteral("#!/bin/sh\nexec '%1' '%2' '%3' '%4'\n")
+        .arg(QStringLiteral(ZELPO_MONITOR_FALSO_EXE), Instancia, Registro, aVersao)
+        .toUtf8();
+  }
+  void Publicar(const QByteArray& aExecutavel) const { Simulador.DefinirAtualizacao(kNome, aExecutavel); }
+
+  TFimAtualizacao Atualizar() {
+    return TAtualizacaoMonitor(Observador, [this] { ++Encerramentos; }).DoAtualizar();
+  }
+
+  QStringList Caixas() const {
+    QStringList lista;
+    for (const auto& c : Tela->Caixas()) lista << c.Tipo + QLatin1Char('|') + c.Mensagem;
+    return lista;
+  }
+  QStringList Versoes() const { return QString::fromUtf8(Ler(Registro)).split('\n', Qt::SkipEmptyParts); }
+
+  // Every request-log block written under Log/atualizacao, as lines.
+  QStringList LinhasLog() const {
+    QStringList linhas;
+    const QDir pasta(TLogTexto::ToPastaLog(QStringLiteral("atualizacao")));
+    for (const QString& nome : pasta.entryList({"log_ATUALIZACAO_*.txt"}, QDir::Files))
+      linhas << QString::fromUtf8(Ler(pasta.filePath(nome))).split(QStringLiteral("\r\n"));
+    return linhas;
+  }
+  // The value of each line of the blocks that starts with aRotulo, in order.
+  QStringList Log(const QString& aRotulo) const {
+    QStringList valores;
+    for (const QString& l : LinhasLog())
+      if (l.startsWith(aRotulo)) valores << l.mid(aRotulo.size());
+    return valores;
+  }
+};
+
+// The executable in place is the old one, whole and runnable, and nothing else of the update is left.
+void EsperarIntacto(const TCenario& c) {
+  EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v1"));
+  EXPECT_TRUE(QFileInfo(c.Arquivos.Executavel).isExecutable());
+  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Temporario));
+  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Backup));
+}
+
+}  // namespace
+
+TEST(Atualizacao, RespostaNaoNaoMudaNada) {
+  TCenario c;
+  c.Tela->DefinirRespostaConfirmacao(false);
+  EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Recusada);
+  EXPECT_EQ(c.Caixas(), QStringList{kConfirmacao});
+  EXPECT_TRUE(c.Tela->AguardeLinhas().isEmpty());
+  EXPECT_EQ(c.Observador->Desativacoes, 0);  // the countdown stays as it was
+  EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
+  EXPECT_TRUE(c.LinhasLog().isEmpty());
+  EsperarIntacto(c);
+}
+
+TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
+  struct Caso {
+    const char* Nome;
+    std::function<void(TCenario&)> Preparar;
+    TFimAtualizacao Fim;
+    QString Erro;    // the error box; empty: none
+    bool Processou;  // the download arrived and the wait window said so
+    int Status;      // the block's status line
+    QString Motivo;  // the start of the block's failure line; empty: an empty line
+  };
+  const QString semAssinatura =
+      QStringLiteral("Error ao baixar atualização: assinatura %1.sig não publicada").arg(kNome);
+  const QString naoConfere =
+      QStringLiteral("Error ao baixar atualização: a assinatura não confere com CHAVE_ATUALIZACAO");
+  const std::vector<Caso> casos = {
+      {"404: nenhuma atualização oferecida",
+       [](TCenario& c) { c.Simulador.RemoverAtualizacao(kNome); },
+       TFimAtualizacao::SemAtualizacao,
+       {},
+       false,
+       404,
+       {}},
+      {"500",
+       [](TCenario& c) {
+         c.Simulador.AdicionarFalha({{"caminho", kCaminhoDownload}, {"status", 500}, {"corpo", "erro interno"}});
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, false, 500, "Error ao baixar atualização"},
+      {"assinada com outra chave",
+       [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, TChaveTeste::Gerar().PublicaBase64()); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
+      {"arquivo alterado depois de assinado",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", c.Chave.Assinar(c.Script("v0"))); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
+      {"sem assinatura publicada", [](TCenario& c) { c.Simulador.RemoverChaveAssinatura(); }, TFimAtualizacao::Falhou,
+       kErroBaixar, true, 200, semAssinatura + " (status 404)"},
+      {"assinatura que não chega",
+       [](TCenario& c) {
+         c.Simulador.AdicionarFalha(
+             {{"caminho", kCaminhoDownload}, {"consulta", "file=" + kNome + ".sig"}, {"status", 503}});
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, semAssinatura + " (status 503)"},
+      {"assinatura que não é Ed25519", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", "curta"); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       "Error ao baixar atualização: a assinatura publicada não tem 64 bytes"},
+      {"sem CHAVE_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, ""); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       "Error ao baixar atualização: CHAVE_ATUALIZACAO não configurada na seção [ZELPO_ONLINE] do Config.ini"},
+      {"chave privada no lugar da pública",
+       [](TCenario& c) {
+         DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO,
+                       QString::fromLatin1(c.Chave.PemPrivada).replace('\n', "\\n"));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       "Error ao baixar atualização: CHAVE_ATUALIZACAO inválida: foi informada uma chave privada"},
+      {"descarga truncada",
+       [](TCenario& c) {
+         c.Simulador.AdicionarFalha({{"caminho", kCaminhoDownload}, {"tipo", "truncado"}});
+       },
+       TFimAtualizacao::Falhou, "ERRO|Erro ao Atualizar: ", false, 0, "?"},
+      {"sem URL_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, ""); },
+       TFimAtualizacao::Falhou,
+       "ERRO|Erro ao Atualizar: Endereço de atualização não configurado: informe URL_ATUALIZACAO na seção "
+       "[ZELPO_ONLINE] do Config.ini",
+       false, 0, "Endereço de atualização não configurado"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    TCenario c;
+    caso.Preparar(c);
+    EXPECT_EQ(c.Atualizar(), caso.Fim);
+
+    const QStringList caixas = c.Caixas();
+    ASSERT_EQ(caixas.size(), caso.Erro.isEmpty() ? 1 : 2) << caixas.join(" / ").toStdString();
+    EXPECT_EQ(caixas.at(0), kConfirmacao);
+    if (!caso.Erro.isEmpty()) {
+      EXPECT_TRUE(caixas.at(1).startsWith(caso.Erro)) << caixas.at(1).toStdString();
+    }
+    const QStringList aguarde =
+        caso.Processou ? QStringList{kBaixando, kProcessando, "FECHAR"} : QStringList{kBaixando, "FECHAR"};
+    EXPECT_EQ(c.Tela->AguardeLinhas(), aguarde);
+    EXPECT_EQ(c.Observador->Desativacoes, 1);  // stopped, and it stays stopped
+    EXPECT_EQ(c.Encerramentos, 0);
+    EsperarIntacto(c);
+
+    // One block, whatever the outcome.
+    EXPECT_EQ(c.Log("Ação:        "), QStringList{"Baixar Atualização"});
+    const bool semUrl = caso.Motivo.startsWith("Endereço");
+    EXPECT_EQ(c.Log("URL:        "), QStringList{semUrl ? QString() : c.Simulador.UrlAtualizacao() + kNome});
+    EXPECT_EQ(c.Log("StatusCode: "), QStringList{QString::number(caso.Status)});
+    const QStringList excecao = c.Log("Exception:  ");
+    ASSERT_EQ(excecao.size(), 1);
+    if (caso.Motivo.isEmpty()) {
+      EXPECT_EQ(excecao.at(0), QString());
+    } else if (caso.Motivo != "?") {
+      EXPECT_TRUE(excecao.at(0).startsWith(caso.Motivo)) << excecao.at(0).toStdString();
+    } else {
+      EXPECT_FALSE(excecao.at(0).isEmpty());
+    }
+    // A key in the wrong place is named, never copied into the log.
+    EXPECT_FALSE(c.LinhasLog().join('\n').contains(QString::fromLatin1(c.Chave.PemPrivada).section('\n', 1, 1)));
+  }
+}
+
+TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
+  TCenario c;
+  EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  EXPECT_EQ(c.Caixas(), (QStringList{kConfirmacao, kSucesso}));
+  EXPECT_EQ(c.Tela->AguardeLinhas(), (QStringList{kBaixando, kProcessando, "FECHAR"}));
+  EXPECT_EQ(c.Observador->Desativacoes, 1);
+  EXPECT_EQ(c.Encerramentos, 1);
+  EXPECT_TRUE(TAtualizacaoMonitor::IsReinicioPendente());
+  EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+  EXPECT_EQ(Ler(c.Arquivos.Backup), c.Script("v1"));
+  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Temporario));
+  EXPECT_EQ(QFile::permissions(c.Arquivos.Executavel), QFile::permissions(c.Arquivos.Backup));
+
+  c.Publicar(c.Script("v3"));
+  EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v3"));
+  EXPECT_EQ(Ler(c.Arquivos.Backup), c.Script("v2"));  // the first update's backup is gone
+  EXPECT_EQ(c.Encerramentos, 2);
+
+  EXPECT_EQ(c.Log("StatusCode: "), (QStringList{"200", "200"}));
+  EXPECT_EQ(c.Log("Exception:  "), (QStringList{"", ""}));
+  EXPECT_EQ(c.Log("Enviado:    "), (QStringList{"", ""}));
+  // The answer's body, read as text: the downloaded program.
+  EXPECT_EQ(c.Log("Recebido:   "), (QStringList{c.Script("v2"), c.Script("v3")}));
+  // Only the executable and its signature were asked for, each once per update, without identification.
+  const QJsonArray pedidos = c.Simulador.Requisicoes("GET", kCaminhoDownload);
+  ASSERT_EQ(pedidos.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QJsonObject p = pedidos.at(i).toObject();
+    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + (i % 2 ? ".sig" : "")));
+    for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(p))
+      EXPECT_FALSE(nome.startsWith("X-")) << nome.toStdString();
+  }
+}
+
+TEST(Atualizacao, NovaVersaoQueRespondeFica) {
+  TCenario c;
+  ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia);
+  EXPECT_TRUE(r.Respondeu) << r.Motivo.toStdString();
+  EXPECT_FALSE(r.Revertida);
+  EXPECT_EQ(c.Versoes(), QStringList{"v2"});
+  EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+  EXPECT_EQ(Ler(c.Arquivos.Backup), c.Script("v1"));
+  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.MarcaReversao));
+  TAtualizacaoMonitor::DoAvisarReversao();
+  EXPECT_EQ(c.Caixas(), (QStringList{kConfirmacao, kSucesso}));
+}
+
+TEST(Atualizacao, NovaVersaoQueNaoSobeEDesfeita) {
+  struct Caso {
+    const char* Nome;
+    QByteArray Programa;
+    int PrazoMs;
+    QString Motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"termina na hora com erro", "#!/bin/sh\nexit 3\n", TVigiaAtualizacao::PrazoPadraoMs,
+       "a nova versão terminou (código 3) antes de responder"},
+      {"não responde no prazo", "#!/bin/sh\nexec sleep 60\n", 1500, "a nova versão não respondeu em 1.5 segundos"},
+      {"não é um programa", "isto não é um executável\n", TVigiaAtualizacao::PrazoPadraoMs,
+       "a nova versão não pôde ser iniciada"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    TCenario c;
+    c.Publicar(caso.Programa);
+    ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+    ASSERT_EQ(Ler(c.Arquivos.Executavel), caso.Programa);
+
+    const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia, caso.PrazoMs);
+    EXPECT_FALSE(r.Respondeu);
+    EXPECT_TRUE(r.Revertida);
+    EXPECT_TRUE(r.Motivo.startsWith(caso.Motivo)) << r.Motivo.toStdString();
+    EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v1"));
+    EXPECT_TRUE(QFileInfo(c.Arquivos.Executavel).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Backup));
+
+    // The previous version was started again and is the one that answers.
+    EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));
+    EXPECT_EQ(c.Versoes(), QStringList{"v1"});
+
+    // Its start tells that the update was rolled back, once.
+    TAtualizacaoMonitor::DoAvisarReversao();
+    TAtualizacaoMonitor::DoAvisarReversao();
+    const QStringList caixas = c.Caixas();
+    ASSERT_EQ(caixas.size(), 3);
+    EXPECT_EQ(caixas.at(2), "AVISO|" + kRevertida + "\r\n\r\nMotivo: " + r.Motivo);
+    EXPECT_FALSE(QFileInfo::exists(c.Arquivos.MarcaReversao));
+  }
+}
+
+namespace {
+// File access of this thread as an unprivileged user while it lives, when the tests run as root (whom a
+// folder's permissions do not stop).
+class TAcessoComum {
+ public:
+  static constexpr uid_t Ninguem = 65534;
+  static bool IsRoot() { return geteuid() == 0; }
+  TAcessoComum() {
+    if (!IsRoot()) return;
+    setfsgid(Ninguem);
+    setfsuid(Ninguem);
+  }
+  ~TAcessoComum() {
+    if (!IsRoot()) return;
+    setfsuid(0);
+    setfsgid(0);
+  }
+};
+
+void DoDono(const QString& aArquivo, uid_t aUsuario) {
+  if (TAcessoComum::IsRoot()) {
+    ASSERT_EQ(chown(QFile::encodeName(aArquivo).constData(), aUsuario, aUsuario), 0);
+  }
+}
+}  // namespace
+
+TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
+  struct Caso {
+    const char* Nome;
+    bool SoRoot;
+    std::function<void(TCenario&)> Preparar;
+    QString Erro;
+  };
+  const std::vector<Caso> casos = {
+      // A download left from an earlier attempt can be written again, but nothing in the folder can be
+      // renamed.
+      {"pasta somente leitura", false,
+       [](TCenario& c) {
+         Gravar(c.Arquivos.Temporario, "sobra", kTodos);
+         DoDono(c.Arquivos.Temporario, TAcessoComum::Ninguem);
+         ASSERT_TRUE(QFile::setPermissions(c.Programa, kExecutavel & ~QFile::WriteOwner));
+       },
+       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + " para " + kNome + "_bkp"},
+      // The running executable can be moved aside, but the download (another user's file in a folder
+      // with the sticky bit) cannot take its place: the executable goes back.
+      {"nova versão que não entra no lugar", true,
+       [](TCenario& c) {
+         Gravar(c.Arquivos.Executavel, c.Script("v1"), kTodos);
+         DoDono(c.Arquivos.Executavel, TAcessoComum::Ninguem);
+         Gravar(c.Arquivos.Temporario, "sobra", kTodos);
+         ASSERT_EQ(chmod(QFile::encodeName(c.Programa).constData(), 01777), 0);
+       },
+       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + "_temp para " + kNome + " "},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    if (caso.SoRoot && !TAcessoComum::IsRoot()) continue;
+    TCenario c;
+    // The working directory (settings, the activity's lock file) and the log stay writable.
+    ASSERT_TRUE(QDir(TLogTexto::ToPastaLog(QString())).mkpath("atualizacao"));
+    for (const QString& p :
+         {c.Ambiente.Pasta(), TLogTexto::ToPastaLog(QString()), TLogTexto::ToPastaLog("atualizacao")})
+      ASSERT_TRUE(QFile::setPermissions(p, kTodos));
+    caso.Preparar(c);
+
+    TFimAtualizacao fim;
+    {
+      TAcessoComum comum;
+      fim = c.Atualizar();
+    }
+    QFile::setPermissions(c.Programa, kTodos);
+    EXPECT_EQ(fim, TFimAtualizacao::Falhou);
+    const QStringList caixas = c.Caixas();
+    ASSERT_EQ(caixas.size(), 2);
+    EXPECT_TRUE(caixas.at(1).startsWith(caso.Erro)) << caixas.at(1).toStdString();
+    EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v1"));
+    EXPECT_TRUE(QFileInfo(c.Arquivos.Executavel).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Backup));
+    EXPECT_EQ(c.Encerramentos, 0);
+  }
+}
+
+TEST(Atualizacao, NaoAtualizaDuranteUmaRodada) {
+  TCenario c;
+  TVagaAtividade rodada;  // what a synchronization run or a migration send holds while under way
+  ASSERT_TRUE(rodada.IsObtida());
+  EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Ocupado);
+  EXPECT_EQ(c.Caixas(), QStringList{"AVISO|Aguarde o fim da sincronização ou do envio em andamento para atualizar o "
+                                    "Monitor."});
+  EXPECT_EQ(c.Observador->Desativacoes, 0);
+  EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
+  EsperarIntacto(c);
+}

@@ -1,0 +1,296 @@
+// The engine every sent register runs, on SQLite and PostgreSQL against the simulator: lots and their
+// status lines, empty tables, every way an answer can fail (status, not JSON, no list, elements not OK,
+// an element without "id_local"), identifiers matched by "id_local", the nested tags of a failed load, the
+// request's headers and its log block.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Conexao.Tipos.h"
+#include "Exportacao.Ambiente.h"
+#include "Teste.Impressao.h"
+#include "Util.System.h"
+
+namespace {
+
+class TMotorExportacaoTeste : public testing::TestWithParam<int> {
+ protected:
+  TAmbienteExportacao FAmb{GetParam()};
+
+  void DoCriarUnidades() {
+    FAmb.Executar("INSERT INTO unidades (uni_001, uni_002, uni_003, sit_001) VALUES (1, 'Unidade', 'UN', 4)");
+    FAmb.Executar("INSERT INTO unidades (uni_001, uni_002, uni_003, sit_001) VALUES (2, 'Quilo', 'KG', 4)");
+    FAmb.Executar("INSERT INTO unidades (uni_001, uni_002, uni_003, sit_001) VALUES (3, 'Litro', 'L', 4)");
+  }
+  // uuid of each unit, by key ("" for none).
+  QStringList UuidsUnidades() {
+    QStringList uuids;
+    for (const QVariantMap& l : FAmb.Consultar("SELECT uuid FROM unidades ORDER BY uni_001"))
+      uuids << l.value("uuid").toString();
+    return uuids;
+  }
+  int ProdutosSemUuid() { return FAmb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NULL").toInt(); }
+  QStringList Erros() {
+    QStringList erros;
+    for (const auto& caixa : FAmb.FrontEnd().Caixas()) erros << caixa.Tipo + ": " + caixa.Mensagem;
+    return erros;
+  }
+  // Rows per POST to /produtos.
+  std::vector<int> LinhasPorLote() {
+    std::vector<int> linhas;
+    for (const QByteArray& corpo : FAmb.Corpos("/produtos"))
+      linhas.push_back(int(QJsonDocument::fromJson(corpo).object().value("registros").toArray().size()));
+    return linhas;
+  }
+};
+
+struct TCasoLote {
+  int Produtos;
+  int Lote;
+  std::vector<int> Linhas;
+};
+
+TEST_P(TMotorExportacaoTeste, ProdutosEmLotesComALinhaDeSituacaoDeCadaLote) {
+  for (const TCasoLote& caso : {TCasoLote{250, 100, {100, 100, 50}}, TCasoLote{100, 100, {100}},
+                                TCasoLote{101, 100, {100, 1}}, TCasoLote{3, 0, {1, 1, 1}}}) {
+    SCOPED_TRACE(testing::Message() << caso.Produtos << " produtos, lote " << caso.Lote);
+    FAmb.Sim().LimparDiario();
+    FAmb.FrontEnd().LimparStatus();
+    FAmb.DoCriarProdutos(caso.Produtos);
+    FAmb.DoGravarConfig("QTDE_LOTE", QString::number(caso.Lote));
+
+    const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendProdutos();
+
+    EXPECT_EQ(LinhasPorLote(), caso.Linhas);
+    QStringList status;
+    for (size_t i = 1; i <= caso.Linhas.size(); ++i)
+      status << QStringLiteral("Enviando Produtos - Lote %1 de %2 ..").arg(i).arg(caso.Linhas.size());
+    EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(), status);
+    EXPECT_TRUE(Erros().isEmpty()) << Erros().join('\n').toStdString();
+    EXPECT_EQ(resultado.Lidos, caso.Produtos);
+    EXPECT_EQ(resultado.Gravados, caso.Produtos);
+    EXPECT_EQ(ProdutosSemUuid(), 0);
+  }
+  // A lot size below 1 written by hand is used as 1, and the log says so.
+  EXPECT_TRUE(TAmbienteExportacao::LogExportacao().contains("QTDE_LOTE = 0 é menor que 1"));
+}
+
+TEST_P(TMotorExportacaoTeste, TabelaVaziaDeProdutosNaoEnviaNada) {
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendProdutos();
+  EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
+  EXPECT_TRUE(FAmb.FrontEnd().StatusLinhas().isEmpty());
+  EXPECT_TRUE(Erros().isEmpty());
+  EXPECT_FALSE(resultado.IsFalha());
+}
+
+TEST_P(TMotorExportacaoTeste, TabelaVaziaDeUnidadesEnviaUmaVezSemCorpo) {
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
+  const QJsonArray envios = FAmb.Sim().Requisicoes("POST", "/api/unidades");
+  ASSERT_EQ(envios.size(), 1);
+  EXPECT_TRUE(TSimuladorPlataforma::CorpoDe(envios.at(0).toObject()).isEmpty());
+  EXPECT_EQ(envios.at(0).toObject().value("status").toInt(), 200);
+  EXPECT_TRUE(Erros().isEmpty());
+  EXPECT_TRUE(resultado.Confirmado);
+  EXPECT_EQ(resultado.Lidos, 0);
+}
+
+struct TCasoResposta {
+  const char* Nome;
+  int Status;
+  const char* Corpo;
+  const char* ContentType;
+  const char* Erro;      // the box ("" for none)
+  const char* Uuids[3];  // each unit's uuid afterwards
+};
+
+const TCasoResposta kRespostas[] = {
+    {"Status201", 201, "criado", "text/plain", "[SEND UNIDADES] 201 - criado", {"", "", ""}},
+    {"Status500",
+     500,
+     "{\"mensagem\":\"fora do ar\"}",
+     "application/json",
+     "[SEND UNIDADES] 500 - {\"mensagem\":\"fora do ar\"}",
+     {"", "", ""}},
+    {"NaoJson",
+     200,
+     "<html>ok</html>",
+     "text/html",
+     "[SEND UNIDADES] [SAVE UUID UNIDADES] Não foi possível processar o retorno",
+     {"", "", ""}},
+    {"NaoObjeto",
+     200,
+     "[]",
+     "application/json",
+     "[SEND UNIDADES] [SAVE UUID UNIDADES] O retorno não é um objeto JSON",
+     {"", "", ""}},
+    {"SemMensagem",
+     200,
+     "{\"registros\":[]}",
+     "application/json",
+     "[SEND UNIDADES] [SAVE UUID UNIDADES] O retorno não possui a lista \"mensagem\": nenhum identificador foi gravado",
+     {"", "", ""}},
+    {"NenhumOK",
+     200,
+     "{\"mensagem\":[{\"uuid\":\"u1\",\"id_local\":\"1\",\"status\":\"ERRO\"},"
+     "{\"uuid\":\"u2\",\"id_local\":\"2\",\"status\":\"ok\"}]}",
+     "application/json",
+     "",
+     {"", "", ""}},
+    {"SemIdLocal",
+     200,
+     "{\"mensagem\":[{\"uuid\":\"u1\",\"id_local\":\"1\",\"status\":\"OK\"},{\"uuid\":\"u2\",\"status\":\"OK\"},"
+     "{\"uuid\":\"u3\",\"id_local\":\"3\",\"status\":\"OK\"}]}",
+     "application/json",
+     "[SEND UNIDADES] [SAVE UUID UNIDADES] Membro \"id_local\" não encontrado",
+     {"u1", "", ""}},
+    {"PeloIdLocalNaoPelaPosicao",
+     200,
+     "{\"mensagem\":[{\"uuid\":\"u3\",\"id_local\":\"3\",\"status\":\"OK\"},"
+     "{\"uuid\":\"u1\",\"id_local\":1,\"status\":\"OK\"}]}",
+     "application/json",
+     "",
+     {"u1", "", "u3"}},
+    {"IdLocalQueNaoENumero",
+     200,
+     "{\"mensagem\":[{\"uuid\":\"u2\",\"id_local\":\"2\",\"status\":\"OK\"},"
+     "{\"uuid\":\"u1\",\"id_local\":\"1 OR 1=1\",\"status\":\"OK\"}]}",
+     "application/json",
+     "[SEND UNIDADES] [SAVE UUID UNIDADES] \"id_local\" inválido: \"1 OR 1=1\"",
+     {"", "u2", ""}},
+};
+
+TEST_P(TMotorExportacaoTeste, RespostasDaPlataforma) {
+  DoCriarUnidades();
+  for (const TCasoResposta& caso : kRespostas) {
+    SCOPED_TRACE(caso.Nome);
+    FAmb.Executar("UPDATE unidades SET uuid = NULL");
+    FAmb.FrontEnd().LimparCaixas();
+    FAmb.DefinirResposta("POST", "/unidades", caso.Status, caso.Corpo, caso.ContentType);
+
+    const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
+
+    const QString erro = QString::fromUtf8(caso.Erro);
+    EXPECT_EQ(Erros(), erro.isEmpty() ? QStringList() : QStringList{"ERRO: " + erro});
+    EXPECT_EQ(resultado.Erro, erro);
+    EXPECT_EQ(UuidsUnidades(), (QStringList{caso.Uuids[0], caso.Uuids[1], caso.Uuids[2]}));
+  }
+}
+
+TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnteriores) {
+  FAmb.DoCriarProdutos(250);
+  // Faults apply in the order they were added: the first lot passes untouched, the second gets a 500.
+  FAmb.Sim().AdicionarFalha(QJsonObject{
+      {"metodo", "POST"}, {"caminho", "/api/produtos"}, {"tipo", "atraso"}, {"atraso_ms", 1}, {"vezes", 1}});
+  FAmb.DefinirResposta("POST", "/produtos", 500, "fora do ar", "text/plain");
+
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendProdutos();
+
+  EXPECT_EQ(LinhasPorLote(), (std::vector<int>{100, 100}));
+  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND PRODUTOS] 500 - fora do ar"});
+  EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(),
+            (QStringList{"Enviando Produtos - Lote 1 de 3 ..", "Enviando Produtos - Lote 2 de 3 .."}));
+  EXPECT_EQ(ProdutosSemUuid(), 150);
+  EXPECT_EQ(FAmb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL AND mat_001 <= 100").toInt(), 100);
+  EXPECT_EQ(resultado.Gravados, 100);
+}
+
+TEST_P(TMotorExportacaoTeste, SemHashNaoEnviaXToken) {
+  DoCriarUnidades();
+  FAmb.DoGravarConfig("HASH", "");
+  FAmb.NovoExportador()->DoSendUnidades();
+  const QJsonArray envios = FAmb.Sim().Requisicoes("POST", "/api/unidades");
+  ASSERT_EQ(envios.size(), 1);
+  QStringList nomes;
+  for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(envios.at(0).toObject())) nomes << nome;
+  EXPECT_FALSE(nomes.contains("X-Token")) << nomes.join(',').toStdString();
+  EXPECT_TRUE(nomes.contains("X-Cnpj"));
+  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND UNIDADES] 401 - {\"mensagem\":\"Token não informado\"}"});
+}
+
+TEST_P(TMotorExportacaoTeste, CabecalhosNaOrdemEBlocoDeLog) {
+  DoCriarUnidades();
+  FAmb.NovoExportador()->DoSendUnidades();
+  const QJsonObject envio = FAmb.Sim().Requisicoes("POST", "/api/unidades").at(0).toObject();
+  TCabecalhosHttp cabecalhos = TSimuladorPlataforma::CabecalhosDe(envio);
+  cabecalhos.erase(cabecalhos.begin());  // Host
+  cabecalhos.resize(5);
+  TCabecalhosHttp esperados = TSimuladorPlataforma::CabecalhosIdentificacao(
+      TLojaSimulada::Cnpj, TUtilSystem::ToNomeComputador(), TLojaSimulada::Hash, "COMPLETA");
+  esperados.emplace_back("Content-Type", "application/json");
+  EXPECT_EQ(cabecalhos, esperados);
+
+  const QString log = TAmbienteExportacao::LogExportacao();
+  const QString corpo = QString::fromUtf8(TSimuladorPlataforma::CorpoDe(envio));
+  EXPECT_TRUE(log.contains("Ação:        Exportação de Dados\r\nURL:        " + FAmb.Sim().UrlApi() +
+                           "/unidades\r\nStatusCode: 200\r\nEnviado:    " + corpo + "\r\nRecebido:   {\"mensagem\":["))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains("\r\nException:  \r\n"));
+  EXPECT_FALSE(log.contains(TLojaSimulada::Hash));
+}
+
+TEST_P(TMotorExportacaoTeste, SenhasEmBrancoNoBlocoDeLog) {
+  const QString corpo =
+      "{\"registros\":[{\"sistema_codigo\":\"1\",\"login\":\"YW5h\",\"senha\":\"c2VncmVkbzE=\"},"
+      "{\"sistema_codigo\":\"2\",\"senha\":\"b3V0cmE=\"}]}";
+  QString resposta;
+  EXPECT_EQ(FAmb.NovoExportador()->DoEnviaRequest("/usuarios", corpo, resposta), 200);
+  EXPECT_EQ(FAmb.Corpos("/usuarios"), QList<QByteArray>{corpo.toUtf8()});
+  const QString log = TAmbienteExportacao::LogExportacao();
+  EXPECT_TRUE(
+      log.contains("Enviado:    {\"registros\":[{\"sistema_codigo\":\"1\",\"login\":\"YW5h\",\"senha\":\"\"},"
+                   "{\"sistema_codigo\":\"2\",\"senha\":\"\"}]}\r\n"))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("c2VncmVkbzE="));
+  EXPECT_FALSE(log.contains("b3V0cmE="));
+}
+
+struct TCasoCarga {
+  const char* Nome;
+  const char* Tabela;
+  TResultadoRegistro (TMigracaoPratix::*Enviar)();
+  const char* Prefixo;
+};
+
+TEST_P(TMotorExportacaoTeste, TagsAninhadasDeUmaLeituraQueFalha) {
+  for (const TCasoCarga& caso :
+       {TCasoCarga{"Unidades", "unidades", &TMigracaoPratix::DoSendUnidades,
+                   "ERRO: [SEND UNIDADES] [EXPORT JSON UNIDADES] [LOAD UNIDADES] Erro [EXECUTAR CONSULTA]: "},
+        TCasoCarga{"Produtos", "materiais", &TMigracaoPratix::DoSendProdutos,
+                   "ERRO: [SEND PRODUTOS] [LOAD PRODUTOS] Erro [EXECUTAR CONSULTA]: "},
+        TCasoCarga{"Ticket", "materiais_ticket", &TMigracaoPratix::DoSendTicket,
+                   "ERRO: [SEND TICKET] [EXPORT JSON TICKET] [LOAD TICKET] Erro [EXECUTAR CONSULTA]: "}}) {
+    SCOPED_TRACE(caso.Nome);
+    FAmb.FrontEnd().LimparCaixas();
+    FAmb.Executar(QStringLiteral("DROP TABLE %1").arg(caso.Tabela));
+    auto exportador = FAmb.NovoExportador();
+    const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
+    ASSERT_EQ(Erros().size(), 1);
+    EXPECT_TRUE(Erros().at(0).startsWith(caso.Prefixo)) << Erros().at(0).toStdString();
+    EXPECT_TRUE(resultado.IsFalha());
+  }
+  EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, TMotorExportacaoTeste, testing::Values(tbSQLite, tbPostgreSQL),
+                         [](const testing::TestParamInfo<int>& aInfo) {
+                           return aInfo.param == tbSQLite ? std::string("SQLite") : std::string("PostgreSQL");
+                         });
+
+// A product whose column cannot be read ends the register with the send tag alone; lots already sent keep
+// their identifiers. (SQLite keeps a text in an INTEGER column; a server refuses it before we could.)
+TEST(MotorExportacao, ProdutoIlegivelEncerraOsProdutosComATagDeEnvio) {
+  TAmbienteExportacao amb(tbSQLite);
+  amb.DoCriarProdutos(250);
+  amb.Executar("UPDATE materiais SET cat_001 = 'abc' WHERE mat_001 = 150");
+  amb.NovoExportador()->DoSendProdutos();
+  EXPECT_EQ(amb.Corpos("/produtos").size(), 1);
+  const auto caixas = amb.FrontEnd().Caixas();
+  ASSERT_EQ(caixas.size(), 1u);
+  EXPECT_TRUE(caixas[0].Mensagem.startsWith("[SEND PRODUTOS] 'abc' is not a valid integer value"))
+      << caixas[0].Mensagem.toStdString();
+  EXPECT_EQ(amb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL").toInt(), 100);
+}
+
+}  // namespace

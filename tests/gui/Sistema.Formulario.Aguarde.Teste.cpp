@@ -1,0 +1,71 @@
+// The wait window and its class operations.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <atomic>
+
+#include "Sistema.Formulario.Aguarde.h"
+#include "Teste.Tela.h"
+
+namespace {
+struct TLiberarAguarde {
+  ~TLiberarAguarde() { TfrmAguarde::Liberar(); }
+};
+}  // namespace
+
+TEST(Aguarde, FormaTextosEMensagemPadrao) {
+  TLiberarAguarde liberar;
+  TfrmAguarde* aguarde = TfrmAguarde::Criar();
+  EXPECT_EQ(TfrmAguarde::Criar(), aguarde);
+  EXPECT_EQ(aguarde->objectName(), "frmAguarde");
+  EXPECT_TRUE(aguarde->windowFlags() & Qt::FramelessWindowHint);
+  const QRect tela = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(aguarde->size(), QSize(tela.width(), 120));
+  EXPECT_EQ(aguarde->geometry().center().y(), tela.center().y());
+  EXPECT_EQ(aguarde->palette().color(QPalette::Window), QColor(128, 57, 123));
+  EXPECT_EQ(aguarde->lblTitulo->text(), "por favor, aguarde ...");
+  EXPECT_EQ(aguarde->lblMensagem->text(), "Processando ...");
+
+  TfrmAguarde::AguardeProcessamento("Baixando ...");
+  EXPECT_TRUE(aguarde->isVisible());
+  EXPECT_EQ(aguarde->lblMensagem->text(), "Baixando ...");
+  TfrmAguarde::AguardeProcessamento("");
+  EXPECT_EQ(aguarde->lblMensagem->text(), "Processando ...");
+  TfrmAguarde::Fechar();
+  EXPECT_FALSE(aguarde->isVisible());
+}
+
+TEST(Aguarde, ProcedimentoNaThreadChamadoraENumTrabalhador) {
+  TLiberarAguarde liberar;
+  bool visivelDurante = false;
+  TfrmAguarde::AguardeProcessamento("Um", [&] { visivelDurante = TfrmAguarde::frmAguarde()->isVisible(); });
+  EXPECT_TRUE(visivelDurante);
+  EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
+
+  std::atomic<bool> noTrabalhador{false};
+  bool terminou = false;
+  TfrmAguarde::AguardeProcessamentoThread(
+      "Dois", [&] { noTrabalhador = !TFrontEndGui::IsThreadTela(); }, [&] { terminou = true; });
+  EXPECT_TRUE(TfrmAguarde::frmAguarde()->isVisible());
+  ASSERT_TRUE(EsperarAte([&] { return terminou; }));
+  EXPECT_TRUE(noTrabalhador);
+  EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
+
+  TfrmAguarde::AguardeProcessamentoThread("Três", nullptr);
+  EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
+}
+
+// SleepNoFreeze keeps the windows served: work posted to the user-interface thread runs meanwhile.
+TEST(Aguarde, SleepNoFreezeProcessaMensagens) {
+  bool atendido = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { atendido = true; }, Qt::QueuedConnection);
+  QElapsedTimer relogio;
+  relogio.start();
+  TfrmAguarde::SleepNoFreeze(0);
+  EXPECT_TRUE(atendido);
+  EXPECT_GE(relogio.elapsed(), 30);
+}

@@ -1,0 +1,55 @@
+#include "Sim.Assinatura.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+namespace SimAssinatura {
+
+namespace {
+using TChave = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+TChave LerChave(const QByteArray& aChavePem, QString& aErro) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(aChavePem.constData(), int(aChavePem.size())),
+                                                &BIO_free);
+  TChave chave(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
+  if (!chave)
+    aErro = QStringLiteral("chave de assinatura não é uma chave privada PEM");
+  else if (EVP_PKEY_get_id(chave.get()) != EVP_PKEY_ED25519) {
+    aErro = QStringLiteral("chave de assinatura não é Ed25519");
+    chave.reset();
+  }
+  return chave;
+}
+}  // namespace
+
+bool ToChavePublica(const QByteArray& aChavePem, QByteArray& aPublica, QString& aErro) {
+  const TChave chave = LerChave(aChavePem, aErro);
+  if (!chave) return false;
+  aPublica.resize(32);
+  size_t tamanho = aPublica.size();
+  if (EVP_PKEY_get_raw_public_key(chave.get(), reinterpret_cast<unsigned char*>(aPublica.data()), &tamanho) != 1) {
+    aErro = QStringLiteral("chave pública não pôde ser extraída");
+    return false;
+  }
+  return true;
+}
+
+bool Assinar(const QByteArray& aChavePem, const QByteArray& aDados, QByteArray& aAssinatura, QString& aErro) {
+  const TChave chave = LerChave(aChavePem, aErro);
+  if (!chave) return false;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexto(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  aAssinatura.resize(64);
+  size_t tamanho = aAssinatura.size();
+  if (!contexto || EVP_DigestSignInit(contexto.get(), nullptr, nullptr, nullptr, chave.get()) != 1 ||
+      EVP_DigestSign(contexto.get(), reinterpret_cast<unsigned char*>(aAssinatura.data()), &tamanho,
+                     reinterpret_cast<const unsigned char*>(aDados.constData()), aDados.size()) != 1) {
+    aErro = QStringLiteral("falha ao assinar");
+    return false;
+  }
+  aAssinatura.resize(qsizetype(tamanho));
+  return true;
+}
+
+}  // namespace SimAssinatura
