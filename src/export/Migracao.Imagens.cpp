@@ -17,6 +17,7 @@
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.System.h"
+#include "Util.Zip.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ const TRegistroExportacao& Imagens() {
 struct TFechaZip {
   void operator()(zip_t* a) const { zip_discard(a); }  // only reached when the archive was not closed
 };
-
-QString ToErroZip(int aCodigo) {
-  zip_error_t erro;
-  zip_error_init_with_code(&erro, aCodigo);
-  const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
-  zip_error_fini(&erro);
-  return texto;
-}
 
 void DoGravarArquivo(const QString& aCaminho, const QByteArray& aBytes) {
   QFile arquivo(aCaminho);

@@ -7,13 +7,15 @@
 // writes from then on. It lives for one register's writing (one answer, one transaction) and is not shared:
 // the next register or run reads the table afresh.
 //
-// Uuids are compared as the database compares them, whatever the column's collation. Rows are grouped under
-// a loose form of their uuid (case folded, accents, control characters and trailing blanks dropped); the
-// map answers by itself when no row has the loose form asked for, or when every row that has it carries
-// exactly the text asked for. Otherwise (the table holds uuids that differ from the one asked for only in
-// case, accents or trailing blanks, which some collations hold equal and others not) the database is asked
-// with the statement the map stands for. A table whose keys are not distinct whole numbers is not mapped:
-// every question goes to the database.
+// Uuids are compared as the database compares them: exactly on SQLite and PostgreSQL, ignoring trailing
+// blanks on Firebird, ignoring case, accents and trailing blanks under MariaDB's usual collations. Rows are
+// grouped under a loose form of their uuid (case folded, accents, control characters and trailing blanks
+// dropped); the map answers by itself when no row has the loose form asked for, or when every row that has
+// it carries exactly the text asked for. Otherwise (the table holds uuids that differ from the one asked for
+// only in case, accents or trailing blanks) the database is asked with the statement the map stands for, so
+// the column's own collation decides. This holds for every collation under which two texts it calls equal
+// have the same loose form. A table whose keys are not distinct whole numbers is not mapped: every question
+// goes to the database.
 //
 // The map knows the rows as the register's transaction saw them when it read the table, plus the
 // register's own writes.

@@ -5,9 +5,11 @@
 
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
+#include "Dataset.Base.h"
 #include "Dataset.Factory.h"
 #include "Helper.Json.h"
 #include "Helper.Params.h"
+#include "Importacao.MapaUuid.h"
 #include "Importacao.Pratix.h"
 #include "Util.Excecao.h"
 #include "Util.Plataforma.h"
@@ -74,18 +76,18 @@ int ToChaveExclusao(const TRegistroImportacao& aRegistro, const TJsonValor& aEle
 }
 
 void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonValor& aElemento,
-                     TParams& aParams, TConfirmacoes& aConfirmacoes, TResultadoRegistro& aResultado) {
+                     TParams& aParams, TMapaUuid& aMapa, TConfirmacoes& aConfirmacoes, TResultadoRegistro& aResultado) {
   TMotorImportacao::DoMontarParametros(aImportador, aRegistro, aElemento, aParams);
   const QString status = IsLeStatus(aRegistro) ? THelperJson::ToTexto(aElemento, kStatus) : QString();
   const QString uuid = THelperJson::ToTexto(aElemento, kUuid);
 
   int chave;
   if (aRegistro.Inativo != TInativo::Salva && !THelperParams::IsAtivo(status)) {
-    TMotorImportacao::DoApagarPorUuid(aImportador, aRegistro, uuid);
+    TMotorImportacao::DoApagarPorUuid(aMapa, uuid);
     ++aResultado.Apagados;
     chave = ToChaveExclusao(aRegistro, aElemento);
   } else {
-    chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, aParams);
+    chave = TMotorImportacao::ToSalvar(aImportador, aRegistro, aParams, aMapa);
     ++aResultado.Gravados;
   }
 
@@ -139,9 +141,10 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
     TConfirmacoes confirmacoes;
     if (!elementos.empty()) {
       TTransacaoRegistro transacao(aImportador.Conexao());
+      TMapaUuid mapa(aImportador.Conexao(), aRegistro.Tabela, aRegistro.ChavePrimaria);
       if (aRegistro.Gravacao) {
         aImportador.DoVerificarCancelamento();
-        transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, elementos, confirmacoes); });
+        transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, elementos, mapa, confirmacoes); });
         resultado.Gravados = confirmacoes.Count();
       } else {
         TParams params;
@@ -149,7 +152,7 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
           // A stop asked for while the rows are written ends the register as a failing element would.
           aImportador.DoVerificarCancelamento();
           transacao.DoElemento(
-              [&] { DoGravaElemento(aImportador, aRegistro, elemento, params, confirmacoes, resultado); });
+              [&] { DoGravaElemento(aImportador, aRegistro, elemento, params, mapa, confirmacoes, resultado); });
         }
       }
       transacao.Commit();
@@ -190,29 +193,26 @@ void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const 
     if (valores[i]) THelperParams::DoAdicionar(aParams, colunas[i].Coluna, colunas[i].Tipo, *valores[i]);
 }
 
-int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams) {
+int TMotorImportacao::ToSalvar(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, TParams& aParams,
+                               TMapaUuid& aMapa) {
   TParam* chave = aParams.FindParam(aRegistro.ChavePrimaria);
   const TParam* uuid = aParams.FindParam(kUuid);
-  if (chave && IsTipoInteiro(chave->DataType()) && chave->AsInteger() <= 0 && uuid && !uuid->AsString().isEmpty()) {
+  const bool chaveInteira = chave && IsTipoInteiro(chave->DataType());
+  if (chaveInteira && chave->AsInteger() <= 0 && uuid && !uuid->AsString().isEmpty()) {
     // Redelivered row: the platform did not learn its key (a confirmation was lost), so it comes again
     // without one. Update the row that already carries its uuid instead of inserting a second copy.
-    TParams filtro;
-    filtro.AddString(kUuid, uuid->AsString());
-    const int existente = TFactoryDataset::New(aImportador.Conexao())
-                              ->ToSelectInteger(&filtro, QStringLiteral("SELECT MIN(%1) FROM %2 WHERE uuid = :uuid")
-                                                             .arg(aRegistro.ChavePrimaria, aRegistro.Tabela));
+    const int existente = aMapa.ToMenorChave(uuid->AsString());
     if (existente > 0) chave->SetValue(existente);
   }
-  return TFactoryDataset::New(aImportador.Conexao())
-      ->Table(aRegistro.Tabela)
-      ->PKField(aRegistro.ChavePrimaria, aRegistro.AutoIncremento)
-      ->Save(aParams);
+  const bool nova = chave && TDatasetBase::IsParamVazio(*chave);
+  const int gravada = TFactoryDataset::New(aImportador.Conexao())
+                          ->Table(aRegistro.Tabela)
+                          ->PKField(aRegistro.ChavePrimaria, aRegistro.AutoIncremento)
+                          ->Save(aParams);
+  aMapa.DoSalva(chaveInteira || nova ? std::optional<int>(gravada) : std::nullopt, nova, aParams);
+  return gravada;
 }
 
-void TMotorImportacao::DoApagarPorUuid(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                       const QString& aUuid) {
-  TParams filtro;
-  filtro.AddString(kUuid, aUuid);
-  TFactoryDataset::New(aImportador.Conexao())
-      ->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE uuid = :uuid").arg(aRegistro.Tabela), &filtro);
+void TMotorImportacao::DoApagarPorUuid(TMapaUuid& aMapa, const QString& aUuid) {
+  aMapa.DoApagar(aUuid);
 }

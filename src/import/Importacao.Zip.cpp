@@ -8,6 +8,7 @@
 
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
+#include "Util.Zip.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ struct TFechaZip {
 struct TFechaEntrada {
   void operator()(zip_file_t* a) const { zip_fclose(a); }
 };
-
-QString ToErroZip(int aCodigo) {
-  zip_error_t erro;
-  zip_error_init_with_code(&erro, aCodigo);
-  const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
-  zip_error_fini(&erro);
-  return texto;
-}
 
 }  // namespace
 

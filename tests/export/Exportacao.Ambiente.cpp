@@ -63,10 +63,7 @@ void TAmbienteExportacao::DoGravarConfig(const QString& aChave, const QString& a
 }
 
 QList<QByteArray> TAmbienteExportacao::Corpos(const QString& aCaminho) {
-  QList<QByteArray> corpos;
-  for (const QJsonValue& v : Sim().Requisicoes("POST", "/api" + aCaminho))
-    corpos << TSimuladorPlataforma::CorpoDe(v.toObject());
-  return corpos;
+  return CorposRecebidos(QStringLiteral("POST"), aCaminho);
 }
 
 QByteArray TAmbienteExportacao::Esperado(const QString& aArquivo) {

@@ -39,10 +39,7 @@ void TAmbienteImportacao::DefinirRegistros(const QString& aRegistro, const QByte
 }
 
 QList<QByteArray> TAmbienteImportacao::Confirmacoes(const QString& aCaminho) {
-  QList<QByteArray> corpos;
-  for (const QJsonValue& v : Sim().Requisicoes("PUT", "/api" + aCaminho))
-    corpos << TSimuladorPlataforma::CorpoDe(v.toObject());
-  return corpos;
+  return CorposRecebidos(QStringLiteral("PUT"), aCaminho);
 }
 
 QByteArray TAmbienteImportacao::Confirmacao(const QString& aCaminho) {

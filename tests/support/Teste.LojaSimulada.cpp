@@ -49,6 +49,13 @@ void TLojaSimulada::Executar(const QString& aSql) {
   TFactoryDataset::New(FConexao)->ExecSQL(aSql);
 }
 
+QList<QByteArray> TLojaSimulada::CorposRecebidos(const QString& aMetodo, const QString& aCaminho) {
+  QList<QByteArray> corpos;
+  for (const QJsonValue& v : FSim->Requisicoes(aMetodo, "/api" + aCaminho))
+    corpos << TSimuladorPlataforma::CorpoDe(v.toObject());
+  return corpos;
+}
+
 void TLojaSimulada::DefinirResposta(const QString& aMetodo, const QString& aCaminho, int aStatus,
                                     const QByteArray& aCorpo, const QString& aContentType) {
   FSim->AdicionarFalha(QJsonObject{{"metodo", aMetodo},

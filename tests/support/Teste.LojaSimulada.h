@@ -3,7 +3,9 @@
 // and executable folder), a store database of the given kind created from db/schema, the platform
 // simulator started on a fixture folder with this computer registered as a paired device, and a
 // Config.ini pointing at both. The importer's and the exporter's test environments build on it.
+#include <QByteArray>
 #include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -33,6 +35,8 @@ class TLojaSimulada {
   QVariant Valor(const QString& aSql);                      // first column of the first row
   void Executar(const QString& aSql);
 
+  // Bodies the platform received for aMetodo at /api<aCaminho>, oldest first, byte for byte.
+  QList<QByteArray> CorposRecebidos(const QString& aMetodo, const QString& aCaminho);
   // A fault for one request: answer aStatus with aCorpo instead of the real answer.
   void DefinirResposta(const QString& aMetodo, const QString& aCaminho, int aStatus, const QByteArray& aCorpo,
                        const QString& aContentType = QStringLiteral("application/json"));
