@@ -8,6 +8,7 @@
 #include "Cli.Comandos.h"
 #include "Cli.Sinais.h"
 #include "Cli.Terminal.h"
+#include "Util.System.h"
 
 namespace {
 void DoEscrever(FILE* aSaida, const QString& aTexto) {
@@ -27,7 +28,7 @@ int DoExecutar(const QStringList& aArgs) {
     return tsUso;
   }
   if (args.Versao) {
-    DoEscrever(stdout, QStringLiteral("zelpo-sync %1\n").arg(QStringLiteral(ZELPO_VERSAO)));
+    DoEscrever(stdout, QStringLiteral("zelpo-sync %1\n").arg(TUtilSystem::ToVersaoCompilada()));
     return tsSucesso;
   }
 
@@ -47,7 +48,7 @@ int DoExecutar(const QStringList& aArgs) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelpo-sync"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(ZELPO_VERSAO));
+  QCoreApplication::setApplicationVersion(TUtilSystem::ToVersaoCompilada());
   TCliSinais sinais;
   int saida = tsInterrompida;
   try {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <limits>
+#include <optional>
 
 #include "Dataset.Comando.h"
 #include "Dataset.Vinculo.h"
@@ -24,15 +25,32 @@ int ToInteiro32(qint64 aValor) {
   return static_cast<int>(aValor);
 }
 
-// True when the i-th parameter carries the name of the i-th marker for every marker, each name once.
-bool IsNaMesmaOrdem(const TComandoSql& aComando, const TParams& aParametros) {
+bool IsNomeDoMarcador(const TParam& aParametro, const QString& aMarcador) {
+  const QString& nome = aParametro.Name();
+  return nome == aMarcador || nome.compare(aMarcador, Qt::CaseInsensitive) == 0;
+}
+
+// The parameters in marker order when they pair with the markers by position, each name once: as they
+// come, or with one of them moved to the end (an UPDATE built by Save sets the columns in the list's order
+// and binds the key last, in its WHERE). No value when they do not.
+std::optional<std::vector<const TParam*>> ToPareadosPorPosicao(const TComandoSql& aComando,
+                                                               const TParams& aParametros) {
   const QStringList& ocorrencias = aComando.Ocorrencias();
-  if (aComando.Nomes().size() != ocorrencias.size() || aParametros.Count() != ocorrencias.size()) return false;
-  for (int i = 0; i < aParametros.Count(); ++i)
-    if (const QString& nome = aParametros.Items(i).Name();
-        nome != ocorrencias.at(i) && nome.compare(ocorrencias.at(i), Qt::CaseInsensitive) != 0)
-      return false;
-  return true;
+  const int n = static_cast<int>(ocorrencias.size());
+  if (aComando.Nomes().size() != n || aParametros.Count() != n) return std::nullopt;
+  std::vector<const TParam*> pares;
+  pares.reserve(static_cast<size_t>(n));
+  int movido = 0;  // the first parameter out of place, which must be the last marker's
+  while (movido < n && IsNomeDoMarcador(aParametros.Items(movido), ocorrencias.at(movido)))
+    pares.push_back(&aParametros.Items(movido++));
+  if (movido == n) return pares;
+  for (int i = movido; i < n - 1; ++i) {
+    if (!IsNomeDoMarcador(aParametros.Items(i + 1), ocorrencias.at(i))) return std::nullopt;
+    pares.push_back(&aParametros.Items(i + 1));
+  }
+  if (!IsNomeDoMarcador(aParametros.Items(movido), ocorrencias.at(n - 1))) return std::nullopt;
+  pares.push_back(&aParametros.Items(movido));
+  return pares;
 }
 
 // The parameter each marker binds, in marker order. Markers and parameters usually come in the same
@@ -40,12 +58,10 @@ bool IsNaMesmaOrdem(const TComandoSql& aComando, const TParams& aParametros) {
 // by case-folded name, the first parameter of a name winning as in FindParam. A row of an import binds
 // some 80 of them, so neither way searches the list per marker.
 std::vector<const TParam*> ToParametrosLigados(const TComandoSql& aComando, const TParams* aParametros) {
+  if (aParametros)
+    if (auto pares = ToPareadosPorPosicao(aComando, *aParametros)) return std::move(*pares);
   std::vector<const TParam*> ligados;
   ligados.reserve(static_cast<size_t>(aComando.Ocorrencias().size()));
-  if (aParametros && IsNaMesmaOrdem(aComando, *aParametros)) {
-    for (const TParam& p : *aParametros) ligados.push_back(&p);
-    return ligados;
-  }
   QHash<QString, const TParam*> porNome;
   if (aParametros) {
     porNome.reserve(aParametros->Count());

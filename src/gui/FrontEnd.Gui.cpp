@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QThread>
 
+#include "Sistema.Formulario.Aguarde.h"
+
 TFrontEndGui::TFrontEndGui(std::shared_ptr<iCaixasMensagem> aCaixas, QObject* aPai)
     : QObject(aPai), FCaixas(aCaixas ? std::move(aCaixas) : TCaixasMensagemQt::New()) {}
 
@@ -109,4 +111,12 @@ QString TFrontEndGui::EscolherDiretorio(const QString& aTitulo) {
   QString pasta;
   DoNaTela([&] { pasta = FCaixas->EscolherDiretorio(aTitulo); });
   return pasta;
+}
+
+void TFrontEndGui::MostrarAguarde(const QString& aMensagem) {
+  DoNaTela([&] { TfrmAguarde::AguardeProcessamento(aMensagem); });
+}
+
+void TFrontEndGui::FecharAguarde() {
+  DoNaTela([] { TfrmAguarde::Fechar(); });
 }

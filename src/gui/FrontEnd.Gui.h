@@ -45,6 +45,9 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   // asked for it. A no-op on a worker.
   void ProcessarMensagens() override;
   QString EscolherDiretorio(const QString& aTitulo) override;
+  // The wait window frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
+  void MostrarAguarde(const QString& aMensagem) override;
+  void FecharAguarde() override;
 
  private:
   void DoCaixa(TTipoCaixa aTipo, const QString& aMensagem);

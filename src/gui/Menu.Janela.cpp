@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "Atividade.Vaga.h"
+#include "Atualizacao.Monitor.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Online.h"
@@ -33,6 +34,7 @@
 #include "Menu.Geral.h"
 #include "Menu.Migracao.h"
 #include "Menu.Observador.h"
+#include "Migracao.Execucao.h"
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.Excecao.h"
 #include "Util.System.h"
@@ -44,14 +46,18 @@ const QString kOcupado =
 constexpr int kLarguraJanela = 680;
 constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
-// Until the migration component is part of the program, a send tells the user so.
-void DoEnvioIndisponivel(std::shared_ptr<iConexao>, std::shared_ptr<iContaConfiguracao>, const QStringList&) {
-  TFrontEnd::Atual()->MostrarInformacao(QStringLiteral("A migração dos dados ainda não está disponível nesta versão."));
+// The send of the migration list: the ticked registers by their names, one exporter, in the list's order.
+bool DoEnviarMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta,
+                      const QStringList& aRegistros) {
+  QSet<TEntradaMigracao> marcados;
+  for (const auto& item : TMigracao::Itens())
+    if (aRegistros.contains(item.NomeCli)) marcados.insert(item.Id);
+  return TMigracao(std::move(aConexao), std::move(aConta)).DoExecutar(marcados).Fim != TFimMigracao::EmAndamento;
 }
 }  // namespace
 
 TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
-    : QMainWindow(aPai), FFrontEnd(std::move(aFrontEnd)), FEnvioMigracao(DoEnvioIndisponivel) {
+    : QMainWindow(aPai), FFrontEnd(std::move(aFrontEnd)), FEnvioMigracao(DoEnviarMigracao) {
   setObjectName(QStringLiteral("frmMenu"));
   setWindowTitle(kCaption);
   setWindowIcon(TBandejaMenu::Icone());
@@ -108,8 +114,8 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
 }
 
 TfrmMenu::~TfrmMenu() {
-  // A worker still running would call back into widgets that are about to go.
-  FExecucao->DoAguardar();
+  // A worker still running would call back into widgets that are about to go: it is stopped first.
+  FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
   DoAguardarOperacoesConta();
   FFrontEnd->DoVincular(nullptr, nullptr, nullptr, nullptr);
 }
@@ -130,11 +136,7 @@ void TfrmMenu::FormCreate() {
 }
 
 void TfrmMenu::DoSetEnvioMigracao(TEvEnvioMigracao aEnvio) {
-  FEnvioMigracao = aEnvio ? std::move(aEnvio) : DoEnvioIndisponivel;
-}
-
-void TfrmMenu::DoSetAtualizacao(std::function<void()> aAtualizacao) {
-  FAtualizacao = std::move(aAtualizacao);
+  FEnvioMigracao = aEnvio ? std::move(aEnvio) : DoEnviarMigracao;
 }
 
 void TfrmMenu::DoIniciarNaBandeja() {
@@ -352,11 +354,14 @@ void TfrmMenu::lblTempoClick() {
 }
 
 void TfrmMenu::btnMenuAtualizacaoClick() {
-  if (FAtualizacao)
-    FAtualizacao();
-  else
-    statusBar()->showMessage(QStringLiteral("A atualização do monitor ainda não está disponível nesta versão."),
-                             kTempoStatus);
+  // The command is off during a run; a worker that has not taken the activity slot yet counts too.
+  if (FEncerrando) return;
+  if (IsAtividadeEmAndamento()) {
+    DoAvisarOcupado();
+    return;
+  }
+  // On the user-interface thread, as the command always was; the wait window covers the download.
+  TAtualizacaoMonitor(FObservador, [this] { DoEncerrar(); }).DoAtualizar();
 }
 
 // --- Runs ---------------------------------------------------------------------------------------------
@@ -463,15 +468,22 @@ void TfrmMenu::AdvGlowButton1Click() {
   auto conta = ToConta();
   auto envio = FEnvioMigracao;
   const QStringList registros = tsMigracao->ToRegistros();
+  QPointer<TfrmMenu> janela(this);
   FEnviando = true;
   tsMigracao->DoSetEnviando(true);
   DoAtualizarComandos();
-  QPointer<TfrmMenu> janela(this);
-  FExecucao->DoIniciar([envio, conexao, conta, registros] { envio(conexao, conta, registros); },
-                       [janela] {
-                         if (!janela) return;
-                         janela->FEnviando = false;
-                         janela->tsMigracao->DoSetEnviando(false);
-                         janela->DoAtualizarComandos();
-                       });
+  FExecucao->DoIniciar(
+      [envio, conexao, conta, registros, janela] {
+        // Another process (zelpo-sync in the same folder) may hold the activity.
+        if (!envio(conexao, conta, registros))
+          TFrontEndGui::DoNaTela([janela] {
+            if (janela) janela->DoAvisarOcupado();
+          });
+      },
+      [janela] {
+        if (!janela) return;
+        janela->FEnviando = false;
+        janela->tsMigracao->DoSetEnviando(false);
+        janela->DoAtualizarComandos();
+      });
 }

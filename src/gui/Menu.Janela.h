@@ -31,7 +31,8 @@ class TfrmMenu : public QMainWindow {
  public:
   // The migration send: runs on a worker with the window's connection, the hash and identification of
   // the settings page, and the ticked registers in the list's order; it reports through the front end.
-  using TEvEnvioMigracao = std::function<void(
+  // False when another activity held the slot and nothing was sent. By default TMigracao.
+  using TEvEnvioMigracao = std::function<bool(
       std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta, const QStringList& aRegistros)>;
 
   // aFrontEnd: the process's front end; the window binds its memo, progress and status line to it.
@@ -40,9 +41,8 @@ class TfrmMenu : public QMainWindow {
   explicit TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai = nullptr);
   ~TfrmMenu() override;
 
-  // What the migration page's send button runs; and what " Atualizar Monitor" does.
+  // What the migration page's send button runs (tests; empty: TMigracao).
   void DoSetEnvioMigracao(TEvEnvioMigracao aEnvio);
-  void DoSetAtualizacao(std::function<void()> aAtualizacao);
 
   // After creation: the tray icon with its balloon; a desktop without a tray shows the window instead, so
   // the program is never invisible.
@@ -85,7 +85,8 @@ class TfrmMenu : public QMainWindow {
   TPaginaMigracao* tsMigracao;
 
  signals:
-  // "&Fechar" or "Encerrar Monitor" was confirmed and the work under way has ended: the program may end.
+  // "&Fechar" or "Encerrar Monitor" was confirmed and the work under way has ended, or " Atualizar
+  // Monitor" put a new executable in place: the program may end (main then starts the new one).
   void EncerramentoSolicitado();
 
  public slots:
@@ -131,7 +132,6 @@ class TfrmMenu : public QMainWindow {
   TBandejaMenu* FBandeja;
   TExecucaoMenu* FExecucao;
   TEvEnvioMigracao FEnvioMigracao;
-  std::function<void()> FAtualizacao;
   bool FComandosDaRodadaAtivos = true;
   bool FEnviando = false;
   int FOperacoesConta = 0;

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "Menu.Cabecalho.h"
 #include "Menu.Clicavel.h"
+#include "Migracao.Execucao.h"
 
 namespace {
 struct TMembro {
@@ -97,7 +99,15 @@ const std::vector<TGrupo>& Grupos() {
   return grupos;
 }
 
-QWidget* NovoGrupo(const TGrupo& aGrupo, QWidget* aPai, std::vector<std::pair<QString, QCheckBox*>>& aCaixas) {
+// A group box and its members, for the page to disable what this version cannot send.
+struct TCaixasGrupo {
+  QCheckBox* Cabeca;
+  bool Escolha;  // the group box is itself a choice ("Produtos")
+  std::vector<QCheckBox*> Membros;
+};
+
+QWidget* NovoGrupo(const TGrupo& aGrupo, QWidget* aPai, std::vector<std::pair<QString, QCheckBox*>>& aCaixas,
+                   std::vector<TCaixasGrupo>& aGrupos) {
   auto* quadro = new QWidget(aPai);
   auto* grade = new QGridLayout(quadro);
   grade->setContentsMargins(6, 6, 6, 6);
@@ -132,38 +142,25 @@ QWidget* NovoGrupo(const TGrupo& aGrupo, QWidget* aPai, std::vector<std::pair<QS
   }
   grade->setColumnStretch(2, 1);
   grade->setRowStretch(linha, 1);
+  aGrupos.push_back({cabeca, *aGrupo.Registro != 0, membros});
   // ckbCadastrosClick, ckbProdutosClick, ckbCadastrosVendaClick, ckbCadastrosAuxiliaresClick.
+  // A member this version cannot send stays disabled and is never ticked.
   if (aGrupo.Ativo)
     QObject::connect(cabeca, &QCheckBox::clicked, quadro, [membros](bool aMarcado) {
-      for (auto* membro : membros) membro->setChecked(aMarcado);
+      for (auto* membro : membros)
+        if (membro->isEnabled()) membro->setChecked(aMarcado);
     });
   return quadro;
 }
 }  // namespace
 
 const QStringList& TPaginaMigracao::RegistrosMigracao() {
-  static const QStringList registros = {"clientes",
-                                        "fornecedores",
-                                        "usuarios",
-                                        "impressoras",
-                                        "unidades-de-medida",
-                                        "categorias",
-                                        "ingredientes",
-                                        "tamanhos",
-                                        "produtos",
-                                        "ficha-tecnica",
-                                        "disponibilidade-por-dia",
-                                        "tickets-de-impressao",
-                                        "opcionais",
-                                        "etapas-do-pedido",
-                                        "promocoes",
-                                        "cupons-de-desconto",
-                                        "formas-de-pagamento",
-                                        "condicoes-de-pagamento",
-                                        "mesas",
-                                        "comandas-catraca",
-                                        "justificativas",
-                                        "observacoes-do-item"};
+  static const QStringList registros = [] {
+    QStringList nomes;
+    for (const auto& item : TMigracao::Itens())
+      if (!nomes.contains(item.NomeCli)) nomes << item.NomeCli;
+    return nomes;
+  }();
   return registros;
 }
 
@@ -184,19 +181,35 @@ TPaginaMigracao::TPaginaMigracao(QWidget* aPai) : QWidget(aPai) {
   auto* grade = new QGridLayout(conteudo);
   grade->setContentsMargins(10, 6, 10, 6);
   std::vector<std::pair<QString, QCheckBox*>> caixas;
+  std::vector<TCaixasGrupo> grupos;
   int i = 0;
   for (const auto& grupo : Grupos()) {
-    grade->addWidget(NovoGrupo(grupo, conteudo, caixas), i / 2, i % 2);
+    grade->addWidget(NovoGrupo(grupo, conteudo, caixas, grupos), i / 2, i % 2);
     ++i;
   }
   grade->setRowStretch((i + 1) / 2, 1);
   rolagem->setWidget(conteudo);
   coluna->addWidget(rolagem, 1);
 
-  // The list's order, not the page's, decides the order of sending.
+  // The list's order, not the page's, decides the order of sending. A register of the list that this
+  // version does not send keeps its box, disabled.
   for (const QString& registro : RegistrosMigracao())
     for (const auto& [nome, caixa] : caixas)
       if (nome == registro) FCaixas.push_back({nome, caixa});
+  const QString indisponivel = QStringLiteral("Ainda não disponível nesta versão");
+  for (const auto& item : TMigracao::Itens())
+    if (!item.Disponivel)
+      if (QCheckBox* caixa = ToCaixa(item.NomeCli)) {
+        caixa->setEnabled(false);
+        caixa->setToolTip(indisponivel);
+      }
+  // A group box that only ticks its members has nothing to tick when none of them can be sent.
+  for (const auto& grupo : grupos)
+    if (!grupo.Escolha && grupo.Cabeca->isEnabled() &&
+        std::none_of(grupo.Membros.begin(), grupo.Membros.end(), [](QCheckBox* m) { return m->isEnabled(); })) {
+      grupo.Cabeca->setEnabled(false);
+      grupo.Cabeca->setToolTip(indisponivel);
+    }
 
   AdvGlowButton1 = new QPushButton(QStringLiteral("Enviar Dados Locais para o Servidor "), this);
   AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));

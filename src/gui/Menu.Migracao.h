@@ -18,8 +18,8 @@ class TPaginaMigracao : public QWidget {
  public:
   explicit TPaginaMigracao(QWidget* aPai = nullptr);
 
-  // The names of the registers of the migration list, in the list's order (the order of sending):
-  // "clientes", "fornecedores", ..., "produtos" (the products, then their pictures), ...
+  // The names of the registers of the migration list (TMigracao's), in the list's order (the order of
+  // sending): "clientes", "fornecedores", ..., "produtos" (the products, then their pictures), ...
   static const QStringList& RegistrosMigracao();
   // The ticked registers, in the list's order.
   QStringList ToRegistros() const;

@@ -1,21 +1,27 @@
 // MonitorZELPO: the desktop tray application. A second start asks the running one to show its window
 // and exits; the first creates the wait window and the main window (whose creation loads the settings,
-// connects the database and may start a run) and runs until "&Fechar" is confirmed.
+// connects the database and may start a run) and runs until "&Fechar" is confirmed, or until
+// " Atualizar Monitor" has put a new executable in place: then, with its window gone and its single
+// instance released, it starts the new one and stays until that one answers (or puts itself back).
 #include <QApplication>
+#include <memory>
 
+#include "Atualizacao.Monitor.h"
+#include "Atualizacao.Vigia.h"
 #include "FrontEnd.Gui.h"
 #include "Instancia.Unica.h"
 #include "Menu.Janela.h"
 #include "Sistema.Formulario.Aguarde.h"
+#include "Util.System.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MonitorZELPO"));
-  QApplication::setApplicationVersion(QStringLiteral(ZELPO_VERSAO));
+  QApplication::setApplicationVersion(TUtilSystem::ToVersaoCompilada());
 
-  TInstanciaUnica instancia(TInstanciaUnica::NomePadrao());
-  if (!instancia.IsPrimeira()) {
-    instancia.DoPedirParaMostrar();
+  auto instancia = std::make_unique<TInstanciaUnica>(TInstanciaUnica::NomePadrao());
+  if (!instancia->IsPrimeira()) {
+    instancia->DoPedirParaMostrar();
     return 0;
   }
 
@@ -28,12 +34,19 @@ int main(int argc, char** argv) {
   int saida = 0;
   {
     TfrmMenu frmMenu(frontEnd);
-    QObject::connect(&instancia, &TInstanciaUnica::MostrarSolicitado, &frmMenu, &TfrmMenu::DoMostrarJanela);
+    QObject::connect(instancia.get(), &TInstanciaUnica::MostrarSolicitado, &frmMenu, &TfrmMenu::DoMostrarJanela);
     QObject::connect(&frmMenu, &TfrmMenu::EncerramentoSolicitado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     frmMenu.DoIniciarNaBandeja();
+    // The start after an update that did not come up says so.
+    TAtualizacaoMonitor::DoAvisarReversao();
     saida = QApplication::exec();
   }
   TfrmAguarde::Liberar();
   TFrontEnd::Definir(nullptr);
+  if (TAtualizacaoMonitor::IsReinicioPendente()) {
+    const QString nome = TInstanciaUnica::NomePadrao();
+    instancia.reset();  // the new executable takes the single instance
+    TVigiaAtualizacao::DoReiniciar(nome);
+  }
   return saida;
 }

@@ -70,8 +70,12 @@ QString TUtilSystem::ToVersaoTexto(int aMajor, int aMinor, int aRelease, int aBu
          parte(aBuild);
 }
 
+QString TUtilSystem::ToVersaoCompilada() {
+  return QStringLiteral(ZELPO_VERSAO);
+}
+
 QString TUtilSystem::ToVersaoExecutavel(const QString& AExecutavel) {
-  if (AExecutavel.isEmpty() || IsProprioExecutavel(AExecutavel)) return ToVersaoDeTexto(QStringLiteral(ZELPO_VERSAO));
+  if (AExecutavel.isEmpty() || IsProprioExecutavel(AExecutavel)) return ToVersaoDeTexto(ToVersaoCompilada());
   QFile lateral(AExecutavel + QStringLiteral(".versao"));
   if (!lateral.open(QIODevice::ReadOnly)) return QString();
   return ToVersaoDeTexto(QString::fromLatin1(lateral.readLine(64)));

@@ -14,6 +14,8 @@ class TUtilSystem {
   // version is read from a sidecar text file beside it, named after it plus ".versao" and holding
   // "major.minor.release.build"; without one the result is empty.
   static QString ToVersaoExecutavel(const QString& AExecutavel = QString());
+  // The compiled-in version as built ("1.0.0.0").
+  static QString ToVersaoCompilada();
   // The version rule on a four-number version record ("1.2.0.15" style numbers major, minor, release, build).
   static QString ToVersaoTexto(int aMajor, int aMinor, int aRelease, int aBuild);
   static QString ToClearString(const QString& ATexto);

@@ -159,6 +159,32 @@ TEST_P(TBancoTeste, ParametrosEmOutraOrdemSeLigamPeloNome) {
             1);
 }
 
+TEST_P(TBancoTeste, CadaOrdemDosParametrosLigaCadaMarcadorAoSeu) {
+  // In the markers' order, with one moved to the end (Save's UPDATE: the key first in the list, last in
+  // the statement), with one moved elsewhere, and shuffled.
+  const std::vector<QStringList> ordens = {
+      {"nome", "codigo", "id"}, {"id", "nome", "codigo"}, {"nome", "id", "codigo"}, {"codigo", "id", "nome"}};
+  Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome, codigo) VALUES (7, 'antes', 'A')"));
+  Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome, codigo) VALUES (8, 'outro', 'B')"));
+  int vez = 0;
+  for (const QStringList& ordem : ordens) {
+    SCOPED_TRACE(ordem.join(",").toStdString());
+    const QString sufixo = QString::number(++vez);
+    TParams p;
+    for (const QString& nome : ordem) {
+      if (nome == "id")
+        p.AddInteger(nome, 7);
+      else
+        p.AddString(nome, nome + sufixo);
+    }
+    Novo()->ExecSQL(QStringLiteral("UPDATE itens SET nome = :nome, codigo = :codigo WHERE id = :id"), &p);
+    EXPECT_EQ(NomeDoItem(7), "nome" + sufixo);
+    EXPECT_EQ(Novo()->ToSelectString(nullptr, QStringLiteral("SELECT codigo FROM itens WHERE id = 7")),
+              "codigo" + sufixo);
+    EXPECT_EQ(NomeDoItem(8), "outro");
+  }
+}
+
 TEST_P(TBancoTeste, ParametroAMaisOuFaltandoFalha) {
   TParams p = ToItem(5, TFieldType::ftInteger, QStringLiteral("x"));
   p.AddString(QStringLiteral("sobra"), QStringLiteral("y"));

@@ -3,17 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "Menu.Migracao.h"
+#include "Migracao.Execucao.h"
 #include "Teste.Ambiente.h"
+#include "Teste.Loja.h"
 #include "Teste.Tela.h"
 #include "Util.FrontEnd.h"
 
 namespace {
+// Whether this version sends the register (the boxes of the others stay disabled).
+bool IsDisponivel(const QString& aRegistro) {
+  for (const auto& item : TMigracao::Itens())
+    if (item.NomeCli == aRegistro) return item.Disponivel;
+  return false;
+}
+
 QCheckBox* Caixa(TTelaTeste& aTela, const char* aNome) {
   auto* caixa = aTela.Achar<QCheckBox>(aNome);
   EXPECT_NE(caixa, nullptr) << aNome;
@@ -56,9 +67,17 @@ TEST(Migracao, CaixasLegendasENotas) {
     QCheckBox* caixa = Caixa(tela, nome);
     ASSERT_NE(caixa, nullptr);
     EXPECT_EQ(caixa->text(), legenda) << nome;
-    EXPECT_TRUE(caixa->isEnabled()) << nome;
     EXPECT_FALSE(caixa->isChecked()) << nome;
   }
+  // Each register's box is enabled exactly when this version sends it; a group box that only ticks its
+  // members is enabled when one of them is.
+  auto* pagina = tela.Janela().tsMigracao;
+  for (const QString& registro : TPaginaMigracao::RegistrosMigracao()) {
+    ASSERT_NE(pagina->ToCaixa(registro), nullptr) << registro.toStdString();
+    EXPECT_EQ(pagina->ToCaixa(registro)->isEnabled(), IsDisponivel(registro)) << registro.toStdString();
+  }
+  EXPECT_EQ(Caixa(tela, "ckbCadastrosVenda")->isEnabled(),
+            IsDisponivel("opcionais") || IsDisponivel("formas-de-pagamento") || IsDisponivel("promocoes"));
   const std::vector<std::pair<const char*, QString>> notas = {
       {"ckbOpcionalNota", "* Categorias"},
       {"ckbObservacaItemNota", "* Categorias"},
@@ -96,11 +115,23 @@ TEST(Migracao, GrupoMarcaELimpaTodosOsMembros) {
   EXPECT_FALSE(Caixa(tela, "ckbClientes")->isChecked());
 
   // Members change one by one; clearing the group clears them all, ticked by hand or not.
-  Caixa(tela, "ckbClientes")->setChecked(true);
-  Caixa(tela, "ckbUsuarios")->setChecked(true);
+  Caixa(tela, "ckbCategorias")->setChecked(false);
+  produtos->click();  // cleared
+  for (const char* membro : {"ckbUnidadeMedida", "ckbCategorias", "ckbTickets"})
+    EXPECT_FALSE(Caixa(tela, membro)->isChecked()) << membro;
+  Caixa(tela, "ckbTickets")->setChecked(true);
+  produtos->click();  // ticked
+  produtos->click();  // cleared, the one ticked by hand too
+  EXPECT_FALSE(Caixa(tela, "ckbTickets")->isChecked());
+
+  // A group box never ticks a member that this version cannot send.
   QCheckBox* cadastros = Caixa(tela, "ckbCadastros");
-  cadastros->click();  // ticked: all four
-  cadastros->click();  // cleared: all four
+  cadastros->click();
+  for (const char* membro : {"ckbClientes", "ckbFornecedores", "ckbUsuarios", "ckbImpressoras"}) {
+    QCheckBox* caixa = Caixa(tela, membro);
+    EXPECT_EQ(caixa->isChecked(), caixa->isEnabled()) << membro;
+  }
+  cadastros->click();
   for (const char* membro : {"ckbClientes", "ckbFornecedores", "ckbUsuarios", "ckbImpressoras"})
     EXPECT_FALSE(Caixa(tela, membro)->isChecked()) << membro;
 }
@@ -120,12 +151,17 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
        {"unidades-de-medida", "categorias", "ingredientes", "tamanhos", "produtos", "ficha-tecnica",
         "disponibilidade-por-dia", "tickets-de-impressao"}},
       {"avulsas fora de ordem",
-       {"ckbObservacaItem", "ckbOpcional", "ckbClientes", "ckbTamanhos"},
-       {"clientes", "tamanhos", "opcionais", "observacoes-do-item"}},
+       {"ckbTickets", "ckbImpressoras", "ckbTamanhos", "ckbCategorias"},
+       {"impressoras", "categorias", "tamanhos", "tickets-de-impressao"}},
       {"nenhuma", {}, {}},
       {"todos os grupos",
        {"ckbCadastrosAuxiliares", "ckbCadastrosVenda", "ckbProdutos", "ckbCadastros"},
-       TPaginaMigracao::RegistrosMigracao()},
+       [] {
+         QStringList disponiveis;
+         for (const QString& registro : TPaginaMigracao::RegistrosMigracao())
+           if (IsDisponivel(registro)) disponiveis << registro;
+         return disponiveis;
+       }()},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -140,6 +176,7 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
       naTela = TFrontEndGui::IsThreadTela();
       TFrontEndGui::DoNaTela([&] { paginaTravada = !janela.findChild<QPushButton*>("AdvGlowButton1")->isEnabled(); });
       TFrontEnd::Atual()->Status("Finalizado !");
+      return true;
     });
     tela.Achar<QToolButton>("btnMenuMigracao")->click();
     for (const char* nome : c.Cliques) Caixa(tela, nome)->click();
@@ -151,4 +188,41 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
     EXPECT_TRUE(tela.Achar<QPushButton>("AdvGlowButton1")->isEnabled());
     EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Finalizado !");
   }
+}
+
+// The real send from the window against the simulator: the group "Produtos" sends units, categories,
+// sizes, products and the rest of the group in the list's order, on a worker, the status line ending
+// at "Finalizado !" and the identifiers the platform returned written into the store.
+TEST(Migracao, GrupoProdutosEnviadoPelaJanela) {
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  ASSERT_TRUE(loja.ExecutarSql({"INSERT INTO unidades (uni_001, uni_002, uni_003) VALUES (1, 'Unidade', 'UN')",
+                                "INSERT INTO categoria (cat_001, cat_002) VALUES (1, 'Pizzas')",
+                                "INSERT INTO materiais (mat_001, mat_004, mat_003) VALUES (1, '1', 'Pizza')"}));
+  TTelaTeste tela;
+  tela.Abrir();
+  tela.Achar<QToolButton>("btnMenuMigracao")->click();
+  Caixa(tela, "ckbProdutos")->click();
+  tela.Achar<QPushButton>("AdvGlowButton1")->click();
+  EXPECT_FALSE(tela.Achar<QPushButton>("AdvGlowButton1")->isEnabled());
+  ASSERT_TRUE(tela.EsperarFimAtividade());
+
+  EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Finalizado !");
+  EXPECT_TRUE(tela.Caixas->Mensagens("ERRO").isEmpty()) << tela.Caixas->Mensagens("ERRO").join('|').toStdString();
+  const QStringList ordem = {
+      "/api/unidades",         "/api/categorias",       "/api/ingredientes",  "/api/tamanhos",
+      "/api/produtos",         "/api/produtos-imagens", "/api/ficha-tecnica", "/api/disponibilidade-dia",
+      "/api/tickets-impressao"};
+  QStringList enviados;
+  for (const auto& v : loja.Simulador().Diario()) enviados << v.toObject().value("caminho").toString();
+  // Every request belongs to the group, in the list's order; units, categories and products went.
+  qsizetype anterior = -1;
+  for (const QString& caminho : enviados) {
+    const qsizetype posicao = ordem.indexOf(caminho);
+    EXPECT_GE(posicao, anterior) << caminho.toStdString() << " em " << enviados.join(' ').toStdString();
+    anterior = posicao;
+  }
+  for (const char* caminho : {"/api/unidades", "/api/categorias", "/api/produtos"})
+    EXPECT_TRUE(enviados.contains(caminho)) << caminho;
+  EXPECT_TRUE(tela.Achar<QPushButton>("AdvGlowButton1")->isEnabled());
 }

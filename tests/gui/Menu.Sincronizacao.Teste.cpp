@@ -280,6 +280,35 @@ TEST(SincronizacaoJanela, GuardaDeTrintaSegundos) {
   }
 }
 
+// " Atualizar Monitor" from the window: answered No nothing changes; with no update offered (404) the
+// wait window comes and goes, nothing is shown, and the countdown stays stopped, red.
+TEST(SincronizacaoJanela, AtualizarMonitorRecusadoOuSemAtualizacao) {
+  struct Caso {
+    const char* Nome;
+    bool Resposta;
+    bool ContagemCorre;
+  };
+  for (const Caso& c : {Caso{"não", false, true}, Caso{"sim, 404", true, false}}) {
+    SCOPED_TRACE(c.Nome);
+    TLojaComJanela t;
+    t.Loja.Gravar("URL_ATUALIZACAO", t.Loja.Simulador().UrlAtualizacao());
+    TfrmMenu& janela = t.Abrir();
+    QTest::mouseClick(t.Tempo(), Qt::LeftButton);  // the countdown runs
+    t.Tela.Caixas->Limpar();
+    t.Tela.Caixas->Resposta = c.Resposta;
+    QSignalSpy fim(&janela, &TfrmMenu::EncerramentoSolicitado);
+    t.Clicar("btnMenuAtualizacao");
+    EXPECT_EQ(t.Tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{"Deseja atualizar seu Monitor ?"});
+    EXPECT_EQ(t.Tela.Caixas->Caixas().size(), 1u);
+    EXPECT_EQ(janela.Contagem()->IsAtivo(), c.ContagemCorre);
+    EXPECT_EQ(t.CorTempo(), c.ContagemCorre ? Estilo::ROXO : Estilo::VERMELHO);
+    EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
+    EXPECT_EQ(t.Loja.Simulador().Diario().size(), c.Resposta ? 1 : 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fim.count(), 0);
+  }
+}
+
 // While a run is under way (held by a platform that does not answer), a manual command and the
 // migration's send start nothing and the status bar says so; the run's stamp stays as it was.
 TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
@@ -288,7 +317,7 @@ TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
   t.Travar("/api/empresa/validacao");
   TfrmMenu& janela = t.Abrir();
   int envios = 0;
-  janela.DoSetEnvioMigracao([&envios](auto, auto, const QStringList&) { ++envios; });
+  janela.DoSetEnvioMigracao([&envios](auto, auto, const QStringList&) { return ++envios > 0; });
 
   t.Clicar("btnMenuServidorToLoja");
   ASSERT_TRUE(EsperarAte([&] { return t.Tela.Memo().size() >= 2; }));  // validating: commands still enabled

@@ -1,12 +1,13 @@
 // zelpo-capturar-telas <pasta-de-saida>: in the current working folder (a Config.ini pointing at a
 // store and a platform, the device paired), opens the main window as the program does, runs one
 // general synchronization, and saves the general page with the finished run's memo, the settings page,
-// the migration page (group "Produtos" ticked) and the wait window as PNG files. Message boxes are
+// the migration page (group "Produtos" ticked and sent) and the wait window as PNG files. Message boxes are
 // written to standard error instead of waiting for a person. Exits 0 when every picture was saved.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QThread>
 #include <QToolButton>
 #include <cstdio>
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
 
     janela.findChild<QToolButton*>(QStringLiteral("btnMenuMigracao"))->click();
     janela.findChild<QCheckBox*>(QStringLiteral("ckbProdutos"))->click();
+    janela.findChild<QPushButton*>(QStringLiteral("AdvGlowButton1"))->click();  // the send, to its status line
+    limite.restart();
+    while (janela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
     if (!DoSalvar(&janela, saida.filePath(QStringLiteral("migracao.png")))) ++falhas;
     janela.sImage6Click();
 
