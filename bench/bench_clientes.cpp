@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Medida.h"
 #include "Bench.Plataforma.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Tipos.h"
@@ -167,8 +168,7 @@ struct TMedida {
 
 void Resultado(const QString& aFigura, const QString& aNosso, const QString& aBase, double aRazao,
                const QString& aMeta) {
-  std::printf("RESULT|%s|%s|%s|%.2fx|%s\n", qPrintable(aFigura), qPrintable(aNosso), qPrintable(aBase), aRazao,
-              qPrintable(aMeta));
+  ::Resultado(qPrintable(aFigura), qPrintable(aNosso), qPrintable(aBase), aRazao, qPrintable(aMeta));
 }
 
 TMedida DoMedir(const QString& aPrograma, TAmbienteTeste& aAmbiente, int aLinhas) {

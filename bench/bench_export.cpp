@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Medida.h"
 #include "Bench.Plataforma.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
@@ -220,11 +221,15 @@ int main(int argc, char** argv) {
       plataforma.DoReiniciar();
       const TFases fases = DoMedirFases(*TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj));
       const double corpo = Mediana(corpos), dump = Mediana(dumps), envio = Mediana(envios);
-      std::printf(
-          "lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
-          "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
-          lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
-          Mediana(escritas) / dump);
+      std::printf("lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
+                  "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
+                  lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
+                  Mediana(escritas) / dump);
+      char figura[96], nosso[32], base[48];
+      std::snprintf(figura, sizeof figura, "export bodies, %d products, lots of %d", linhas, lote);
+      std::snprintf(nosso, sizeof nosso, "%.2f s", corpo);
+      std::snprintf(base, sizeof base, "%.2f s (sqlite3 -json)", dump);
+      Resultado(figura, nosso, base, corpo / dump, "<= 1.5x");
       std::printf("lotes de %3d: migração inteira %.2f s, %.0f linhas/s (%d requisições), pico do processo %ld MB\n",
                   lote, envio, linhas / envio, (linhas + lote - 1) / lote, PicoMemoriaKb() / 1024);
       std::printf(

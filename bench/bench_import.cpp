@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bench.Medida.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
@@ -373,6 +374,13 @@ void DoMostrar(int aTipoBanco, const char* aRun, int aLinhas, const std::vector<
       qPrintable(nome), aRun, nosso.Total, aLinhas / nosso.Total, PicoMemoriaKb() / 1024,
       aTipoBanco == tbSQLite ? "sqlite3" : "psql", dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024,
       nosso.Total / dele.Segundos);
+  const QByteArray figura = QStringLiteral("receive %1 products (%2), %3").arg(aLinhas).arg(aRun, nome).toUtf8();
+  const QByteArray nossoTexto = QStringLiteral("%1 s").arg(nosso.Total, 0, 'f', 2).toUtf8();
+  const QByteArray base = QStringLiteral("%1 s (%2, 1 transaction)")
+                              .arg(dele.Segundos, 0, 'f', 2)
+                              .arg(aTipoBanco == tbSQLite ? "sqlite3" : "psql")
+                              .toUtf8();
+  Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos, "<= 5x");
 }
 
 // Both sides aRepeticoes times, alternating, so that a busy moment of the machine weighs on both; the

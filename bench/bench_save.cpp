@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Bench.Medida.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Pool.h"
 #include "Conexao.Tipos.h"
@@ -153,6 +154,20 @@ void DoImprimir(const char* aBanco, int aLinhas, const TFiguras& aNosso, const T
   std::printf("  ratio Save / client: inserts %.2fx, updates %.2fx, total %.2fx\n\n",
               aNosso.Insercoes / aCliente.Insercoes, aNosso.Atualizacoes / aCliente.Atualizacoes,
               aNosso.Total() / aCliente.Total());
+  const struct {
+    const char* Fase;
+    double Nosso, Cliente;
+    const char* Meta;
+  } linhas[] = {{"inserts", aNosso.Insercoes, aCliente.Insercoes, "-"},
+                {"updates", aNosso.Atualizacoes, aCliente.Atualizacoes, "-"},
+                {"total", aNosso.Total(), aCliente.Total(), "<= 2x"}};
+  for (const auto& l : linhas) {
+    char figura[96], nosso[32], base[64];
+    std::snprintf(figura, sizeof figura, "Save, %d rows, %s: %s", aLinhas, aBanco, l.Fase);
+    std::snprintf(nosso, sizeof nosso, "%.3f s", l.Nosso);
+    std::snprintf(base, sizeof base, "%.3f s (%s)", l.Cliente, aCliente_);
+    Resultado(figura, nosso, base, l.Nosso / l.Cliente, l.Meta);
+  }
   std::fflush(stdout);
 }
 

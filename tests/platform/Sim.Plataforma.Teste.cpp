@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <future>
@@ -245,6 +246,51 @@ TEST_F(SimuladorTeste, DiarioGuardaCabecalhosNaOrdemECorpoByteAByte) {
   FSim.LimparDiario();
   EXPECT_TRUE(FSim.Diario().isEmpty());
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Bytes sent as they are over a fresh connection; what came back until the server closed it.
+QByteArray ToRespostaBruta(quint16 aPorta, const QByteArray& aPedido) {
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), aPorta);
+  if (!socket.waitForConnected(10000)) return "<sem conexão>";
+  socket.write(aPedido);
+  socket.waitForBytesWritten(10000);
+  QByteArray resposta;
+  while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000)) resposta += socket.readAll();
+  return resposta + socket.readAll();
+}
+
+struct TCasoPedidoHostil {
+  const char* Nome;
+  QByteArray Pedido;
+  QByteArray Status;  // the answer's status line
+};
+
+class PedidoHostilTeste : public ::testing::TestWithParam<TCasoPedidoHostil> {};
+
+// A body size near 2^63 once passed the size check by overflowing the sum, and the simulator died
+// trying to reserve the memory. Each is refused, and the simulator keeps answering.
+TEST_P(PedidoHostilTeste, RecusadoSemDerrubarOSimulador) {
+  TSimuladorPlataforma sim(TSimuladorPlataforma::FixtureMinima());
+  EXPECT_TRUE(ToRespostaBruta(sim.Porta(), GetParam().Pedido).startsWith(GetParam().Status));
+  EXPECT_EQ(sim.Requisitar("GET", "/api/empresa/validacao", Identificacao()).Status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Simulador, PedidoHostilTeste,
+    ::testing::Values(
+        TCasoPedidoHostil{"ChunkQuaseDoisElevadoA63",
+                          "POST /api/x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n7fffffffffffffff\r\nb\r\n",
+                          "HTTP/1.1 413 "},
+        TCasoPedidoHostil{"ChunkAcimaDe64Bits",
+                          "POST /api/x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1ffffffffffffffff\r\nb\r\n",
+                          "HTTP/1.1 400 "},
+        TCasoPedidoHostil{"ContentLengthAcimaDe64Bits",
+                          "POST /api/x HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\nab", "HTTP/1.1 400 "},
+        TCasoPedidoHostil{"ContentLengthAcimaDoLimite",
+                          "POST /api/x HTTP/1.1\r\nContent-Length: 9223372036854775807\r\n\r\nab",
+                          "HTTP/1.1 413 "}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Nome); });
 
 // ---------------------------------------------------------------------------------------------------
 struct TCasoFalha {

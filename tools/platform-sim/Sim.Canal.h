@@ -6,10 +6,12 @@
 #include <atomic>
 #include <memory>
 
+#include "Sim.Leitura.h"
+
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
 
-class TCanal {
+class TCanal : public iFluxo {
  public:
   // Takes ownership of aFd. With aContextoTls set, the TLS handshake runs in Iniciar().
   TCanal(int aFd, SSL_CTX* aContextoTls, const std::atomic<bool>& aParar);
@@ -20,8 +22,8 @@ class TCanal {
   bool Iniciar(int aTempoLimiteMs);  // TLS handshake; always true for plain TCP
 
   // Appends what arrives to aBuffer; false on end of stream, error, time-out or stop.
-  bool Ler(QByteArray& aBuffer, int aTempoLimiteMs);
-  bool Escrever(const QByteArray& aDados);
+  bool Ler(QByteArray& aBuffer, int aTempoLimiteMs) override;
+  bool Escrever(const QByteArray& aDados) override;
   bool Escrever(const char* aDados, qint64 aTamanho);
 
   // True when the peer has closed or reset its side (checked without consuming data).
