@@ -70,29 +70,24 @@ TEST_P(TCatalogoExportacaoTeste, CorpoExatoEIdentificadoresGravados) {
 
   // The send posts exactly that body and writes each confirmed identifier into its row.
   const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
+  if (registro != QLatin1String("tamanhos")) {
+    FAmb.DoConferirEnvio(registro, resultado, caso.Tabela, caso.Chave, caso.Linhas, 0);
+    return;
+  }
+  // Size names: five objects for one row; the last confirmation's uuid stays and the second size row is
+  // never sent.
   EXPECT_TRUE(resultado.Erro.isEmpty()) << resultado.Erro.toStdString();
   EXPECT_TRUE(FAmb.FrontEnd().Caixas().empty());
   EXPECT_EQ(resultado.Lidos, caso.Linhas);
-  const QList<QByteArray> corpos = FAmb.Corpos(QLatin1Char('/') + registro);
-  ASSERT_EQ(corpos.size(), 1);
-  EXPECT_EQ(corpos.at(0), esperado);
-
+  EXPECT_EQ(FAmb.Corpos(QStringLiteral("/tamanhos")), QList<QByteArray>{esperado});
   const QJsonArray enviados = FAmb.Sim().Enviados(registro);
   ASSERT_FALSE(enviados.isEmpty());
-  for (const QJsonValue& v : enviados) {
-    const QJsonObject enviado = v.toObject();
-    const QString uuid = FAmb.Valor(QStringLiteral("SELECT uuid FROM %1 WHERE %2 = %3")
-                                        .arg(caso.Tabela, caso.Chave, enviado.value("id_local").toString()))
-                             .toString();
-    // Size names: five objects for one row, the last confirmation's uuid stays.
-    if (registro == QLatin1String("tamanhos")) {
-      EXPECT_EQ(uuid, enviados.last().toObject().value("uuid").toString());
-    } else {
-      EXPECT_EQ(uuid, enviado.value("uuid").toString()) << enviado.value("id_local").toString().toStdString();
-    }
-  }
-  const int semUuid = FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(caso.Tabela)).toInt();
-  EXPECT_EQ(semUuid, registro == QLatin1String("tamanhos") ? 1 : 0);  // the second size row is never sent
+  for (const QJsonValue& v : enviados)
+    EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT uuid FROM %1 WHERE %2 = %3")
+                             .arg(caso.Tabela, caso.Chave, v.toObject().value("id_local").toString()))
+                  .toString(),
+              enviados.last().toObject().value("uuid").toString());
+  EXPECT_EQ(FAmb.Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(caso.Tabela)).toInt(), 1);
   EXPECT_EQ(resultado.Gravados, enviados.size());
 }
 
