@@ -1,6 +1,7 @@
 #include "Conexao.Pool.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <map>
@@ -18,6 +19,15 @@ constexpr qint64 OCIOSIDADE_MAXIMA_MS = 5 * 60 * 1000;
 constexpr int MAXIMO_OCIOSAS_POR_CHAVE = 2;
 
 QAtomicInteger<quint64> gProximaThread{0};
+
+// Set when the application object is destroyed. A worker thread that ends after it may run its clean-up
+// while the program's statics, Qt's SQL registry among them, are being destroyed: its sessions are then
+// left to the operating system instead of being closed.
+QAtomicInteger<bool> gAplicacaoEncerrada{false};
+
+void DoMarcarAplicacaoEncerrada() {
+  gAplicacaoEncerrada.storeRelease(true);
+}
 
 struct TItem {
   std::shared_ptr<TSessaoConexao> Sessao;
@@ -48,7 +58,10 @@ thread_local quint64 tThread = 0;
 
 TPoolConexoes& TPoolConexoes::Instancia() {
   // Never destroyed: sessions of threads still running at exit must not be closed from the exiting one.
-  static TPoolConexoes* instancia = new TPoolConexoes();
+  static TPoolConexoes* instancia = [] {
+    qAddPostRoutine(DoMarcarAplicacaoEncerrada);
+    return new TPoolConexoes();
+  }();
   return *instancia;
 }
 
@@ -196,6 +209,13 @@ void TPoolConexoes::DoEncerrarThread(quint64 aThread) {
     if (achou == Dados().PorThread.end()) return;
     for (auto& item : achou->second) fechar.push_back(item.Sessao);
     Dados().PorThread.erase(achou);
+  }
+  if (gAplicacaoEncerrada.loadAcquire()) {
+    // Never closed nor destroyed: the process is ending and its files and sockets go with it.
+    static auto* abandonadas = new std::vector<std::shared_ptr<TSessaoConexao>>();
+    std::lock_guard<std::mutex> trava(Dados().Mutex);
+    abandonadas->insert(abandonadas->end(), fechar.begin(), fechar.end());
+    return;
   }
   // Leased sessions too: their thread is ending, nobody can use them any more.
   for (auto& s : fechar) s->Fechar();
