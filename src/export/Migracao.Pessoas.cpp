@@ -142,7 +142,9 @@ const TRegistroExportacao& Clientes() {
   static const TRegistroExportacao r{
       .Sufixo = "Clientes",
       .Tabela = "clientes",
-      .Filtro = "cli_002 IS NOT NULL AND cli_002 <> ''",
+      // LIKE '_%' rather than <> '': MariaDB, Firebird and SQL Server compare '   ' equal to '' (blanks
+      // padded), which would drop a blank name unlogged instead of logging it as unusable.
+      .Filtro = "cli_002 IS NOT NULL AND cli_002 LIKE '_%'",
       .Ordem = "cli_001",
       .Caminho = Constantes::PATH_CLIENTES,
       .ChavePrimaria = "cli_001",

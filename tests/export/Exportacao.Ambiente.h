@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "FrontEnd.Gravador.h"
@@ -37,6 +38,11 @@ class TAmbienteExportacao : public TLojaSimulada {
   // aTabela left without a uuid.
   void DoConferirEnvio(const QString& aRegistro, const TResultadoRegistro& aResultado, const QString& aTabela,
                        const QString& aChave, int aLinhas, int aSemUuid);
+  // A register's four tags (load, export, send, write-back) as its failures show them: an answer that is not
+  // JSON (send, write-back), then aTabela dropped (send, export, load; a register in lots reads its table
+  // itself, without the export tag). Drops aTabela.
+  void DoConferirTags(const std::function<TResultadoRegistro()>& aEnviar, const QString& aRegistro,
+                      const QString& aTabela, const char* const aTags[4], bool aLotes = false);
   // The hour's request-log file of the exporter, as text.
   static QString LogExportacao();
 

@@ -72,7 +72,8 @@ TEST_P(TMigrarDemoTeste, TodosOsCadastrosDuasVezesSemErro) {
   EXPECT_FALSE(primeira.Erro.contains("ERRO")) << primeira.Erro.toStdString();
   EXPECT_TRUE(primeira.Saida.endsWith("Finalizado !\n")) << primeira.Saida.toStdString();
   const QJsonObject depoisDaPrimeira = Enviados();
-  ASSERT_GE(depoisDaPrimeira.size(), 20) << QJsonDocument(depoisDaPrimeira).toJson().toStdString();
+  // Every register's path but the pictures' upload: the demo store has rows in each table.
+  ASSERT_EQ(depoisDaPrimeira.size(), 29) << QJsonDocument(depoisDaPrimeira).toJson().toStdString();
 
   const TSaidaProcesso segunda = ToExecutarZelpoSync(FAmb.Pasta().Pasta(), {"migrar", "--todos"});
   EXPECT_EQ(segunda.Codigo, 0) << segunda.Erro.toStdString();

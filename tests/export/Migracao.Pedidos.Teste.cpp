@@ -195,19 +195,9 @@ TEST(PedidosExportacao, TagsDasFalhas) {
   amb.DoCarregar(QStringLiteral("pedidos.sql"));
   for (const TCasoPedidos& caso : kCasos) {
     SCOPED_TRACE(caso.Nome);
-    const QString load = QString::fromUtf8(caso.Tags[0]);
-    const QString exportar = QString::fromUtf8(caso.Tags[1]);
-    const QString send = QString::fromUtf8(caso.Tags[2]);
-    const QString save = QString::fromUtf8(caso.Tags[3]);
     auto exportador = amb.NovoExportador();
-
-    amb.DefinirResposta("POST", QLatin1Char('/') + QString::fromUtf8(caso.Registro), 200, "<html>ok</html>",
-                        "text/html");
-    EXPECT_EQ(((*exportador).*caso.Enviar)().Erro, send + save + "Não foi possível processar o retorno");
-
-    amb.Executar(QStringLiteral("DROP TABLE %1").arg(caso.Tabela));
-    const QString erro = ((*exportador).*caso.Enviar)().Erro;
-    EXPECT_TRUE(erro.startsWith(send + exportar + load + "Erro [EXECUTAR CONSULTA]: ")) << erro.toStdString();
+    amb.DoConferirTags([&] { return ((*exportador).*caso.Enviar)(); }, QString::fromUtf8(caso.Registro),
+                       QString::fromUtf8(caso.Tabela), caso.Tags);
   }
 }
 

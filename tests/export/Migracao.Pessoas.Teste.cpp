@@ -32,21 +32,75 @@ struct TCasoPessoas {
   const char* Chave;
   int Linhas;   // rows sent
   int SemUuid;  // rows left without an identifier (customers not sent)
+  // The load, export, send and write-back tags, as the box shows them.
+  const char* Tags[4];
 };
 
 const TCasoPessoas kCasos[] = {
-    {"Mesas", &TMigracaoPratix::DoSendMesas, &TMigracaoPratix::ToExportJsonMesas, "mesas", "mesa", "mes_001", 3, 0},
-    {"ComandaCatraca", &TMigracaoPratix::DoSendComandaCatraca, &TMigracaoPratix::ToExportJsonComandaCatraca,
-     "comandas-catraca", "comanda", "id", 2, 0},
-    {"Justificativa", &TMigracaoPratix::DoSendJustificativa, &TMigracaoPratix::ToExportJsonJustificativa,
-     "justificativas", "tipo_justificativa", "id", 3, 0},
-    {"Observacoes", &TMigracaoPratix::DoSendObservacoes, &TMigracaoPratix::ToExportJsonObservacoes, "observacoes",
-     "observacoes", "id", 2, 0},
-    {"Clientes", &TMigracaoPratix::DoSendClientes, nullptr, "clientes", "clientes", "cli_001", 5, 4},
-    {"Fornecedores", &TMigracaoPratix::DoSendFornecedores, &TMigracaoPratix::ToExportJsonFornecedores, "fornecedores",
-     "fornecedor", "id_fornecedor", 3, 0},
-    {"Usuarios", &TMigracaoPratix::DoSendUsuarios, &TMigracaoPratix::ToExportJsonUsuarios, "usuarios", "usuarios",
-     "usu_001", 2, 0},
+    {"Mesas",
+     &TMigracaoPratix::DoSendMesas,
+     &TMigracaoPratix::ToExportJsonMesas,
+     "mesas",
+     "mesa",
+     "mes_001",
+     3,
+     0,
+     {"[LOAD MESAS] ", "[EXPORT JSON MESAS] ", "[SEND MESAS] ", "[SAVE UUID MESAS] "}},
+    {"ComandaCatraca",
+     &TMigracaoPratix::DoSendComandaCatraca,
+     &TMigracaoPratix::ToExportJsonComandaCatraca,
+     "comandas-catraca",
+     "comanda",
+     "id",
+     2,
+     0,
+     {"[LOAD COMANDA CATRACA] ", "[EXPORT JSON COMANDA] ", "[SEND COMANDA CATRACA] ", "[SAVE UUID COMANDA CATRACA] "}},
+    {"Justificativa",
+     &TMigracaoPratix::DoSendJustificativa,
+     &TMigracaoPratix::ToExportJsonJustificativa,
+     "justificativas",
+     "tipo_justificativa",
+     "id",
+     3,
+     0,
+     {"[LOAD JUSTIFICATIVAS] ", "[EXPORT JSON JUSTIFICATIVAS] ", "[SEND JUSTIFICATIVAS] ",
+      "[SAVE UUID JUSTIFICATIVAS] "}},
+    {"Observacoes",
+     &TMigracaoPratix::DoSendObservacoes,
+     &TMigracaoPratix::ToExportJsonObservacoes,
+     "observacoes",
+     "observacoes",
+     "id",
+     2,
+     0,
+     {"[LOAD OBSERVAÇÕES] ", "[EXPORT JSON OBSERVAÇÕES] ", "[SEND OBSERVAÇÕES] ", "[SAVE UUID OBSERVAÇÕES] "}},
+    {"Clientes",
+     &TMigracaoPratix::DoSendClientes,
+     nullptr,
+     "clientes",
+     "clientes",
+     "cli_001",
+     5,
+     4,
+     {"[LOAD CLIENTES] ", "[EXPORT JSON CLIENTES] ", "[SEND CLIENTES] ", "[SAVE UUID CLIENTES] "}},
+    {"Fornecedores",
+     &TMigracaoPratix::DoSendFornecedores,
+     &TMigracaoPratix::ToExportJsonFornecedores,
+     "fornecedores",
+     "fornecedor",
+     "id_fornecedor",
+     3,
+     0,
+     {"[LOAD FORNECEDORES] ", "[EXPORT JSON FORNECEDORES] ", "[SEND FORNECEDORES] ", "[SAVE UUID FORNECEDORES] "}},
+    {"Usuarios",
+     &TMigracaoPratix::DoSendUsuarios,
+     &TMigracaoPratix::ToExportJsonUsuarios,
+     "usuarios",
+     "usuarios",
+     "usu_001",
+     2,
+     0,
+     {"[LOAD USUÁRIOS] ", "[EXPORT JSON USUÁRIOS] ", "[SEND USUÁRIOS] ", "[SAVE UUID USUARIOS] "}},
 };
 
 class TPessoasExportacaoTeste : public testing::TestWithParam<TCasoPessoas> {
@@ -93,9 +147,23 @@ TEST_P(TPessoasExportacaoTeste, CorpoExatoEIdentificadoresGravados) {
 INSTANTIATE_TEST_SUITE_P(Registros, TPessoasExportacaoTeste, testing::ValuesIn(kCasos),
                          [](const testing::TestParamInfo<TCasoPessoas>& aInfo) { return aInfo.param.Nome; });
 
+// Each register's four tags as its failures show them: an answer that is not JSON (send, write-back) and a
+// table that cannot be read (send, export, load; customers, read lot by lot, without the export tag).
+TEST(PessoasExportacao, TagsDasFalhas) {
+  TAmbienteExportacao amb(tbSQLite);
+  amb.DoCarregar(QStringLiteral("pessoas.sql"));
+  for (const TCasoPessoas& caso : kCasos) {
+    SCOPED_TRACE(caso.Nome);
+    auto exportador = amb.NovoExportador();
+    amb.DoConferirTags([&] { return ((*exportador).*caso.Enviar)(); }, QString::fromUtf8(caso.Registro),
+                       QString::fromUtf8(caso.Tabela), caso.Tags, caso.Exportar == nullptr);
+  }
+}
+
 // ---- Customers ------------------------------------------------------------------------------------------
 
-class TClientesExportacaoTeste : public testing::Test {
+// On every kind: MariaDB and Firebird hold a blank name equal to the empty one unless asked otherwise.
+class TClientesExportacaoTeste : public testing::TestWithParam<int> {
  protected:
   void TearDown() override { TRelogio::Liberar(); }
 
@@ -107,11 +175,23 @@ class TClientesExportacaoTeste : public testing::Test {
     return linhas;
   }
 
-  TAmbienteExportacao FAmb{tbSQLite};
+  TAmbienteExportacao FAmb{GetParam()};
 };
 
-TEST_F(TClientesExportacaoTeste, NomesInutilizaveisFicamForaEUmBlocoCadaNoLogDeClientes) {
-  FAmb.DoCarregar(QStringLiteral("pessoas.sql"));
+TEST_P(TClientesExportacaoTeste, NomesInutilizaveisFicamForaEUmBlocoCadaNoLogDeClientes) {
+  // The names of the people fixture's customers (its other columns are SQLite's literals).
+  const QStringList nomes = {"'Alfa'",
+                             "'Beta'",
+                             "'*Cliente Estrela'",
+                             "'   '",
+                             QString::fromUtf8("'Ágata Souza'"),
+                             "'7 Irmãos Bar'",
+                             QString::fromUtf8("'-Hífen Comércio'"),
+                             "NULL",
+                             "''"};
+  for (int i = 0; i < nomes.size(); ++i)
+    FAmb.Executar(
+        QStringLiteral("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (%1, %2, 4)").arg(i + 1).arg(nomes[i]));
   TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(21, 30, 5)));
 
   const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendClientes();
@@ -123,18 +203,20 @@ TEST_F(TClientesExportacaoTeste, NomesInutilizaveisFicamForaEUmBlocoCadaNoLogDeC
   QFile log(FAmb.Pasta().Caminho("Log/enviadas/log_CLIENTES_1312202421.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromLocal8Bit(log.readAll()), bloco + "3 - *Cliente Estrela\r\n\r\n" + bloco + "4 -    \r\n\r\n");
+  QStringList enviados;
+  for (const QJsonValue& v :
+       QJsonDocument::fromJson(FAmb.Corpos("/clientes").value(0)).object().value("registros").toArray())
+    enviados << v.toObject().value("sistema_codigo").toString() + "=" + v.toObject().value("razao_social").toString();
+  EXPECT_EQ(enviados, (QStringList{"1=Alfa", "2=Beta", QString::fromUtf8("5=Ágata Souza"),
+                                   QString::fromUtf8("6=7 Irmãos Bar"), QString::fromUtf8("7=-Hífen Comércio")}));
 }
 
-TEST_F(TClientesExportacaoTeste, UltimoLoteSemClienteSaiComRegistrosVazio) {
+TEST_P(TClientesExportacaoTeste, UltimoLoteSemClienteSaiComRegistrosVazio) {
   // 101 customers, the 50th unusable: the first lot takes 100 rows to fill, the second finds none left.
-  for (int inicio = 1; inicio <= 101; inicio += 50) {
-    QStringList linhas;
-    for (int i = inicio; i < inicio + 50 && i <= 101; ++i)
-      linhas << QStringLiteral("(%1, '%2', 4)")
-                    .arg(i)
-                    .arg(i == 50 ? QStringLiteral("#%1").arg(i) : QStringLiteral("Cliente %1").arg(i));
-    FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES " + linhas.join(','));
-  }
+  for (int i = 1; i <= 101; ++i)  // a statement a row: Firebird has no VALUES list
+    FAmb.Executar(QStringLiteral("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (%1, '%2', 4)")
+                      .arg(i)
+                      .arg(i == 50 ? QStringLiteral("#%1").arg(i) : QStringLiteral("Cliente %1").arg(i)));
   FAmb.DoGravarConfig("QTDE_LOTE", "100");
 
   const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendClientes();
@@ -149,6 +231,11 @@ TEST_F(TClientesExportacaoTeste, UltimoLoteSemClienteSaiComRegistrosVazio) {
   EXPECT_EQ(FAmb.Valor("SELECT COUNT(*) FROM clientes WHERE sincronizado = 1 AND uuid IS NOT NULL").toInt(), 100);
   EXPECT_EQ(FAmb.Valor("SELECT sincronizado FROM clientes WHERE cli_001 = 50").toInt(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bancos, TClientesExportacaoTeste, testing::ValuesIn(TBancosTeste::Tipos()),
+                         [](const testing::TestParamInfo<int>& aInfo) {
+                           return TBancosTeste::NomeTipo(aInfo.param).toStdString();
+                         });
 
 // ---- Lots read page by page -----------------------------------------------------------------------------
 
