@@ -523,6 +523,12 @@ void DoAcrescentarJsonNumero(QString& aSaida, double aValor) {
     aSaida += QLatin1String("null");
     return;
   }
+  // A negative zero is zero: "-0" would read back as the integer 0, so the same value would be written
+  // two ways.
+  if (aValor == 0) {
+    aSaida += QLatin1Char('0');
+    return;
+  }
   // std::to_chars writes what printf's "%.15g" writes in the C locale, whatever the process's locale,
   // without printf's cost (a products' body holds some thirty numbers per row).
   char texto[32];

@@ -71,6 +71,8 @@ TEST(TJsonValor, NumerosEmFormatoGeral) {
       {5.0, "5"},
       {-3.0, "-3"},
       {0.0, "0"},
+      {-0.0, "0"},  // "-0" would read back as the integer 0 and be written "0" the next time
+      {-1e-300, "-1e-300"},
       {0.1 + 0.2, "0.3"},
       {1.0 / 3, "0.333333333333333"},
       {123456789012.345, "123456789012.345"},
@@ -80,6 +82,8 @@ TEST(TJsonValor, NumerosEmFormatoGeral) {
   };
   for (const auto& c : casos) EXPECT_EQ(ToJsonNumero(c.Valor), c.Texto) << c.Texto;
   EXPECT_EQ(TJsonValor(qint64(9007199254740993)).ToJson(), "9007199254740993");
+  // Found by the fuzz target: a negative zero read as a fraction once came out as "-0".
+  EXPECT_EQ(TJsonValor::Parse("[-0,-0.0,-0e5]").ToJson(), "[0,0,0]");
 }
 
 TEST(TJsonValor, LeituraMantemOrdemDuplicadosETipos) {
