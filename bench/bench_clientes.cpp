@@ -157,7 +157,7 @@ int DoMigrar(const QString& aBanco, bool aTabelaInteira) {
 
 struct TMedida {
   int Linhas = 0;
-  double Dados = 0;       // MB of the customers' table and its index in the file
+  double Dados = 0;       // MB of the customers' table's own pages in the file (dbstat)
   double Segundos = 0;    // the whole send
   double Dump = 0;        // sqlite3 -json of the same rows
   double Pico = 0;        // MB, the child's VmHWM
