@@ -92,18 +92,19 @@ void TAmbienteExportacao::DoConferirEnvio(const QString& aRegistro, const TResul
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid IS NULL").arg(aTabela)).toInt(), aSemUuid);
 }
 
-void TAmbienteExportacao::DoConferirTags(const std::function<TResultadoRegistro()>& aEnviar, const QString& aRegistro,
+void TAmbienteExportacao::DoConferirTags(TResultadoRegistro (TMigracaoPratix::*aEnviar)(), const QString& aRegistro,
                                          const QString& aTabela, const char* const aTags[4], bool aLotes) {
   const QString load = QString::fromUtf8(aTags[0]);
   const QString exportar = aLotes ? QString() : QString::fromUtf8(aTags[1]);
   const QString send = QString::fromUtf8(aTags[2]);
   const QString save = QString::fromUtf8(aTags[3]);
 
+  auto exportador = NovoExportador();
   DefinirResposta("POST", QLatin1Char('/') + aRegistro, 200, "<html>ok</html>", "text/html");
-  EXPECT_EQ(aEnviar().Erro, send + save + "Não foi possível processar o retorno");
+  EXPECT_EQ(((*exportador).*aEnviar)().Erro, send + save + "Não foi possível processar o retorno");
 
   Executar(QStringLiteral("DROP TABLE %1").arg(aTabela));
-  const QString erro = aEnviar().Erro;
+  const QString erro = ((*exportador).*aEnviar)().Erro;
   EXPECT_TRUE(erro.startsWith(send + exportar + load + "Erro [EXECUTAR CONSULTA]: ")) << erro.toStdString();
 }
 

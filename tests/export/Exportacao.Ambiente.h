@@ -1,10 +1,12 @@
 #pragma once
 // Everything an exporter test needs: the store and the platform of TLojaSimulada (a company without a
 // catalogue), a recording front end installed for the test, and exporters over the store's connection.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <cstddef>
 #include <memory>
 
 #include "FrontEnd.Gravador.h"
@@ -38,14 +40,23 @@ class TAmbienteExportacao : public TLojaSimulada {
   // aTabela left without a uuid.
   void DoConferirEnvio(const QString& aRegistro, const TResultadoRegistro& aResultado, const QString& aTabela,
                        const QString& aChave, int aLinhas, int aSemUuid);
-  // A register's four tags (load, export, send, write-back) as its failures show them: an answer that is not
-  // JSON (send, write-back), then aTabela dropped (send, export, load; a register in lots reads its table
-  // itself, without the export tag). Drops aTabela.
-  void DoConferirTags(const std::function<TResultadoRegistro()>& aEnviar, const QString& aRegistro,
-                      const QString& aTabela, const char* const aTags[4], bool aLotes = false);
+  // Each case's four tags (load, export, send, write-back) as its register's failures show them: an answer
+  // that is not JSON (send, write-back), then its table dropped (send, export, load; a register in lots,
+  // which has no one-request builder, reads its table itself, without the export tag). Drops the tables.
+  template <typename TCaso, size_t N>
+  void DoConferirTags(const TCaso (&aCasos)[N]) {
+    for (const TCaso& caso : aCasos) {
+      SCOPED_TRACE(caso.Nome);
+      DoConferirTags(caso.Enviar, QString::fromUtf8(caso.Registro), QString::fromUtf8(caso.Tabela), caso.Tags,
+                     caso.Exportar == nullptr);
+    }
+  }
   // The hour's request-log file of the exporter, as text.
   static QString LogExportacao();
 
  private:
+  void DoConferirTags(TResultadoRegistro (TMigracaoPratix::*aEnviar)(), const QString& aRegistro,
+                      const QString& aTabela, const char* const aTags[4], bool aLotes);
+
   std::shared_ptr<TFrontEndGravador> FFrontEnd;
 };

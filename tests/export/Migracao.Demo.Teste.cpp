@@ -72,8 +72,9 @@ TEST_P(TMigrarDemoTeste, TodosOsCadastrosDuasVezesSemErro) {
   EXPECT_FALSE(primeira.Erro.contains("ERRO")) << primeira.Erro.toStdString();
   EXPECT_TRUE(primeira.Saida.endsWith("Finalizado !\n")) << primeira.Saida.toStdString();
   const QJsonObject depoisDaPrimeira = Enviados();
-  // Every register's path but the pictures' upload: the demo store has rows in each table.
-  ASSERT_EQ(depoisDaPrimeira.size(), 29) << QJsonDocument(depoisDaPrimeira).toJson().toStdString();
+  // One path per table that gets identifiers (the pictures' upload gets none): the demo store has rows in
+  // each.
+  ASSERT_EQ(depoisDaPrimeira.size(), kTabelasComUuid.size()) << QJsonDocument(depoisDaPrimeira).toJson().toStdString();
 
   const TSaidaProcesso segunda = ToExecutarZelpoSync(FAmb.Pasta().Pasta(), {"migrar", "--todos"});
   EXPECT_EQ(segunda.Codigo, 0) << segunda.Erro.toStdString();

@@ -193,12 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Bancos, TPedidosExportacaoTeste, testing::ValuesIn(TBan
 TEST(PedidosExportacao, TagsDasFalhas) {
   TAmbienteExportacao amb(tbSQLite);
   amb.DoCarregar(QStringLiteral("pedidos.sql"));
-  for (const TCasoPedidos& caso : kCasos) {
-    SCOPED_TRACE(caso.Nome);
-    auto exportador = amb.NovoExportador();
-    amb.DoConferirTags([&] { return ((*exportador).*caso.Enviar)(); }, QString::fromUtf8(caso.Registro),
-                       QString::fromUtf8(caso.Tabela), caso.Tags);
-  }
+  amb.DoConferirTags(kCasos);
 }
 
 // ---- Fiscal payment codes ---------------------------------------------------------------------------------

@@ -152,12 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Registros, TPessoasExportacaoTeste, testing::ValuesIn(k
 TEST(PessoasExportacao, TagsDasFalhas) {
   TAmbienteExportacao amb(tbSQLite);
   amb.DoCarregar(QStringLiteral("pessoas.sql"));
-  for (const TCasoPessoas& caso : kCasos) {
-    SCOPED_TRACE(caso.Nome);
-    auto exportador = amb.NovoExportador();
-    amb.DoConferirTags([&] { return ((*exportador).*caso.Enviar)(); }, QString::fromUtf8(caso.Registro),
-                       QString::fromUtf8(caso.Tabela), caso.Tags, caso.Exportar == nullptr);
-  }
+  amb.DoConferirTags(kCasos);
 }
 
 // ---- Customers ------------------------------------------------------------------------------------------
@@ -179,7 +174,8 @@ class TClientesExportacaoTeste : public testing::TestWithParam<int> {
 };
 
 TEST_P(TClientesExportacaoTeste, NomesInutilizaveisFicamForaEUmBlocoCadaNoLogDeClientes) {
-  // The names of the people fixture's customers (its other columns are SQLite's literals).
+  // Names of each kind the people fixture holds, in rows made here: that fixture writes its other columns
+  // as SQLite's literals.
   const QStringList nomes = {"'Alfa'",
                              "'Beta'",
                              "'*Cliente Estrela'",
