@@ -8,6 +8,7 @@
 
 #include "Atualizacao.Monitor.h"
 #include "Atualizacao.Vigia.h"
+#include "Automacao.Roteiro.h"
 #include "FrontEnd.Gui.h"
 #include "Instancia.Unica.h"
 #include "Menu.Janela.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     instancia->DoPedirParaMostrar();
     return 0;
   }
+
+  // Tests drive the executable through its standard input (MONITORZELPO_AUTOMACAO, never set otherwise).
+  TRoteiroAutomacao::Instalar(&app);
 
   // The program lives in the tray: hiding its window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);

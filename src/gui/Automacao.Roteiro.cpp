@@ -1,0 +1,168 @@
+#include "Automacao.Roteiro.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "Menu.Bandeja.h"
+#include "Menu.Clicavel.h"
+#include "Menu.Janela.h"
+
+namespace {
+constexpr int kEsperaCaixaMs = 30000;
+constexpr int kPassoMs = 50;
+
+QObject* ToObjeto(const QString& aNome) {
+  // Widgets of every window (the tray menu has no parent) and the actions they hold.
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w->objectName() == aNome) return w;
+    for (QAction* a : w->actions())
+      if (a->objectName() == aNome) return a;
+  }
+  return nullptr;
+}
+
+TfrmMenu* ToJanela() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* j = qobject_cast<TfrmMenu*>(w)) return j;
+  return nullptr;
+}
+}  // namespace
+
+const char* TRoteiroAutomacao::Variavel() {
+  return "MONITORZELPO_AUTOMACAO";
+}
+
+bool TRoteiroAutomacao::IsAtivo() {
+  return qEnvironmentVariableIsSet(Variavel());
+}
+
+TRoteiroAutomacao* TRoteiroAutomacao::Instalar(QObject* aPai) {
+  if (!IsAtivo()) return nullptr;
+  const QStringList opcoes = qEnvironmentVariable(Variavel()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (opcoes.contains(QStringLiteral("bandeja"))) TBandejaMenu::DefinirDisponivel(true);
+  if (opcoes.contains(QStringLiteral("sem-bandeja"))) TBandejaMenu::DefinirDisponivel(false);
+  return new TRoteiroAutomacao(aPai);
+}
+
+TRoteiroAutomacao::TRoteiroAutomacao(QObject* aPai) : QObject(aPai) {
+  qApp->installEventFilter(this);
+#ifdef Q_OS_UNIX
+  FLeitor = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+  connect(FLeitor, &QSocketNotifier::activated, this, &TRoteiroAutomacao::DoLer);
+#endif
+  DoEscrever(QStringLiteral("PRONTO"));
+}
+
+void TRoteiroAutomacao::DoLer() {
+#ifdef Q_OS_UNIX
+  char bloco[4096];
+  const ssize_t lidos = ::read(STDIN_FILENO, bloco, sizeof bloco);
+  if (lidos <= 0) {
+    FLeitor->setEnabled(false);  // end of input: nothing more will come
+    return;
+  }
+  FPendente.append(bloco, int(lidos));
+  int fim;
+  while ((fim = FPendente.indexOf('\n')) >= 0) {
+    const QString linha = QString::fromUtf8(FPendente.left(fim)).trimmed();
+    FPendente.remove(0, fim + 1);
+    // Each command from the event loop, in order: one that opens a box lets the next run in its loop.
+    if (!linha.isEmpty()) QTimer::singleShot(0, this, [this, linha] { DoExecutar(linha); });
+  }
+#endif
+}
+
+void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
+  const QString comando = aLinha.section(QLatin1Char(' '), 0, 0);
+  const QString argumento = aLinha.section(QLatin1Char(' '), 1).trimmed();
+  if (comando == QLatin1String("responder")) {
+    DoResponder(aLinha, argumento.toLower(), kEsperaCaixaMs / kPassoMs);
+    return;
+  }
+  if (comando == QLatin1String("estado")) {
+    TfrmMenu* janela = ToJanela();
+    DoEscrever(QStringLiteral("ESTADO atividade=%1").arg(janela && janela->IsAtividadeEmAndamento() ? 1 : 0));
+    DoEscrever(QStringLiteral("OK ") + aLinha);
+    return;
+  }
+  QObject* alvo = ToObjeto(argumento);
+  if (!alvo) {
+    DoEscrever(QStringLiteral("ERRO %1: objeto não encontrado").arg(aLinha));
+    return;
+  }
+  if (comando == QLatin1String("clicar")) {
+    if (auto* botao = qobject_cast<QAbstractButton*>(alvo)) {
+      if (!botao->isEnabled()) {
+        DoEscrever(QStringLiteral("ERRO %1: desativado").arg(aLinha));
+        return;
+      }
+      botao->click();
+    } else if (auto* acao = qobject_cast<QAction*>(alvo)) {
+      acao->trigger();
+    } else if (auto* rotulo = qobject_cast<TRotuloClicavel*>(alvo)) {
+      emit rotulo->Clicado();
+    } else {
+      DoEscrever(QStringLiteral("ERRO %1: não é clicável").arg(aLinha));
+      return;
+    }
+  } else if (comando == QLatin1String("fechar") && alvo->isWidgetType()) {
+    static_cast<QWidget*>(alvo)->close();
+  } else {
+    DoEscrever(QStringLiteral("ERRO %1: comando desconhecido").arg(aLinha));
+    return;
+  }
+  DoEscrever(QStringLiteral("OK ") + aLinha);
+}
+
+QMessageBox* TRoteiroAutomacao::ToCaixaAberta() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) return caixa;
+  return nullptr;
+}
+
+void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao, int aTentativas) {
+  QMessageBox* caixa = ToCaixaAberta();
+  if (!caixa) {
+    if (aTentativas <= 0)
+      DoEscrever(QStringLiteral("ERRO %1: nenhuma caixa aberta").arg(aLinha));
+    else
+      QTimer::singleShot(kPassoMs, this, [=, this] { DoResponder(aLinha, aBotao, aTentativas - 1); });
+    return;
+  }
+  const QMessageBox::StandardButton padrao = aBotao == QLatin1String("sim")   ? QMessageBox::Yes
+                                             : aBotao == QLatin1String("nao") ? QMessageBox::No
+                                                                              : QMessageBox::Ok;
+  QAbstractButton* botao = caixa->button(padrao);
+  if (!botao) {
+    DoEscrever(QStringLiteral("ERRO %1: a caixa não tem esse botão").arg(aLinha));
+    return;
+  }
+  // Answered before the click: the click may end the program.
+  DoEscrever(QStringLiteral("OK ") + aLinha);
+  botao->click();
+}
+
+bool TRoteiroAutomacao::eventFilter(QObject* aObjeto, QEvent* aEvento) {
+  if (aEvento->type() == QEvent::Show)
+    if (auto* caixa = qobject_cast<QMessageBox*>(aObjeto))
+      DoEscrever(QStringLiteral("CAIXA %1: %2")
+                     .arg(caixa->windowTitle(), caixa->text())
+                     .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  return QObject::eventFilter(aObjeto, aEvento);
+}
+
+void TRoteiroAutomacao::DoEscrever(const QString& aLinha) {
+  const QByteArray bytes = aLinha.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fflush(stdout);
+}

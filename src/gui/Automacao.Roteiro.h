@@ -1,0 +1,48 @@
+#pragma once
+// TRoteiroAutomacao: lets a test drive the real MonitorZELPO executable as a person would, without a
+// display and without a message box that waits for nobody. It exists only when the environment variable
+// MONITORZELPO_AUTOMACAO is set (main.cpp), which no installation sets: the process then reads one
+// command per line on its standard input and answers each with one line on its standard output.
+//
+//   clicar <objeto>     clicks the button, check box, clickable label or action of that object name
+//                       (the tray menu's "&Fechar" is the action "F1")
+//   fechar <objeto>     the window's close box (QWidget::close)
+//   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao" or "ok" in it
+//   estado              "ESTADO atividade=<0|1> encerrando=<0|1>"
+//
+// Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
+// answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. Every message box shown is
+// reported as "CAIXA <título>: <texto>" when it opens. Commands run one after another from the event
+// loop, so one that opens a box lets the next ("responder") run inside the box's own loop.
+//
+// The value of MONITORZELPO_AUTOMACAO may say "bandeja" or "sem-bandeja" to make the program believe the
+// desktop has (or has not) a system tray, so both ways of closing are reachable off screen.
+#include <QObject>
+
+class QSocketNotifier;
+class QMessageBox;
+
+class TRoteiroAutomacao : public QObject {
+  Q_OBJECT
+ public:
+  // The environment variable that turns the driver on.
+  static const char* Variavel();
+  // Whether it is set; its options applied (the tray) by Instalar.
+  static bool IsAtivo();
+  // Applies the options of the variable and starts reading standard input; nullptr when not set.
+  static TRoteiroAutomacao* Instalar(QObject* aPai);
+
+ protected:
+  bool eventFilter(QObject* aObjeto, QEvent* aEvento) override;
+
+ private:
+  explicit TRoteiroAutomacao(QObject* aPai);
+  void DoLer();
+  void DoExecutar(const QString& aLinha);
+  void DoResponder(const QString& aLinha, const QString& aBotao, int aTentativas);
+  static void DoEscrever(const QString& aLinha);
+  static QMessageBox* ToCaixaAberta();
+
+  QSocketNotifier* FLeitor = nullptr;
+  QByteArray FPendente;
+};
