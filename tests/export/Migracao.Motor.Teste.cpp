@@ -178,6 +178,77 @@ TEST_P(TMotorExportacaoTeste, RespostasDaPlataforma) {
   }
 }
 
+// An element the write-back cannot trust ends it, and changes no row: the rows before it take their
+// identifiers, every other row keeps the one it had.
+struct TCasoUuidIlegivel {
+  const char* Nome;
+  const char* Uuid;  // the second element's "uuid", as JSON
+  const char* Erro;
+};
+
+TEST_P(TMotorExportacaoTeste, UuidIlegivelEncerraAGravacaoSemTocarAsOutrasLinhas) {
+  DoCriarUnidades();
+  for (const TCasoUuidIlegivel& caso :
+       {TCasoUuidIlegivel{"Nulo", "null", "\"uuid\" inválido: null"},
+        TCasoUuidIlegivel{"Vazio", "\"\"", "\"uuid\" inválido: \"\""},
+        TCasoUuidIlegivel{"Objeto", "{\"id\":\"u2\"}", "\"uuid\" inválido: {\"id\":\"u2\"}"},
+        TCasoUuidIlegivel{"Numero", "7", "\"uuid\" inválido: 7"}}) {
+    SCOPED_TRACE(caso.Nome);
+    FAmb.Executar("UPDATE unidades SET uuid = 'antigo'");
+    FAmb.DefinirResposta("POST", "/unidades", 200,
+                         QByteArray("{\"mensagem\":[{\"uuid\":\"u1\",\"id_local\":\"1\",\"status\":\"OK\"},"
+                                    "{\"uuid\":") +
+                             caso.Uuid +
+                             ",\"id_local\":\"2\",\"status\":\"OK\"},"
+                             "{\"uuid\":\"u3\",\"id_local\":\"3\",\"status\":\"OK\"}]}");
+
+    const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
+
+    EXPECT_EQ(resultado.Erro, QStringLiteral("[SEND UNIDADES] [SAVE UUID UNIDADES] ") + QString::fromUtf8(caso.Erro));
+    EXPECT_EQ(UuidsUnidades(), (QStringList{"u1", "antigo", "antigo"}));
+  }
+}
+
+// A lot's answer writes only the rows that lot carried: an "id_local" of an earlier lot, or of a row never
+// sent (a customer without a name), changes nothing and is logged; an "id_online" that is not a scalar ends
+// the write-back.
+TEST_P(TMotorExportacaoTeste, RespostaDeUmLoteSoGravaAsLinhasDoLote) {
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (1, 'Ana', 4)");
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (2, 'Bia', 4)");
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001, uuid, id_online) VALUES (3, NULL, 4, 'antigo', 30)");
+  FAmb.DoGravarConfig("QTDE_LOTE", "1");
+  // The first lot gets the platform's own answer; the second a fixed one naming rows it did not carry.
+  FAmb.Sim().AdicionarFalha(QJsonObject{
+      {"metodo", "POST"}, {"caminho", "/api/clientes"}, {"tipo", "atraso"}, {"atraso_ms", 1}, {"vezes", 1}});
+  FAmb.DefinirResposta("POST", "/clientes", 200,
+                       "{\"mensagem\":[{\"uuid\":\"intruso\",\"id_local\":\"1\",\"id_online\":91,\"status\":\"OK\"},"
+                       "{\"uuid\":\"nunca\",\"id_local\":\"3\",\"id_online\":93,\"status\":\"OK\"},"
+                       "{\"uuid\":\"u2\",\"id_local\":\"2\",\"id_online\":92,\"status\":\"OK\"}]}");
+
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendClientes();
+
+  EXPECT_TRUE(resultado.Erro.isEmpty()) << resultado.Erro.toStdString();
+  EXPECT_EQ(resultado.Gravados, 2);
+  const QString uuid1 = FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 1").toString();
+  EXPECT_FALSE(uuid1.isEmpty());
+  EXPECT_NE(uuid1, "intruso");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 2").toString(), "u2");
+  EXPECT_EQ(FAmb.Valor("SELECT id_online FROM clientes WHERE cli_001 = 2").toString(), "92");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 3").toString(), "antigo");
+  EXPECT_EQ(FAmb.Valor("SELECT id_online FROM clientes WHERE cli_001 = 3").toString(), "30");
+  const QString log = TAmbienteExportacao::LogExportacao();
+  EXPECT_TRUE(log.contains("\"id_local\" 1 não foi enviado neste lote")) << log.toStdString();
+  EXPECT_TRUE(log.contains("\"id_local\" 3 não foi enviado neste lote"));
+
+  FAmb.Executar("UPDATE clientes SET uuid = 'antigo' WHERE cli_001 = 2");
+  FAmb.Sim().LimparFalhas();
+  FAmb.DefinirResposta("POST", "/clientes", 200,
+                       "{\"mensagem\":[{\"uuid\":\"u2\",\"id_local\":\"2\",\"id_online\":{\"x\":1},\"status\":\"OK\"}]}");
+  EXPECT_EQ(FAmb.NovoExportador()->DoSendClientes().Erro,
+            "[SEND CLIENTES] [SAVE UUID CLIENTES] \"id_online\" inválido: {\"x\":1}");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 2").toString(), "antigo");
+}
+
 TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnteriores) {
   FAmb.DoCriarProdutos(250);
   // Faults apply in the order they were added: the first lot passes untouched, the second gets a 500.
