@@ -8,6 +8,7 @@
 #include "Conexao.Transacao.h"
 #include "Dataset.Factory.h"
 #include "Migracao.Corpo.h"
+#include "Migracao.Paginas.h"
 #include "Migracao.Pratix.h"
 #include "Migracao.Registro.h"
 #include "Sql.DML.h"
@@ -47,11 +48,6 @@ struct TIdentificador {
   qint64 IdLocal;
   std::vector<QVariant> Retorno;  // the values of the register's Retorno columns, in order
 };
-
-// What a register's rows are read from: its table, or the join it names.
-const QString& ToOrigem(const TRegistroExportacao& aRegistro) {
-  return aRegistro.Origem.isEmpty() ? aRegistro.Tabela : aRegistro.Origem;
-}
 
 // The envelope {"registros":[...]} around the objects that aConteudo writes.
 template <typename TConteudo>
@@ -101,64 +97,6 @@ int DoEscreverLinhas(const TMigracaoPratix& aExportador, const TRegistroExportac
   if (aRegistro.TagExport.isEmpty()) throw;
   DoRelancar(aRegistro.TagExport, e);
 }
-
-// A register sent in lots, read a page at a time in the order of its key: each page is the register's
-// filter and "key > the last key read" (a bound parameter), ordered by the key and limited to the rows
-// the lot still lacks. Only the page in hand is in memory, whatever the table's size; the key, not an
-// offset, marks the place, so gaps in the keys and rows written back between pages change nothing.
-class TPaginasRegistro {
- public:
-  TPaginasRegistro(std::shared_ptr<iConexao> aConexao, const TRegistroExportacao& aRegistro)
-      : FConexao(std::move(aConexao)), FRegistro(aRegistro) {}
-
-  // The rows the register's filter selects now.
-  int ToContar() {
-    try {
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(QStringLiteral("COUNT(*)"))->From(ToOrigem(FRegistro));
-      sql->Where(FRegistro.Filtro);
-      return TFactoryDataset::New(FConexao)->ToSelectInteger(nullptr, sql->SQL());
-    } catch (const std::exception& e) {
-      DoRelancar(FRegistro.TagLoad, e);
-    }
-  }
-
-  // The next page of at most aLinhas rows into aPagina, its cursor on the first row; false when none was
-  // left.
-  bool DoLer(TRecordSet& aPagina, int aLinhas) {
-    try {
-      QString condicao =
-          FRegistro.Filtro.isEmpty() ? QString() : QLatin1Char('(') + FRegistro.Filtro + QLatin1Char(')');
-      TParams parametros;
-      if (FLida) {
-        if (!condicao.isEmpty()) condicao += QStringLiteral(" AND ");
-        condicao += FRegistro.Ordem + QStringLiteral(" > :ultimo");
-        parametros.AddInteger(QStringLiteral("ultimo"), FUltima);
-      }
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(FRegistro.Colunas)->From(ToOrigem(FRegistro));
-      sql->Where(condicao)->OrderAsc(FRegistro.Ordem)->Limit(aLinhas);
-      TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(FLida ? &parametros : nullptr, &aPagina);
-      FFim = aPagina.RecordCount() < aLinhas;
-      if (aPagina.IsEmpty()) return false;
-      aPagina.Last();
-      FUltima = aPagina.FieldByName(FRegistro.Ordem).AsLargeInt();
-      FLida = true;
-      aPagina.First();
-      return true;
-    } catch (const std::exception& e) {
-      DoRelancar(FRegistro.TagLoad, e);
-    }
-  }
-
-  // The last page came back short of the rows asked: no row was left then.
-  bool IsFim() const { return FFim; }
-
- private:
-  std::shared_ptr<iConexao> FConexao;
-  const TRegistroExportacao& FRegistro;
-  bool FLida = false;  // a row was read: FUltima holds the last key
-  qint64 FUltima = 0;
-  bool FFim = false;
-};
 
 // The body of the next lot: pages are asked for the rows the lot still lacks, so a lot is one page unless
 // the register skipped some of its rows; then it asks again, until the lot is full or no row is left.
@@ -246,7 +184,6 @@ void TMigracaoPratix::DoFalhar(const QString& aTag, const std::exception& e, TRe
     return;
   }
   aResultado.Erro = aTag + ToMensagem(e);
-  TFrontEnd::Atual()->MostrarErro(aResultado.Erro);
 }
 
 TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro) {

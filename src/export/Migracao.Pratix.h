@@ -9,8 +9,9 @@
 // Each register is a description (Migracao.Registro.h) run by the engine (Migracao.Motor.cpp); the four
 // operations of each register are one-line entry points defined next to their descriptions
 // (Migracao.Catalogo.cpp, Migracao.Pedidos.cpp, Migracao.Pessoas.cpp).
-// A DoSendX never lets an ordinary error escape: it shows the error box (the send tag and the reason)
-// and returns what it did; a cancelled send returns with Cancelado set and shows nothing.
+// A DoSendX never lets an ordinary error escape and never shows a box itself: it returns what it did,
+// with the text of the error box (the send tag and the reason) in Erro for the migration to show; a
+// cancelled send returns with Cancelado set.
 #include <QSet>
 #include <QString>
 #include <exception>
@@ -200,9 +201,11 @@ class TMigracaoPratix {
   // Product pictures (Migracao.Imagens.cpp): the pictures of materiais written to "upload" beside the
   // executable, packed into "imagens.zip" there and posted as one multipart upload.
   void DoLoadImagens(TRecordSet& aCDs);
-  // Returns the archive's full path, or "" when no archive was produced (a failure shows its box).
+  // Returns the archive's full path, or "" when there was no picture to send; a failure raises EZelpo
+  // with the text of its box ("[ERRO GERAR IMAGENS] ..." or "[ERRO AO COMPACTAR IMAGENS] ...").
   QString DoGeraImagens();
-  // Packs the folder "upload" beside aCaminhoZip into aCaminhoZip; a failure shows its box.
+  // Packs the folder "upload" beside aCaminhoZip into aCaminhoZip; a failure raises EZelpo with the text
+  // of its box ("[ERRO AO COMPACTAR IMAGENS] ...").
   void DoCompactaImagens(const QString& aCaminhoZip);
   TResultadoRegistro DoSendImagens();
 
@@ -224,7 +227,7 @@ class TMigracaoPratix {
   // aEnviadas: the keys the body carried (nullptr: any key of the register).
   void DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson,
                                const TChavesEnviadas* aEnviadas, int& aGravados);
-  // Shows a send's failure in its box, or marks it cancelled (no box) when the send was stopped.
+  // Puts a send's failure (its box's text) into aResultado, or marks it cancelled when the send was stopped.
   void DoFalhar(const QString& aTag, const std::exception& e, TResultadoRegistro& aResultado) const;
 
   std::shared_ptr<iConexao> FConexao;

@@ -171,9 +171,9 @@ TEST_P(TMotorExportacaoTeste, RespostasDaPlataforma) {
 
     const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
 
-    const QString erro = QString::fromUtf8(caso.Erro);
-    EXPECT_EQ(Erros(), erro.isEmpty() ? QStringList() : QStringList{"ERRO: " + erro});
-    EXPECT_EQ(resultado.Erro, erro);
+    // The failure is returned for the migration to show; the engine shows no box itself.
+    EXPECT_TRUE(Erros().isEmpty()) << Erros().join('\n').toStdString();
+    EXPECT_EQ(resultado.Erro, QString::fromUtf8(caso.Erro));
     EXPECT_EQ(UuidsUnidades(), (QStringList{caso.Uuids[0], caso.Uuids[1], caso.Uuids[2]}));
   }
 }
@@ -259,7 +259,7 @@ TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnterio
   const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendProdutos();
 
   EXPECT_EQ(LinhasPorLote(), (std::vector<int>{100, 100}));
-  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND PRODUTOS] 500 - fora do ar"});
+  EXPECT_EQ(resultado.Erro, "[SEND PRODUTOS] 500 - fora do ar");
   EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(),
             (QStringList{"Enviando Produtos - Lote 1 de 3 ..", "Enviando Produtos - Lote 2 de 3 .."}));
   EXPECT_EQ(ProdutosSemUuid(), 150);
@@ -270,14 +270,14 @@ TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnterio
 TEST_P(TMotorExportacaoTeste, SemHashNaoEnviaXToken) {
   DoCriarUnidades();
   FAmb.DoGravarConfig("HASH", "");
-  FAmb.NovoExportador()->DoSendUnidades();
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
   const QJsonArray envios = FAmb.Sim().Requisicoes("POST", "/api/unidades");
   ASSERT_EQ(envios.size(), 1);
   QStringList nomes;
   for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(envios.at(0).toObject())) nomes << nome;
   EXPECT_FALSE(nomes.contains("X-Token")) << nomes.join(',').toStdString();
   EXPECT_TRUE(nomes.contains("X-Cnpj"));
-  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND UNIDADES] 401 - {\"mensagem\":\"Token não informado\"}"});
+  EXPECT_EQ(resultado.Erro, "[SEND UNIDADES] 401 - {\"mensagem\":\"Token não informado\"}");
 }
 
 TEST_P(TMotorExportacaoTeste, CabecalhosNaOrdemEBlocoDeLog) {
@@ -327,18 +327,18 @@ struct TCasoCarga {
 TEST_P(TMotorExportacaoTeste, TagsAninhadasDeUmaLeituraQueFalha) {
   for (const TCasoCarga& caso :
        {TCasoCarga{"Unidades", "unidades", &TMigracaoPratix::DoSendUnidades,
-                   "ERRO: [SEND UNIDADES] [EXPORT JSON UNIDADES] [LOAD UNIDADES] Erro [EXECUTAR CONSULTA]: "},
+                   "[SEND UNIDADES] [EXPORT JSON UNIDADES] [LOAD UNIDADES] Erro [EXECUTAR CONSULTA]: "},
         TCasoCarga{"Produtos", "materiais", &TMigracaoPratix::DoSendProdutos,
-                   "ERRO: [SEND PRODUTOS] [LOAD PRODUTOS] Erro [EXECUTAR CONSULTA]: "},
+                   "[SEND PRODUTOS] [LOAD PRODUTOS] Erro [EXECUTAR CONSULTA]: "},
         TCasoCarga{"Ticket", "materiais_ticket", &TMigracaoPratix::DoSendTicket,
-                   "ERRO: [SEND TICKET] [EXPORT JSON TICKET] [LOAD TICKET] Erro [EXECUTAR CONSULTA]: "}}) {
+                   "[SEND TICKET] [EXPORT JSON TICKET] [LOAD TICKET] Erro [EXECUTAR CONSULTA]: "}}) {
     SCOPED_TRACE(caso.Nome);
     FAmb.FrontEnd().LimparCaixas();
     FAmb.Executar(QStringLiteral("DROP TABLE %1").arg(caso.Tabela));
     auto exportador = FAmb.NovoExportador();
     const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
-    ASSERT_EQ(Erros().size(), 1);
-    EXPECT_TRUE(Erros().at(0).startsWith(caso.Prefixo)) << Erros().at(0).toStdString();
+    EXPECT_TRUE(Erros().isEmpty());
+    EXPECT_TRUE(resultado.Erro.startsWith(caso.Prefixo)) << resultado.Erro.toStdString();
     EXPECT_TRUE(resultado.IsFalha());
   }
   EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
@@ -355,12 +355,11 @@ TEST(MotorExportacao, ProdutoIlegivelEncerraOsProdutosComATagDeEnvio) {
   TAmbienteExportacao amb(tbSQLite);
   amb.DoCriarProdutos(250);
   amb.Executar("UPDATE materiais SET cat_001 = 'abc' WHERE mat_001 = 150");
-  amb.NovoExportador()->DoSendProdutos();
+  const TResultadoRegistro resultado = amb.NovoExportador()->DoSendProdutos();
   EXPECT_EQ(amb.Corpos("/produtos").size(), 1);
-  const auto caixas = amb.FrontEnd().Caixas();
-  ASSERT_EQ(caixas.size(), 1u);
-  EXPECT_TRUE(caixas[0].Mensagem.startsWith("[SEND PRODUTOS] 'abc' is not a valid integer value"))
-      << caixas[0].Mensagem.toStdString();
+  EXPECT_TRUE(amb.FrontEnd().Caixas().empty());
+  EXPECT_TRUE(resultado.Erro.startsWith("[SEND PRODUTOS] 'abc' is not a valid integer value"))
+      << resultado.Erro.toStdString();
   EXPECT_EQ(amb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL").toInt(), 100);
 }
 
