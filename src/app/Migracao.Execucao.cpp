@@ -173,7 +173,12 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
         resultado.Passos.push_back({entrada.Id, status, {}});
         TResultadoRegistro& registro = resultado.Passos.back().Resultado;
         registro = ((*exportador).*passo.Enviar)();
-        if (!registro.Erro.isEmpty()) ++resultado.ErrosMostrados;
+        // The exporter returns its failures; they are shown here, one box per failed step, so no step
+        // can fail without the count (and zelpo-sync's exit status) knowing.
+        if (!registro.Erro.isEmpty()) {
+          ++resultado.ErrosMostrados;
+          frontEnd->MostrarErro(registro.Erro);
+        }
         if (registro.Cancelado) throw ECancelado();
       }
     }

@@ -97,7 +97,7 @@ std::optional<TJsonValor> RegraOrigemProducao(const TLinhaExportacao& aLinha) {
 }
 
 // The company's one row of size names becomes five objects (small to extra), all under its key.
-void CorpoTamanhos(const TRegistroExportacao&, TRecordSet& aDados, TEscritorJson& aEscritor) {
+int CorpoTamanhos(const TRegistroExportacao&, TRecordSet& aDados, TEscritorJson& aEscritor) {
   struct TTamanho {
     const char* Coluna;
     const char* Sigla;
@@ -119,6 +119,7 @@ void CorpoTamanhos(const TRegistroExportacao&, TRecordSet& aDados, TEscritorJson
     aEscritor.Texto(QString::fromLatin1(t.Sigla));
     aEscritor.FimObjeto();
   }
+  return 1;
 }
 
 // ---- Registers ------------------------------------------------------------------------------------------

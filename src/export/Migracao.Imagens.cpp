@@ -1,7 +1,9 @@
 // Product pictures: every picture stored in materiais.mat_010 is written to the folder "upload" beside the
-// executable as <product code>.jpg (the name the product's "imagem" key gives), the folder is packed into
-// "imagens.zip" there (Deflate entries under their bare names) and the archive is posted as one
-// multipart upload. The bytes are written as stored: a picture that is not JPEG data is sent unchanged.
+// executable as <product code>.jpg (the name the product's "imagem" key gives), read a page of products at
+// a time in the order of their key; the pictures this send wrote are packed into "imagens.zip" there
+// (Deflate entries under their bare names) and the archive is posted as one multipart upload. The bytes
+// are written as stored: a picture that is not JPEG data is sent unchanged. A step that fails raises the
+// whole text of its box (its own tag first); the send returns it for the migration to show.
 #include <zip.h>
 
 #include <QDir>
@@ -9,13 +11,13 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "Migracao.Paginas.h"
 #include "Migracao.Pratix.h"
 #include "Migracao.Registro.h"
 #include "Plataforma.Cliente.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
-#include "Util.FrontEnd.h"
 #include "Util.System.h"
 #include "Util.Zip.h"
 
@@ -51,6 +53,43 @@ void DoGravarArquivo(const QString& aCaminho, const QByteArray& aBytes) {
     throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(aCaminho, arquivo.errorString()));
 }
 
+// A failed picture step: the text is its whole box, the step's tag included.
+class EPassoImagens : public EZelpo {
+ public:
+  using EZelpo::EZelpo;
+};
+
+// Packs the files aNomes of aPasta into aCaminhoZip. An old archive that cannot be deleted ends the step:
+// only an archive this send wrote may be posted.
+void DoCompactar(const QString& aCaminhoZip, const QDir& aPasta, const QStringList& aNomes) {
+  try {
+    if (QFileInfo::exists(aCaminhoZip) && !QFile::remove(aCaminhoZip))
+      throw EZelpo(QStringLiteral("Não foi possível apagar ") + aCaminhoZip);
+
+    int codigo = 0;
+    std::unique_ptr<zip_t, TFechaZip> zip(
+        zip_open(QFile::encodeName(aCaminhoZip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!zip) throw EZelpo(QStringLiteral("Não foi possível criar o arquivo ZIP: ") + ToErroZip(codigo));
+
+    for (const QString& nome : aNomes) {
+      zip_source_t* fonte = zip_source_file(zip.get(), QFile::encodeName(aPasta.filePath(nome)).constData(), 0, -1);
+      if (!fonte) throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+      const zip_int64_t indice = zip_file_add(zip.get(), nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
+      if (indice < 0) {
+        zip_source_free(fonte);
+        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+      }
+      if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 0) != 0)
+        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
+    }
+    if (zip_close(zip.get()) != 0) throw EZelpo(QString::fromUtf8(zip_strerror(zip.get())));
+    zip.release();  // closed: the archive is written and freed
+    if (!QFileInfo(aCaminhoZip).isFile()) throw EZelpo(QStringLiteral("Arquivo ZIP não encontrado !"));
+  } catch (const std::exception& e) {
+    throw EPassoImagens(QStringLiteral("[ERRO AO COMPACTAR IMAGENS] ") + ToMensagem(e));
+  }
+}
+
 }  // namespace
 
 void TMigracaoPratix::DoLoadImagens(TRecordSet& aCDs) {
@@ -65,73 +104,57 @@ QString TMigracaoPratix::DoGeraImagens() {
 QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
   aGravadas = 0;
   try {
-    TRecordSet dados;
-    DoLoadImagens(dados);
-    if (dados.IsEmpty()) return QString();
-
     const QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kPastaUpload);
-    if (QFileInfo(pasta).isDir())
-      TUtilSystem::DoLimparPasta(pasta);
-    else if (!QDir().mkpath(pasta))
-      throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + pasta);
-
-    const int colunaImagem = dados.FieldByName(QStringLiteral("mat_010")).Index();
-    const int colunaCodigo = dados.FieldByName(QStringLiteral("mat_004")).Index();
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-      DoVerificarCancelamento();
-      const QString codigo = dados.Fields(colunaCodigo).AsString();
-      // The code names a file: one with a folder part, "..", a drive or a control character could write
-      // outside "upload", and an empty one would name no picture at all.
-      if (!TUtilCaminhos::IsNomeArquivoSimples(codigo)) {
-        DoRegistrarLog(QStringLiteral("Imagem do produto %1 ignorada: o código \"%2\" não pode ser nome de arquivo.")
-                           .arg(dados.FieldByName(QStringLiteral("mat_001")).AsString(), codigo));
-        continue;
+    TPaginasRegistro paginas(FConexao, Imagens());
+    // Only the files written now go into the archive: one an earlier send left locked in the folder
+    // would otherwise be sent again.
+    QStringList nomes;
+    for (bool primeira = true; !paginas.IsFim(); primeira = false) {
+      TRecordSet pagina;  // one page of pictures in memory at a time
+      if (!paginas.DoLer(pagina, FLimiteLote)) break;
+      if (primeira) {
+        if (QFileInfo(pasta).isDir())
+          TUtilSystem::DoLimparPasta(pasta);
+        else if (!QDir().mkpath(pasta))
+          throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + pasta);
       }
-      DoGravarArquivo(TUtilCaminhos::Juntar(pasta, codigo + QStringLiteral(".jpg")),
-                      dados.Fields(colunaImagem).Value().toByteArray());
-      ++aGravadas;
+      const int colunaImagem = pagina.FieldByName(QStringLiteral("mat_010")).Index();
+      const int colunaCodigo = pagina.FieldByName(QStringLiteral("mat_004")).Index();
+      for (; !pagina.Eof(); pagina.Next()) {
+        DoVerificarCancelamento();
+        const QString codigo = pagina.Fields(colunaCodigo).AsString();
+        // The code names a file: one with a folder part, "..", a drive, a control character or a name
+        // Windows keeps for itself could write outside "upload" or not be written at all, and an empty
+        // one would name no picture.
+        if (!TUtilCaminhos::IsNomeArquivoPortavel(codigo)) {
+          DoRegistrarLog(QStringLiteral("Imagem do produto %1 ignorada: o código \"%2\" não pode ser nome de arquivo.")
+                             .arg(pagina.FieldByName(QStringLiteral("mat_001")).AsString(), codigo));
+          continue;
+        }
+        const QString nome = codigo + QStringLiteral(".jpg");
+        DoGravarArquivo(TUtilCaminhos::Juntar(pasta, nome), pagina.Fields(colunaImagem).Value().toByteArray());
+        nomes << nome;
+        ++aGravadas;
+      }
     }
     if (aGravadas == 0) return QString();
 
     const QString zip = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kArquivoZip);
-    DoCompactaImagens(zip);
-    if (!QFileInfo::exists(zip)) throw EZelpo(QStringLiteral("Arquivo ZIP não encontrado !"));
+    nomes.sort();
+    nomes.removeDuplicates();
+    DoCompactar(zip, QDir(pasta), nomes);
     return zip;
+  } catch (const EPassoImagens&) {
+    throw;
   } catch (const std::exception& e) {
     if (IsCancelado()) throw;
-    TFrontEnd::Atual()->MostrarErro(QStringLiteral("[ERRO GERAR IMAGENS] ") + ToMensagem(e));
-    return QString();
+    throw EPassoImagens(QStringLiteral("[ERRO GERAR IMAGENS] ") + ToMensagem(e));
   }
 }
 
 void TMigracaoPratix::DoCompactaImagens(const QString& aCaminhoZip) {
-  try {
-    const QDir pasta(TUtilCaminhos::Juntar(QFileInfo(aCaminhoZip).absolutePath(), kPastaUpload));
-    if (QFileInfo::exists(aCaminhoZip) && !QFile::remove(aCaminhoZip))
-      throw EZelpo(QStringLiteral("Não foi possível apagar ") + aCaminhoZip);
-
-    int codigo = 0;
-    std::unique_ptr<zip_t, TFechaZip> zip(
-        zip_open(QFile::encodeName(aCaminhoZip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
-    if (!zip) throw EZelpo(QStringLiteral("Não foi possível criar o arquivo ZIP: ") + ToErroZip(codigo));
-
-    const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& nome : nomes) {
-      zip_source_t* fonte = zip_source_file(zip.get(), QFile::encodeName(pasta.filePath(nome)).constData(), 0, -1);
-      if (!fonte) throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
-      const zip_int64_t indice = zip_file_add(zip.get(), nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
-      if (indice < 0) {
-        zip_source_free(fonte);
-        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
-      }
-      if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 0) != 0)
-        throw EZelpo(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(zip_strerror(zip.get()))));
-    }
-    if (zip_close(zip.get()) != 0) throw EZelpo(QString::fromUtf8(zip_strerror(zip.get())));
-    zip.release();  // closed: the archive is written and freed
-  } catch (const std::exception& e) {
-    TFrontEnd::Atual()->MostrarErro(QStringLiteral("[ERRO AO COMPACTAR IMAGENS] ") + ToMensagem(e));
-  }
+  const QDir pasta(TUtilCaminhos::Juntar(QFileInfo(aCaminhoZip).absolutePath(), kPastaUpload));
+  DoCompactar(aCaminhoZip, pasta, pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
 }
 
 TResultadoRegistro TMigracaoPratix::DoSendImagens() {
@@ -158,6 +181,12 @@ TResultadoRegistro TMigracaoPratix::DoSendImagens() {
                      QString::number(aResposta.StatusCode));
     });
     resultado.Confirmado = true;
+  } catch (const EPassoImagens& e) {
+    // Its box already names the step that failed.
+    if (IsCancelado())
+      resultado.Cancelado = true;
+    else
+      resultado.Erro = e.Mensagem();
   } catch (const std::exception& e) {
     DoFalhar(kTagSend, e, resultado);
   }

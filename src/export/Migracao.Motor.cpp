@@ -8,6 +8,7 @@
 #include "Conexao.Transacao.h"
 #include "Dataset.Factory.h"
 #include "Migracao.Corpo.h"
+#include "Migracao.Paginas.h"
 #include "Migracao.Pratix.h"
 #include "Migracao.Registro.h"
 #include "Sql.DML.h"
@@ -21,11 +22,25 @@ namespace {
 
 const QString kRegistros = QStringLiteral("registros");
 
-// A member of an answer's element as text (numbers as written); a missing member ends the write-back.
-QString ToMembroTexto(const TJsonValor& aElemento, const QString& aNome) {
+// A member of an answer's element; a missing member ends the write-back.
+const TJsonValor& ToMembro(const TJsonValor& aElemento, const QString& aNome) {
   const TJsonValor* valor = aElemento.IsObjeto() ? aElemento.Find(aNome) : nullptr;
   if (!valor) throw EZelpo(QStringLiteral("Membro \"%1\" não encontrado").arg(aNome));
-  return valor->ToValorTexto();
+  return *valor;
+}
+
+// A member of an answer's element as text (numbers as written).
+QString ToMembroTexto(const TJsonValor& aElemento, const QString& aNome) {
+  return ToMembro(aElemento, aNome).ToValorTexto();
+}
+
+// A member that is written into the store's row: a null, an object or an array would be written as the
+// text "null" or as JSON over a good value, so it ends the write-back like a missing member.
+QString ToMembroGravavel(const TJsonValor& aElemento, const QString& aNome, bool aSoTexto) {
+  const TJsonValor& valor = ToMembro(aElemento, aNome);
+  const bool legivel = aSoTexto ? valor.IsTexto() && !valor.ToTexto().isEmpty() : valor.IsTexto() || valor.IsNumero();
+  if (!legivel) throw EZelpo(QStringLiteral("\"%1\" inválido: %2").arg(aNome, valor.ToJson()));
+  return valor.ToValorTexto();
 }
 
 struct TIdentificador {
@@ -33,11 +48,6 @@ struct TIdentificador {
   qint64 IdLocal;
   std::vector<QVariant> Retorno;  // the values of the register's Retorno columns, in order
 };
-
-// What a register's rows are read from: its table, or the join it names.
-const QString& ToOrigem(const TRegistroExportacao& aRegistro) {
-  return aRegistro.Origem.isEmpty() ? aRegistro.Tabela : aRegistro.Origem;
-}
 
 // The envelope {"registros":[...]} around the objects that aConteudo writes.
 template <typename TConteudo>
@@ -53,11 +63,19 @@ QString ToCorpo(TConteudo aConteudo) {
   return corpo;
 }
 
+// The key of the record set's current row, into the keys a body carries (a key that is not a whole
+// number can never match an "id_local").
+void DoGuardarChave(const TRegistroExportacao& aRegistro, const TRecordSet& aDados, TChavesEnviadas& aChaves) {
+  bool ok = false;
+  const qint64 chave = aDados.FieldByName(aRegistro.ChavePrimaria).Value().toLongLong(&ok);
+  if (ok) aChaves.insert(chave);
+}
+
 // Writes the objects of the rows from the cursor of aDados, moving it on, until aLimite rows were taken
 // or the record set ends. Rows the register refuses are passed over without counting. Returns the rows
-// taken.
+// taken; their keys go into aChaves.
 int DoEscreverLinhas(const TMigracaoPratix& aExportador, const TRegistroExportacao& aRegistro, TRecordSet& aDados,
-                     TEscritorJson& aEscritor, int aLimite) {
+                     TEscritorJson& aEscritor, int aLimite, TChavesEnviadas& aChaves) {
   if (aDados.Eof()) return 0;
   const TPlanoCorpo plano(aRegistro, aDados);
   int aceitas = 0;
@@ -65,6 +83,7 @@ int DoEscreverLinhas(const TMigracaoPratix& aExportador, const TRegistroExportac
     aExportador.DoVerificarCancelamento();
     if (!aRegistro.Aceita || aRegistro.Aceita(aRegistro, aDados)) {
       plano.DoEscreverLinha(aEscritor);
+      DoGuardarChave(aRegistro, aDados, aChaves);
       ++aceitas;
     }
     aDados.Next();
@@ -79,69 +98,11 @@ int DoEscreverLinhas(const TMigracaoPratix& aExportador, const TRegistroExportac
   DoRelancar(aRegistro.TagExport, e);
 }
 
-// A register sent in lots, read a page at a time in the order of its key: each page is the register's
-// filter and "key > the last key read" (a bound parameter), ordered by the key and limited to the rows
-// the lot still lacks. Only the page in hand is in memory, whatever the table's size; the key, not an
-// offset, marks the place, so gaps in the keys and rows written back between pages change nothing.
-class TPaginasRegistro {
- public:
-  TPaginasRegistro(std::shared_ptr<iConexao> aConexao, const TRegistroExportacao& aRegistro)
-      : FConexao(std::move(aConexao)), FRegistro(aRegistro) {}
-
-  // The rows the register's filter selects now.
-  int ToContar() {
-    try {
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(QStringLiteral("COUNT(*)"))->From(ToOrigem(FRegistro));
-      sql->Where(FRegistro.Filtro);
-      return TFactoryDataset::New(FConexao)->ToSelectInteger(nullptr, sql->SQL());
-    } catch (const std::exception& e) {
-      DoRelancar(FRegistro.TagLoad, e);
-    }
-  }
-
-  // The next page of at most aLinhas rows into aPagina, its cursor on the first row; false when none was
-  // left.
-  bool DoLer(TRecordSet& aPagina, int aLinhas) {
-    try {
-      QString condicao =
-          FRegistro.Filtro.isEmpty() ? QString() : QLatin1Char('(') + FRegistro.Filtro + QLatin1Char(')');
-      TParams parametros;
-      if (FLida) {
-        if (!condicao.isEmpty()) condicao += QStringLiteral(" AND ");
-        condicao += FRegistro.Ordem + QStringLiteral(" > :ultimo");
-        parametros.AddInteger(QStringLiteral("ultimo"), FUltima);
-      }
-      auto sql = TSql::New(FConexao->ToTipoBanco())->Select(FRegistro.Colunas)->From(ToOrigem(FRegistro));
-      sql->Where(condicao)->OrderAsc(FRegistro.Ordem)->Limit(aLinhas);
-      TFactoryDataset::New(FConexao)->BuildSql(sql->SQL())->Open(FLida ? &parametros : nullptr, &aPagina);
-      FFim = aPagina.RecordCount() < aLinhas;
-      if (aPagina.IsEmpty()) return false;
-      aPagina.Last();
-      FUltima = aPagina.FieldByName(FRegistro.Ordem).AsLargeInt();
-      FLida = true;
-      aPagina.First();
-      return true;
-    } catch (const std::exception& e) {
-      DoRelancar(FRegistro.TagLoad, e);
-    }
-  }
-
-  // The last page came back short of the rows asked: no row was left then.
-  bool IsFim() const { return FFim; }
-
- private:
-  std::shared_ptr<iConexao> FConexao;
-  const TRegistroExportacao& FRegistro;
-  bool FLida = false;  // a row was read: FUltima holds the last key
-  qint64 FUltima = 0;
-  bool FFim = false;
-};
-
 // The body of the next lot: pages are asked for the rows the lot still lacks, so a lot is one page unless
 // the register skipped some of its rows; then it asks again, until the lot is full or no row is left.
-// aAceitas gets the rows in the body, aLidas the rows read.
+// aAceitas gets the rows in the body, aLidas the rows read, aChaves the keys of the rows in the body.
 QString ToCorpoLote(const TMigracaoPratix& aExportador, const TRegistroExportacao& aRegistro,
-                    TPaginasRegistro& aPaginas, int& aAceitas, int& aLidas) {
+                    TPaginasRegistro& aPaginas, int& aAceitas, int& aLidas, TChavesEnviadas& aChaves) {
   aAceitas = 0;
   aLidas = 0;
   const int limite = aExportador.LimiteLote();
@@ -151,7 +112,7 @@ QString ToCorpoLote(const TMigracaoPratix& aExportador, const TRegistroExportaca
       if (!aPaginas.DoLer(pagina, limite - aAceitas)) break;
       aLidas += pagina.RecordCount();
       try {
-        aAceitas += DoEscreverLinhas(aExportador, aRegistro, pagina, aEscritor, limite - aAceitas);
+        aAceitas += DoEscreverLinhas(aExportador, aRegistro, pagina, aEscritor, limite - aAceitas, aChaves);
       } catch (const std::exception& e) {
         DoRelancarEscrita(aRegistro, e);
       }
@@ -173,26 +134,28 @@ void TMigracaoPratix::DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& a
 }
 
 QString TMigracaoPratix::DoMontarCorpo(const TRegistroExportacao& aRegistro, TRecordSet& aDados, int aLimite,
-                                       int& aLidos) {
+                                       int& aLidos, TChavesEnviadas& aChaves) {
   aLidos = 0;
   return ToCorpo([&](TEscritorJson& aEscritor) {
     if (aRegistro.Corpo) {
-      aRegistro.Corpo(aRegistro, aDados, aEscritor);
-      aLidos = aDados.RecordCount();
+      // The rule writes its objects from the first rows; only those were sent.
+      aLidos = aRegistro.Corpo(aRegistro, aDados, aEscritor);
+      aDados.First();
+      for (int i = 0; i < aLidos && !aDados.Eof(); ++i, aDados.Next()) DoGuardarChave(aRegistro, aDados, aChaves);
     } else {
-      aLidos = DoEscreverLinhas(*this, aRegistro, aDados, aEscritor, aLimite);
+      aLidos = DoEscreverLinhas(*this, aRegistro, aDados, aEscritor, aLimite, aChaves);
     }
   });
 }
 
-QString TMigracaoPratix::ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos) {
+QString TMigracaoPratix::ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos, TChavesEnviadas& aChaves) {
   aLidos = 0;
   try {
     TRecordSet dados;
     DoLoad(aRegistro, dados);
     if (dados.IsEmpty()) return QString();
     dados.First();
-    return DoMontarCorpo(aRegistro, dados, dados.RecordCount(), aLidos);
+    return DoMontarCorpo(aRegistro, dados, dados.RecordCount(), aLidos, aChaves);
   } catch (const std::exception& e) {
     DoRelancar(aRegistro.TagExport, e);
   }
@@ -200,13 +163,15 @@ QString TMigracaoPratix::ToCorpoCompleto(const TRegistroExportacao& aRegistro, i
 
 QString TMigracaoPratix::ToExportJson(const TRegistroExportacao& aRegistro) {
   int lidos = 0;
-  return ToCorpoCompleto(aRegistro, lidos);
+  TChavesEnviadas chaves;
+  return ToCorpoCompleto(aRegistro, lidos, chaves);
 }
 
 QString TMigracaoPratix::ToExportJson(const TRegistroExportacao& aRegistro, TRecordSet& aCds) {
   try {
     int lidos = 0;
-    return DoMontarCorpo(aRegistro, aCds, FLimiteLote, lidos);
+    TChavesEnviadas chaves;
+    return DoMontarCorpo(aRegistro, aCds, FLimiteLote, lidos, chaves);
   } catch (const std::exception& e) {
     DoRelancar(aRegistro.TagExport, e);
   }
@@ -219,7 +184,6 @@ void TMigracaoPratix::DoFalhar(const QString& aTag, const std::exception& e, TRe
     return;
   }
   aResultado.Erro = aTag + ToMensagem(e);
-  TFrontEnd::Atual()->MostrarErro(aResultado.Erro);
 }
 
 TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro) {
@@ -231,7 +195,9 @@ TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro)
       DoEnviarLotes(aRegistro, resultado);
     } else {
       // A table without rows is still posted, without a body.
-      DoEnviarCorpo(aRegistro, ToCorpoCompleto(aRegistro, resultado.Lidos), resultado);
+      TChavesEnviadas chaves;
+      const QString corpo = ToCorpoCompleto(aRegistro, resultado.Lidos, chaves);
+      DoEnviarCorpo(aRegistro, corpo, chaves, resultado);
     }
   } catch (const std::exception& e) {
     DoFalhar(aRegistro.TagSend, e, resultado);
@@ -251,7 +217,8 @@ void TMigracaoPratix::DoEnviarLotes(const TRegistroExportacao& aRegistro, TResul
   for (int lote = 1; lote <= lotes || !paginas.IsFim(); ++lote) {
     int aceitas = 0;
     int lidas = 0;
-    const QString corpo = ToCorpoLote(*this, aRegistro, paginas, aceitas, lidas);
+    TChavesEnviadas chaves;
+    const QString corpo = ToCorpoLote(*this, aRegistro, paginas, aceitas, lidas, chaves);
     if (lote > lotes) {
       if (lidas == 0) break;
       lotes = lote;
@@ -259,12 +226,12 @@ void TMigracaoPratix::DoEnviarLotes(const TRegistroExportacao& aRegistro, TResul
     aResultado.Lidos += aceitas;
     frontEnd->Status(aRegistro.LinhaLote + QStringLiteral("%1 de %2 ..").arg(lote).arg(lotes));
     frontEnd->ProcessarMensagens();
-    DoEnviarCorpo(aRegistro, corpo, aResultado);
+    DoEnviarCorpo(aRegistro, corpo, chaves, aResultado);
   }
 }
 
 void TMigracaoPratix::DoEnviarCorpo(const TRegistroExportacao& aRegistro, const QString& aCorpo,
-                                    TResultadoRegistro& aResultado) {
+                                    const TChavesEnviadas& aChaves, TResultadoRegistro& aResultado) {
   QString resposta;
   const int status = DoEnviaRequest(aRegistro.Caminho, aCorpo, resposta);
   // The answer goes into the error box: a password it echoes back is masked there, as in the log.
@@ -272,7 +239,7 @@ void TMigracaoPratix::DoEnviarCorpo(const TRegistroExportacao& aRegistro, const 
     throw EZelpo(QString::number(status) + QStringLiteral(" - ") + TUtilPlataforma::ToJsonMascarado(resposta));
   aResultado.Confirmado = true;
   try {
-    DoGravarIdentificadores(aRegistro, resposta, aResultado.Gravados);
+    DoGravarIdentificadores(aRegistro, resposta, &aChaves, aResultado.Gravados);
   } catch (const std::exception& e) {
     DoRelancar(aRegistro.TagSave, e);
   }
@@ -281,7 +248,7 @@ void TMigracaoPratix::DoEnviarCorpo(const TRegistroExportacao& aRegistro, const 
 int TMigracaoPratix::DoGravaGUID(const TRegistroExportacao& aRegistro, const QString& aJson) {
   int gravados = 0;
   try {
-    DoGravarIdentificadores(aRegistro, aJson, gravados);
+    DoGravarIdentificadores(aRegistro, aJson, nullptr, gravados);
   } catch (const std::exception& e) {
     DoRelancar(aRegistro.TagSave, e);
   }
@@ -289,7 +256,7 @@ int TMigracaoPratix::DoGravaGUID(const TRegistroExportacao& aRegistro, const QSt
 }
 
 void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson,
-                                              int& aGravados) {
+                                              const TChavesEnviadas* aEnviadas, int& aGravados) {
   TJsonValor documento;
   try {
     documento = TJsonValor::Parse(aJson);
@@ -309,14 +276,21 @@ void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegist
   for (const TJsonValor& elemento : mensagem->Itens()) {
     try {
       if (ToMembroTexto(elemento, QStringLiteral("status")) != QLatin1String("OK")) continue;
-      TIdentificador id{ToMembroTexto(elemento, QStringLiteral("uuid")), 0, {}};
+      TIdentificador id{ToMembroGravavel(elemento, QStringLiteral("uuid"), true), 0, {}};
       const QString idLocal = ToMembroTexto(elemento, QStringLiteral("id_local"));
       bool ok = false;
       id.IdLocal = idLocal.trimmed().toLongLong(&ok);
       if (!ok) throw EZelpo(QStringLiteral("\"id_local\" inválido: \"%1\"").arg(idLocal));
       for (const TColunaRetorno& coluna : aRegistro.Retorno)
         id.Retorno.push_back(coluna.Membro.isEmpty() ? coluna.Constante
-                                                     : QVariant(ToMembroTexto(elemento, coluna.Membro)));
+                                                     : QVariant(ToMembroGravavel(elemento, coluna.Membro, false)));
+      // Only a row of the body just sent may take an identifier: another lot's row (or one never sent)
+      // would be re-tagged with a record the platform made for a different row.
+      if (aEnviadas && !aEnviadas->contains(id.IdLocal)) {
+        DoRegistrarLog(QStringLiteral("%1\"id_local\" %2 não foi enviado neste lote: uuid \"%3\" ignorado.")
+                           .arg(aRegistro.TagSave, QString::number(id.IdLocal), id.Uuid));
+        continue;
+      }
       confirmados.push_back(std::move(id));
     } catch (const std::exception& e) {
       erro = ToMensagem(e);

@@ -9,8 +9,10 @@
 // Each register is a description (Migracao.Registro.h) run by the engine (Migracao.Motor.cpp); the four
 // operations of each register are one-line entry points defined next to their descriptions
 // (Migracao.Catalogo.cpp, Migracao.Pedidos.cpp, Migracao.Pessoas.cpp).
-// A DoSendX never lets an ordinary error escape: it shows the error box (the send tag and the reason)
-// and returns what it did; a cancelled send returns with Cancelado set and shows nothing.
+// A DoSendX never lets an ordinary error escape and never shows a box itself: it returns what it did,
+// with the text of the error box (the send tag and the reason) in Erro for the migration to show; a
+// cancelled send returns with Cancelado set.
+#include <QSet>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -23,6 +25,9 @@ class TCancelamento;
 class TClientePlataforma;
 class TRecordSet;
 struct TRegistroExportacao;
+
+// The keys of the rows one body carried: the only rows its answer may write identifiers into.
+using TChavesEnviadas = QSet<qint64>;
 
 class TMigracaoPratix {
  public:
@@ -58,7 +63,8 @@ class TMigracaoPratix {
   // skips do not count). DoSend itself reads a register in lots page by page, never the whole table.
   QString ToExportJson(const TRegistroExportacao& aRegistro, TRecordSet& aCds);
   TResultadoRegistro DoSend(const TRegistroExportacao& aRegistro);
-  // Returns how many rows got their identifier.
+  // Returns how many rows got their identifier. No body is known here, so any "id_local" of the register
+  // is written (the send itself only writes the rows its body carried).
   int DoGravaGUID(const TRegistroExportacao& aRegistro, const QString& aJson);
 
   // Catalog registers (Migracao.Catalogo.cpp).
@@ -195,24 +201,33 @@ class TMigracaoPratix {
   // Product pictures (Migracao.Imagens.cpp): the pictures of materiais written to "upload" beside the
   // executable, packed into "imagens.zip" there and posted as one multipart upload.
   void DoLoadImagens(TRecordSet& aCDs);
-  // Returns the archive's full path, or "" when no archive was produced (a failure shows its box).
+  // Returns the archive's full path, or "" when there was no picture to send; a failure raises EZelpo
+  // with the text of its box ("[ERRO GERAR IMAGENS] ..." or "[ERRO AO COMPACTAR IMAGENS] ...").
   QString DoGeraImagens();
-  // Packs the folder "upload" beside aCaminhoZip into aCaminhoZip; a failure shows its box.
+  // Packs the folder "upload" beside aCaminhoZip into aCaminhoZip; a failure raises EZelpo with the text
+  // of its box ("[ERRO AO COMPACTAR IMAGENS] ...").
   void DoCompactaImagens(const QString& aCaminhoZip);
   TResultadoRegistro DoSendImagens();
 
  private:
-  // The body of all rows ("" for an empty table), with the export tag; aLidos gets the rows written.
-  QString ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos);
-  // The body of at most aLimite rows from the cursor of aDados, moving it on; aLidos gets the rows taken.
-  QString DoMontarCorpo(const TRegistroExportacao& aRegistro, TRecordSet& aDados, int aLimite, int& aLidos);
-  // Posts a body, checks the status and writes the identifiers back into aResultado.
-  void DoEnviarCorpo(const TRegistroExportacao& aRegistro, const QString& aCorpo, TResultadoRegistro& aResultado);
+  // The body of all rows ("" for an empty table), with the export tag; aLidos gets the rows written,
+  // aChaves their keys.
+  QString ToCorpoCompleto(const TRegistroExportacao& aRegistro, int& aLidos, TChavesEnviadas& aChaves);
+  // The body of at most aLimite rows from the cursor of aDados, moving it on; aLidos gets the rows taken,
+  // aChaves their keys.
+  QString DoMontarCorpo(const TRegistroExportacao& aRegistro, TRecordSet& aDados, int aLimite, int& aLidos,
+                        TChavesEnviadas& aChaves);
+  // Posts a body, checks the status and writes the identifiers of the rows it carried (aChaves) back
+  // into aResultado.
+  void DoEnviarCorpo(const TRegistroExportacao& aRegistro, const QString& aCorpo, const TChavesEnviadas& aChaves,
+                     TResultadoRegistro& aResultado);
   void DoEnviarLotes(const TRegistroExportacao& aRegistro, TResultadoRegistro& aResultado);
   // DoGeraImagens, also giving the number of pictures written.
   QString DoGerarImagens(int& aGravadas);
-  void DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson, int& aGravados);
-  // Shows a send's failure in its box, or marks it cancelled (no box) when the send was stopped.
+  // aEnviadas: the keys the body carried (nullptr: any key of the register).
+  void DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson,
+                               const TChavesEnviadas* aEnviadas, int& aGravados);
+  // Puts a send's failure (its box's text) into aResultado, or marks it cancelled when the send was stopped.
   void DoFalhar(const QString& aTag, const std::exception& e, TResultadoRegistro& aResultado) const;
 
   std::shared_ptr<iConexao> FConexao;

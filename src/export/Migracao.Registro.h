@@ -68,8 +68,9 @@ class TEscritorJson;
 // counted in its lot (the rule logs why, when it must).
 using TAceitaLinha = bool (*)(const TRegistroExportacao& aRegistro, const TRecordSet& aDados);
 // Replaces the one-object-per-row loop for registers that are not sent that way (the size names, five
-// objects from the first row): writes the objects of the "registros" array itself.
-using TCorpoRegistro = void (*)(const TRegistroExportacao& aRegistro, TRecordSet& aDados, TEscritorJson& aEscritor);
+// objects from the first row): writes the objects of the "registros" array itself and returns how many
+// rows, from the first, it wrote them from.
+using TCorpoRegistro = int (*)(const TRegistroExportacao& aRegistro, TRecordSet& aDados, TEscritorJson& aEscritor);
 
 struct TRegistroExportacao {
   QString Sufixo = {};                    // e.g. "Unidades": DoSendUnidades, ...

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <mutex>
 
 namespace {
@@ -46,4 +47,13 @@ bool TUtilCaminhos::IsNomeArquivoSimples(const QString& aNome) {
   for (QChar c : aNome)
     if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) return false;
   return true;
+}
+
+bool TUtilCaminhos::IsNomeArquivoPortavel(const QString& aNome) {
+  if (!IsNomeArquivoSimples(aNome)) return false;
+  for (QChar c : aNome)
+    if (QStringView(u"*?\"<>|").contains(c)) return false;
+  static const QRegularExpression dispositivo(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  return !dispositivo.match(aNome.trimmed()).hasMatch();
 }

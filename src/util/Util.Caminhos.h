@@ -19,4 +19,7 @@ class TUtilCaminhos {
   // A bare file name received from outside: not empty, no folder part, no drive, not "." or "..", no
   // control characters. Only such a name may be joined to one of our folders.
   static bool IsNomeArquivoSimples(const QString& aNome);
+  // A simple name that every platform the program runs on can create: none of *?"<>| and not a device
+  // name of Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension.
+  static bool IsNomeArquivoPortavel(const QString& aNome);
 };

@@ -20,7 +20,7 @@ struct TCasoCatalogo {
   const char* Registro;                    // the platform path without the slash; the expected file is <Registro>.json
   const char* Tabela;
   const char* Chave;
-  int Linhas;  // rows read
+  int Linhas;  // rows sent
 };
 
 const TCasoCatalogo kCasos[] = {
@@ -30,7 +30,7 @@ const TCasoCatalogo kCasos[] = {
      "categoria", "cat_001", 4},
     {"Produtos", &TMigracaoPratix::DoSendProdutos, nullptr, "produtos", "materiais", "mat_001", 3},
     {"Tamanhos", &TMigracaoPratix::DoSendTamanhos, &TMigracaoPratix::ToExportJsonTamanhos, "tamanhos",
-     "desc_tamanho_material", "id_empresa", 2},
+     "desc_tamanho_material", "id_empresa", 1},  // two rows read, only the first one sent
     {"Ingredientes", &TMigracaoPratix::DoSendIngredientes, &TMigracaoPratix::ToExportJsonIngredientes, "ingredientes",
      "composicao", "id_composicao", 2},
     {"FichaTecnica", &TMigracaoPratix::DoSendFichaTecnica, &TMigracaoPratix::ToExportJsonFichaTecnica, "ficha-tecnica",

@@ -3,8 +3,11 @@
 // activity slot, and a cancellation between lots.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include "Atividade.Vaga.h"
 #include "Conexao.Tipos.h"
@@ -12,6 +15,7 @@
 #include "Exportacao.Ambiente.h"
 #include "Migracao.Execucao.h"
 #include "Teste.Impressao.h"
+#include "Util.Caminhos.h"
 
 namespace {
 
@@ -128,6 +132,79 @@ TEST_F(TMigracaoTeste, UmCadastroComErroNaoParaALista) {
   EXPECT_EQ(Envios(), (QStringList{"/api/unidades", "/api/categorias"}));
   EXPECT_EQ(FAmb.FrontEnd().StatusLinhas().last(), "Finalizado !");
   EXPECT_EQ(r.Passos[0].Resultado.Erro, "[SEND UNIDADES] 500 - fora do ar");
+}
+
+// A file that even its owner cannot delete (the immutable attribute; root ignores permissions), as a file
+// held open by another program is on Windows. Given back on destruction.
+class TArquivoPreso {
+ public:
+  TArquivoPreso(const QString& aCaminho, const QByteArray& aConteudo) : FCaminho(aCaminho) {
+    QFile arquivo(aCaminho);
+    if (arquivo.open(QIODevice::WriteOnly)) arquivo.write(aConteudo);
+    arquivo.close();
+    FPreso = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), aCaminho}) == 0 &&
+             !QFile(aCaminho).remove();
+  }
+  ~TArquivoPreso() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), FCaminho}); }
+  bool IsPreso() const { return FPreso; }
+
+ private:
+  QString FCaminho;
+  bool FPreso = false;
+};
+
+QString ToPastaPrograma(const QString& aNome) {
+  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), aNome);
+}
+
+// A failed picture step is a failed register: its one box is shown by the migration and counted, so
+// zelpo-sync migrar exits 1; an old archive that cannot be deleted is never posted in place of the new one,
+// and a file left in "upload" is not packed.
+TEST_F(TMigracaoTeste, PassoDeImagensQueFalhaEUmCadastroComErro) {
+  FAmb.Executar("UPDATE materiais SET mat_010 = X'FFD8FFD9'");
+  const int produtos = FAmb.Valor("SELECT COUNT(*) FROM materiais").toInt();
+  ASSERT_GT(produtos, 0);
+
+  {
+    SCOPED_TRACE("pasta upload impossível");
+    QFile arquivo(ToPastaPrograma("upload"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const TResultadoMigracao r = Executar({Imagens});
+    EXPECT_EQ(r.Fim, TFimMigracao::Concluida);
+    EXPECT_EQ(r.ErrosMostrados, 1);
+    const QString erro = "[ERRO GERAR IMAGENS] Não foi possível criar a pasta " + ToPastaPrograma("upload");
+    EXPECT_EQ(Erros(), QStringList{erro});
+    ASSERT_EQ(r.Passos.size(), 1u);
+    EXPECT_EQ(r.Passos[0].Resultado.Erro, erro);
+    EXPECT_TRUE(FAmb.Sim().Uploads().isEmpty());
+    ASSERT_TRUE(QFile::remove(ToPastaPrograma("upload")));
+  }
+  FAmb.FrontEnd().LimparCaixas();
+  {
+    SCOPED_TRACE("arquivo antigo que não se apaga");
+    TArquivoPreso velho(ToPastaPrograma("imagens.zip"), "PK velho");
+    if (!velho.IsPreso()) GTEST_SKIP() << "chattr +i indisponível";
+    const TResultadoMigracao r = Executar({Imagens});
+    EXPECT_EQ(r.ErrosMostrados, 1);
+    EXPECT_EQ(Erros(), QStringList{"[ERRO AO COMPACTAR IMAGENS] Não foi possível apagar " +
+                                   ToPastaPrograma("imagens.zip")});
+    EXPECT_TRUE(FAmb.Sim().Uploads().isEmpty());
+    EXPECT_TRUE(FAmb.Sim().Requisicoes("POST", "/api/produtos-imagens").isEmpty());
+  }
+  FAmb.FrontEnd().LimparCaixas();
+  {
+    SCOPED_TRACE("arquivo preso em upload");
+    TArquivoPreso preso(ToPastaPrograma("upload/antigo.jpg"), "de outro envio");
+    ASSERT_TRUE(preso.IsPreso());
+    const TResultadoMigracao r = Executar({Imagens});
+    EXPECT_FALSE(r.IsErroMostrado()) << Erros().join('\n').toStdString();
+    const QJsonArray uploads = FAmb.Sim().Uploads();
+    ASSERT_EQ(uploads.size(), 1);
+    const QJsonArray entradas = uploads.at(0).toObject().value("entradas").toArray();
+    EXPECT_EQ(entradas.size(), produtos);
+    EXPECT_FALSE(entradas.contains(QJsonValue("antigo.jpg")));
+  }
 }
 
 TEST_F(TMigracaoTeste, ErroQueEscapaEncerraALista) {

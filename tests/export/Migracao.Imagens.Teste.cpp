@@ -127,7 +127,7 @@ TEST_F(TImagensExportacaoTeste, RespostaDiferenteDe200MostraOCodigoEGravaOLog) {
   const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendImagens();
 
   const QString mensagem = "Erro ao enviar imagens para o Servidor.\r\nStatus Code: 413";
-  EXPECT_EQ(Erros(), QStringList{"[SEND ENVIO DE IMAGENS] " + mensagem});
+  EXPECT_TRUE(Erros().isEmpty());  // returned for the migration to show
   EXPECT_EQ(resultado.Erro, "[SEND ENVIO DE IMAGENS] " + mensagem);
   const QString log = TAmbienteExportacao::LogExportacao();
   EXPECT_TRUE(log.contains("StatusCode: 413\r\nEnviado:    " + Pasta("imagens.zip") +
@@ -143,12 +143,24 @@ TEST_F(TImagensExportacaoTeste, CodigoQueSairiaDaPastaEIgnorado) {
   DoCriarProduto(5, "..", kJpeg10);
   DoCriarProduto(6, "", kJpeg10);
   DoCriarProduto(7, QStringLiteral("z\tz"), kJpeg10);
+  // Names Windows keeps for itself or cannot hold.
+  DoCriarProduto(8, "CON", kJpeg10);
+  DoCriarProduto(9, "nul", kJpeg10);
+  DoCriarProduto(10, "COM1", kJpeg10);
+  DoCriarProduto(11, "lpt9.x", kJpeg10);
+  DoCriarProduto(12, "a*b", kJpeg10);
+  DoCriarProduto(13, "a?b", kJpeg10);
+  DoCriarProduto(14, "a\"b", kJpeg10);
+  DoCriarProduto(15, "a<b>", kJpeg10);
+  DoCriarProduto(16, "a|b", kJpeg10);
+  DoCriarProduto(17, "CONSOLE", kJpeg20);
   const QStringList antes = QDir(Pasta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
   FAmb.NovoExportador()->DoSendImagens();
 
   EXPECT_TRUE(Erros().isEmpty()) << Erros().join('\n').toStdString();
-  EXPECT_EQ(QDir(Pasta("upload")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ok.jpg"});
+  EXPECT_EQ(QDir(Pasta("upload")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"CONSOLE.jpg", "ok.jpg"}));
   QStringList depois = QDir(Pasta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   depois.removeAll("upload");
   depois.removeAll("imagens.zip");
@@ -157,9 +169,10 @@ TEST_F(TImagensExportacaoTeste, CodigoQueSairiaDaPastaEIgnorado) {
   esperado.removeAll("Log");
   EXPECT_EQ(depois, esperado);
   EXPECT_FALSE(QFileInfo::exists(QDir(Pasta()).absoluteFilePath("../x.jpg")));
-  EXPECT_EQ(Entradas(Pasta("imagens.zip")), QStringList{"ok.jpg"});
+  EXPECT_EQ(Entradas(Pasta("imagens.zip")), (QStringList{"CONSOLE.jpg", "ok.jpg"}));
   const QString log = TAmbienteExportacao::LogExportacao();
-  for (const char* codigo : {"../x", "C:y", "a/b", "..", ""})
+  for (const char* codigo :
+       {"../x", "C:y", "a/b", "..", "", "CON", "nul", "COM1", "lpt9.x", "a*b", "a?b", "a\"b", "a<b>", "a|b"})
     EXPECT_TRUE(
         log.contains(QStringLiteral("o código \"%1\" não pode ser nome de arquivo").arg(QString::fromUtf8(codigo))))
         << codigo;

@@ -171,11 +171,82 @@ TEST_P(TMotorExportacaoTeste, RespostasDaPlataforma) {
 
     const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
 
-    const QString erro = QString::fromUtf8(caso.Erro);
-    EXPECT_EQ(Erros(), erro.isEmpty() ? QStringList() : QStringList{"ERRO: " + erro});
-    EXPECT_EQ(resultado.Erro, erro);
+    // The failure is returned for the migration to show; the engine shows no box itself.
+    EXPECT_TRUE(Erros().isEmpty()) << Erros().join('\n').toStdString();
+    EXPECT_EQ(resultado.Erro, QString::fromUtf8(caso.Erro));
     EXPECT_EQ(UuidsUnidades(), (QStringList{caso.Uuids[0], caso.Uuids[1], caso.Uuids[2]}));
   }
+}
+
+// An element the write-back cannot trust ends it, and changes no row: the rows before it take their
+// identifiers, every other row keeps the one it had.
+struct TCasoUuidIlegivel {
+  const char* Nome;
+  const char* Uuid;  // the second element's "uuid", as JSON
+  const char* Erro;
+};
+
+TEST_P(TMotorExportacaoTeste, UuidIlegivelEncerraAGravacaoSemTocarAsOutrasLinhas) {
+  DoCriarUnidades();
+  for (const TCasoUuidIlegivel& caso :
+       {TCasoUuidIlegivel{"Nulo", "null", "\"uuid\" inválido: null"},
+        TCasoUuidIlegivel{"Vazio", "\"\"", "\"uuid\" inválido: \"\""},
+        TCasoUuidIlegivel{"Objeto", "{\"id\":\"u2\"}", "\"uuid\" inválido: {\"id\":\"u2\"}"},
+        TCasoUuidIlegivel{"Numero", "7", "\"uuid\" inválido: 7"}}) {
+    SCOPED_TRACE(caso.Nome);
+    FAmb.Executar("UPDATE unidades SET uuid = 'antigo'");
+    FAmb.DefinirResposta("POST", "/unidades", 200,
+                         QByteArray("{\"mensagem\":[{\"uuid\":\"u1\",\"id_local\":\"1\",\"status\":\"OK\"},"
+                                    "{\"uuid\":") +
+                             caso.Uuid +
+                             ",\"id_local\":\"2\",\"status\":\"OK\"},"
+                             "{\"uuid\":\"u3\",\"id_local\":\"3\",\"status\":\"OK\"}]}");
+
+    const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
+
+    EXPECT_EQ(resultado.Erro, QStringLiteral("[SEND UNIDADES] [SAVE UUID UNIDADES] ") + QString::fromUtf8(caso.Erro));
+    EXPECT_EQ(UuidsUnidades(), (QStringList{"u1", "antigo", "antigo"}));
+  }
+}
+
+// A lot's answer writes only the rows that lot carried: an "id_local" of an earlier lot, or of a row never
+// sent (a customer without a name), changes nothing and is logged; an "id_online" that is not a scalar ends
+// the write-back.
+TEST_P(TMotorExportacaoTeste, RespostaDeUmLoteSoGravaAsLinhasDoLote) {
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (1, 'Ana', 4)");
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001) VALUES (2, 'Bia', 4)");
+  FAmb.Executar("INSERT INTO clientes (cli_001, cli_002, sit_001, uuid, id_online) VALUES (3, NULL, 4, 'antigo', 30)");
+  FAmb.DoGravarConfig("QTDE_LOTE", "1");
+  // The first lot gets the platform's own answer; the second a fixed one naming rows it did not carry.
+  FAmb.Sim().AdicionarFalha(QJsonObject{
+      {"metodo", "POST"}, {"caminho", "/api/clientes"}, {"tipo", "atraso"}, {"atraso_ms", 1}, {"vezes", 1}});
+  FAmb.DefinirResposta("POST", "/clientes", 200,
+                       "{\"mensagem\":[{\"uuid\":\"intruso\",\"id_local\":\"1\",\"id_online\":91,\"status\":\"OK\"},"
+                       "{\"uuid\":\"nunca\",\"id_local\":\"3\",\"id_online\":93,\"status\":\"OK\"},"
+                       "{\"uuid\":\"u2\",\"id_local\":\"2\",\"id_online\":92,\"status\":\"OK\"}]}");
+
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendClientes();
+
+  EXPECT_TRUE(resultado.Erro.isEmpty()) << resultado.Erro.toStdString();
+  EXPECT_EQ(resultado.Gravados, 2);
+  const QString uuid1 = FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 1").toString();
+  EXPECT_FALSE(uuid1.isEmpty());
+  EXPECT_NE(uuid1, "intruso");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 2").toString(), "u2");
+  EXPECT_EQ(FAmb.Valor("SELECT id_online FROM clientes WHERE cli_001 = 2").toString(), "92");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 3").toString(), "antigo");
+  EXPECT_EQ(FAmb.Valor("SELECT id_online FROM clientes WHERE cli_001 = 3").toString(), "30");
+  const QString log = TAmbienteExportacao::LogExportacao();
+  EXPECT_TRUE(log.contains("\"id_local\" 1 não foi enviado neste lote")) << log.toStdString();
+  EXPECT_TRUE(log.contains("\"id_local\" 3 não foi enviado neste lote"));
+
+  FAmb.Executar("UPDATE clientes SET uuid = 'antigo' WHERE cli_001 = 2");
+  FAmb.Sim().LimparFalhas();
+  FAmb.DefinirResposta("POST", "/clientes", 200,
+                       "{\"mensagem\":[{\"uuid\":\"u2\",\"id_local\":\"2\",\"id_online\":{\"x\":1},\"status\":\"OK\"}]}");
+  EXPECT_EQ(FAmb.NovoExportador()->DoSendClientes().Erro,
+            "[SEND CLIENTES] [SAVE UUID CLIENTES] \"id_online\" inválido: {\"x\":1}");
+  EXPECT_EQ(FAmb.Valor("SELECT uuid FROM clientes WHERE cli_001 = 2").toString(), "antigo");
 }
 
 TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnteriores) {
@@ -188,7 +259,7 @@ TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnterio
   const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendProdutos();
 
   EXPECT_EQ(LinhasPorLote(), (std::vector<int>{100, 100}));
-  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND PRODUTOS] 500 - fora do ar"});
+  EXPECT_EQ(resultado.Erro, "[SEND PRODUTOS] 500 - fora do ar");
   EXPECT_EQ(FAmb.FrontEnd().StatusLinhas(),
             (QStringList{"Enviando Produtos - Lote 1 de 3 ..", "Enviando Produtos - Lote 2 de 3 .."}));
   EXPECT_EQ(ProdutosSemUuid(), 150);
@@ -199,14 +270,14 @@ TEST_P(TMotorExportacaoTeste, FalhaNumLoteEncerraOsProdutosEGuardaOsLotesAnterio
 TEST_P(TMotorExportacaoTeste, SemHashNaoEnviaXToken) {
   DoCriarUnidades();
   FAmb.DoGravarConfig("HASH", "");
-  FAmb.NovoExportador()->DoSendUnidades();
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
   const QJsonArray envios = FAmb.Sim().Requisicoes("POST", "/api/unidades");
   ASSERT_EQ(envios.size(), 1);
   QStringList nomes;
   for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(envios.at(0).toObject())) nomes << nome;
   EXPECT_FALSE(nomes.contains("X-Token")) << nomes.join(',').toStdString();
   EXPECT_TRUE(nomes.contains("X-Cnpj"));
-  EXPECT_EQ(Erros(), QStringList{"ERRO: [SEND UNIDADES] 401 - {\"mensagem\":\"Token não informado\"}"});
+  EXPECT_EQ(resultado.Erro, "[SEND UNIDADES] 401 - {\"mensagem\":\"Token não informado\"}");
 }
 
 TEST_P(TMotorExportacaoTeste, CabecalhosNaOrdemEBlocoDeLog) {
@@ -256,18 +327,18 @@ struct TCasoCarga {
 TEST_P(TMotorExportacaoTeste, TagsAninhadasDeUmaLeituraQueFalha) {
   for (const TCasoCarga& caso :
        {TCasoCarga{"Unidades", "unidades", &TMigracaoPratix::DoSendUnidades,
-                   "ERRO: [SEND UNIDADES] [EXPORT JSON UNIDADES] [LOAD UNIDADES] Erro [EXECUTAR CONSULTA]: "},
+                   "[SEND UNIDADES] [EXPORT JSON UNIDADES] [LOAD UNIDADES] Erro [EXECUTAR CONSULTA]: "},
         TCasoCarga{"Produtos", "materiais", &TMigracaoPratix::DoSendProdutos,
-                   "ERRO: [SEND PRODUTOS] [LOAD PRODUTOS] Erro [EXECUTAR CONSULTA]: "},
+                   "[SEND PRODUTOS] [LOAD PRODUTOS] Erro [EXECUTAR CONSULTA]: "},
         TCasoCarga{"Ticket", "materiais_ticket", &TMigracaoPratix::DoSendTicket,
-                   "ERRO: [SEND TICKET] [EXPORT JSON TICKET] [LOAD TICKET] Erro [EXECUTAR CONSULTA]: "}}) {
+                   "[SEND TICKET] [EXPORT JSON TICKET] [LOAD TICKET] Erro [EXECUTAR CONSULTA]: "}}) {
     SCOPED_TRACE(caso.Nome);
     FAmb.FrontEnd().LimparCaixas();
     FAmb.Executar(QStringLiteral("DROP TABLE %1").arg(caso.Tabela));
     auto exportador = FAmb.NovoExportador();
     const TResultadoRegistro resultado = ((*exportador).*caso.Enviar)();
-    ASSERT_EQ(Erros().size(), 1);
-    EXPECT_TRUE(Erros().at(0).startsWith(caso.Prefixo)) << Erros().at(0).toStdString();
+    EXPECT_TRUE(Erros().isEmpty());
+    EXPECT_TRUE(resultado.Erro.startsWith(caso.Prefixo)) << resultado.Erro.toStdString();
     EXPECT_TRUE(resultado.IsFalha());
   }
   EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
@@ -284,12 +355,11 @@ TEST(MotorExportacao, ProdutoIlegivelEncerraOsProdutosComATagDeEnvio) {
   TAmbienteExportacao amb(tbSQLite);
   amb.DoCriarProdutos(250);
   amb.Executar("UPDATE materiais SET cat_001 = 'abc' WHERE mat_001 = 150");
-  amb.NovoExportador()->DoSendProdutos();
+  const TResultadoRegistro resultado = amb.NovoExportador()->DoSendProdutos();
   EXPECT_EQ(amb.Corpos("/produtos").size(), 1);
-  const auto caixas = amb.FrontEnd().Caixas();
-  ASSERT_EQ(caixas.size(), 1u);
-  EXPECT_TRUE(caixas[0].Mensagem.startsWith("[SEND PRODUTOS] 'abc' is not a valid integer value"))
-      << caixas[0].Mensagem.toStdString();
+  EXPECT_TRUE(amb.FrontEnd().Caixas().empty());
+  EXPECT_TRUE(resultado.Erro.startsWith("[SEND PRODUTOS] 'abc' is not a valid integer value"))
+      << resultado.Erro.toStdString();
   EXPECT_EQ(amb.Valor("SELECT COUNT(*) FROM materiais WHERE uuid IS NOT NULL").toInt(), 100);
 }
 
