@@ -45,6 +45,10 @@ const std::vector<TChaveConfig>& ChavesOnline() {
        "endereço usado para verificar a conexão com a internet"},
       {Constantes::SECAO_ZELPO_ONLINE, "TEMPO_LIMITE", T::Inteiro, 1, 3600, 0,
        "tempo limite de cada requisição em segundos"},
+      {Constantes::SECAO_ZELPO_ONLINE, "PRAZO_REQUISICAO", T::Inteiro, 1, 24 * 3600, 0,
+       "prazo total de cada requisição em segundos (padrão: 10 vezes o TEMPO_LIMITE, no mínimo 300)"},
+      {Constantes::SECAO_ZELPO_ONLINE, "TAMANHO_MAXIMO_RESPOSTA", T::Inteiro, 1, 4096, 0,
+       "tamanho máximo de uma resposta da plataforma em MB (padrão 256)"},
       {Constantes::SECAO_ZELPO_ONLINE, "CERTIFICADO_CA", T::Texto, 0, 0, 0,
        "arquivo PEM de uma autoridade certificadora adicional"},
   };

@@ -151,9 +151,9 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
     if (r.StatusCode == aStatusSucesso)
       frontEnd->MostrarInformacao(aMensagemSucesso);
     else if (r.StatusCode == 401 || r.StatusCode == 404 || r.StatusCode == 406)
-      frontEnd->MostrarAviso(r.Texto);
+      frontEnd->MostrarAviso(cliente.ToTextoExibivel(r.Texto));
     else
-      frontEnd->MostrarErro(r.Texto);
+      frontEnd->MostrarErro(cliente.ToTextoExibivel(r.Texto));
   } catch (const std::exception& e) {
     frontEnd->MostrarErro(kErro + ToMensagem(e));
   }

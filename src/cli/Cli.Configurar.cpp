@@ -2,16 +2,20 @@
 #include <string>
 
 #include "Cli.Comandos.h"
+#include "Cli.Sinais.h"
 #include "Cli.Terminal.h"
 #include "Configuracao.Chaves.h"
+#include "Util.Cancelamento.h"
 
 namespace {
 // A "-" value comes from one line of standard input, so a secret need not sit in the shell's history
 // or in the process list.
 QString ToValorEntrada() {
   std::string linha;
-  if (!std::getline(std::cin, linha)) throw EUso(QStringLiteral("nenhum valor na entrada padrão"));
-  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  if (!TFrontEndTerminal::DoLerLinha(linha)) {
+    if (TCliSinais::ToSinalRecebido() != 0) throw ECancelado();
+    throw EUso(QStringLiteral("nenhum valor na entrada padrão"));
+  }
   return QString::fromStdString(linha);
 }
 }  // namespace

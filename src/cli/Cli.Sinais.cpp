@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -15,9 +16,24 @@ namespace {
 std::atomic<int> gSinal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+void DoInstalar(void (*aAcao)(int)) {
+  struct sigaction acao {};
+  acao.sa_handler = aAcao;
+  sigemptyset(&acao.sa_mask);
+  // Interrupted system calls resume: the stop goes through the activity's cancellation, not through
+  // errors popping up in whatever library happened to be waiting.
+  acao.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &acao, nullptr);
+  sigaction(SIGTERM, &acao, nullptr);
+}
+
 extern "C" void DoAoReceberSinal(int aSinal) {
   int esperado = 0;
   gSinal.compare_exchange_strong(esperado, aSinal);
+  // The clean stop is under way. Should it hang where no cancellation reaches (a database server that
+  // does not answer), the next SIGINT or SIGTERM takes the default action and ends the process at once.
+  // sigaction is async-signal-safe.
+  DoInstalar(SIG_DFL);
 }
 
 struct TVigia {
@@ -35,14 +51,21 @@ TVigia& Vigia() {
 }  // namespace
 
 TCliSinais::TCliSinais() {
-  std::signal(SIGINT, DoAoReceberSinal);
-  std::signal(SIGTERM, DoAoReceberSinal);
+  DoInstalar(DoAoReceberSinal);
   Vigia().Linha = std::thread([] {
     // Looks at the flag a few times a second: a stop takes effect well within the activity's own
     // cancellation latency, and nothing here is tied to the thread that runs the activity.
     std::unique_lock<std::mutex> trava(Vigia().Mutex);
+    bool avisado = false;
     while (!Vigia().Parar) {
-      if (gSinal.load() != 0) TVagaAtividade::DoEncerrar();
+      if (gSinal.load() != 0) {
+        TVagaAtividade::DoEncerrar();
+        if (!avisado) {
+          avisado = true;
+          std::fputs("zelpo-sync: interrompendo ... (um segundo Ctrl+C encerra na hora)\n", stderr);
+          std::fflush(stderr);
+        }
+      }
       Vigia().Fim.wait_for(trava, std::chrono::milliseconds(50));
     }
   });
@@ -55,8 +78,7 @@ TCliSinais::~TCliSinais() {
   }
   Vigia().Fim.notify_all();
   if (Vigia().Linha.joinable()) Vigia().Linha.join();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  DoInstalar(SIG_DFL);
 }
 
 int TCliSinais::ToSinalRecebido() {

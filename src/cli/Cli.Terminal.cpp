@@ -1,11 +1,16 @@
 #include "Cli.Terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QString>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include "Cli.Sinais.h"
 
 namespace {
 // Message boxes break lines with CR LF; a terminal wants LF.
@@ -23,6 +28,31 @@ bool TFrontEndTerminal::IsTerminalErro() {
 }
 bool TFrontEndTerminal::IsTerminalEntrada() {
   return ::isatty(STDIN_FILENO) == 1;
+}
+
+bool TFrontEndTerminal::DoLerLinha(std::string& aLinha) {
+  // The read restarts after a signal (see Cli.Sinais.cpp), so the wait looks at the signal flag itself.
+  constexpr int kIntervaloMs = 50;
+  aLinha.clear();
+  for (;;) {
+    if (TCliSinais::ToSinalRecebido() != 0) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int n = ::poll(&p, 1, kIntervaloMs);
+    if (n < 0 && errno != EINTR) return false;
+    if (n <= 0) continue;
+    char c = 0;
+    // A byte at a time: whatever follows the line stays in the input for whoever reads next.
+    const ssize_t lidos = ::read(STDIN_FILENO, &c, 1);
+    if (lidos < 0 && errno == EINTR) continue;
+    if (lidos <= 0) {
+      if (aLinha.empty()) return false;
+      break;  // a last line without its line break
+    }
+    if (c == '\n') break;
+    aLinha.push_back(c);
+  }
+  if (!aLinha.empty() && aLinha.back() == '\r') aLinha.pop_back();
+  return true;
 }
 
 void TFrontEndTerminal::DoEscrever(FILE* aSaida, const QString& aTexto) {
@@ -61,7 +91,7 @@ bool TFrontEndTerminal::Confirmar(const QString& aMensagem) {
   DoEscrever(stderr, QStringLiteral("CONFIRMAÇÃO: %1 [s/N] ").arg(ToTextoTerminal(aMensagem)));
   std::string resposta;
   std::lock_guard<std::mutex> trava(FMutex);
-  if (!std::getline(std::cin, resposta)) return false;
+  if (!DoLerLinha(resposta)) return false;
   const QString r = QString::fromStdString(resposta).trimmed().toLower();
   return r == QLatin1String("s") || r == QLatin1String("sim");
 }

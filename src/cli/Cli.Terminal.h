@@ -5,6 +5,7 @@
 // Thread-safe. A confirmation is asked on the terminal only when there is one; otherwise it is "no".
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "Util.FrontEnd.h"
 
@@ -30,6 +31,9 @@ class TFrontEndTerminal : public iFrontEnd {
   // Whether standard error (or input) is a terminal.
   static bool IsTerminalErro();
   static bool IsTerminalEntrada();
+  // One line of standard input without its line break; false at the end of the input and as soon as
+  // SIGINT or SIGTERM arrives, so that a prompt never outlives the first stop.
+  static bool DoLerLinha(std::string& aLinha);
 
  private:
   void DoEscrever(FILE* aSaida, const QString& aTexto);

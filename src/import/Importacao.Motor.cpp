@@ -107,7 +107,8 @@ TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, c
     aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
     QString resposta;
     const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta);
-    if (status != 200) throw EZelpo(QString::number(status) + QStringLiteral(" - ") + resposta);
+    if (status != 200)
+      throw EZelpo(QString::number(status) + QStringLiteral(" - ") + aImportador.ToTextoExibivel(resposta));
     const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta), &resultado);
     aImportador.DoEnviaConfirmation(TUtilPlataforma::ToPathConfirmacao(aRegistro.Caminho), corpo);
     resultado.Confirmado = !corpo.isEmpty();

@@ -6,6 +6,11 @@ TClientePlataforma::TClientePlataforma(const QString& aHash, const QString& aCnp
                                        const QString& aPrefixoLog)
     : FToken(TUtilPlataforma::ToToken(aHash)), FCnpj(aCnpj), FPastaLog(aPastaLog), FPrefixoLog(aPrefixoLog) {}
 
+QString TClientePlataforma::ToTextoExibivel(const QString& aTexto) const {
+  return TUtilPlataforma::ToTrechoExibivel(aTexto, {FToken},
+                                           TUtilPlataforma::ToArquivoLogRequisicao(FPastaLog, FPrefixoLog));
+}
+
 void TClientePlataforma::DoGravarLog(const TLogRequisicao& aLog) const {
   if (!FEvFalhaLog) {
     TUtilPlataforma::DoGravarLogRequisicao(FPastaLog, FPrefixoLog, aLog);

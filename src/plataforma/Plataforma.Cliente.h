@@ -63,6 +63,9 @@ class TClientePlataforma {
   void DoSetFalhaLog(TEvFalhaLog aEvento) { FEvFalhaLog = std::move(aEvento); }
 
   const QString& Token() const { return FToken; }
+  // An answer's text fit for a memo line, a message box or standard error: masked as the block is, and
+  // cut with the name of this client's current log file (TUtilPlataforma::ToTrechoExibivel).
+  QString ToTextoExibivel(const QString& aTexto) const;
   const QString& Cnpj() const { return FCnpj; }
 
   // Looks at an answer and may amend the block; what it raises is a failure of the request.

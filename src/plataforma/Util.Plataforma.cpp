@@ -1,5 +1,8 @@
 #include "Util.Plataforma.h"
 
+#include <QDir>
+#include <QHostAddress>
+#include <QUrl>
 #include <algorithm>
 
 #include "Log.Texto.h"
@@ -44,12 +47,34 @@ QString ToSemSegredos(QString aTexto, const QStringList& aFormas) {
   return aTexto;
 }
 
+// The device token and the customers' data would cross the network in clear: plain http is for a
+// platform on this very machine (the simulator, a developer's server).
+void DoRecusarHttpRemoto(const QString& aBase) {
+  const QUrl url(aBase);
+  if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0) return;
+  if (TUtilPlataforma::IsMaquinaLocal(url.host())) return;
+  throw EZelpo(QStringLiteral("Endereço da plataforma recusado: \"%1\" (%2 da seção [ZELPO_ONLINE] do Config.ini) "
+                              "usa http sem criptografia para um servidor que não é esta máquina; o token do "
+                              "dispositivo e os dados dos clientes iriam abertos pela rede. Use https://")
+                   .arg(aBase, TUtilSystem::ToNomeConfigUrl()));
+}
+
 }  // namespace
+
+bool TUtilPlataforma::IsMaquinaLocal(const QString& aHost) {
+  const QString host = aHost.trimmed().toLower();
+  if (host == QLatin1String("localhost")) return true;
+  const QHostAddress endereco(host);
+  return !endereco.isNull() && endereco.isLoopback();
+}
 
 QString TUtilPlataforma::ToUrlBase() {
   QString base = TUtilSystem::ToAmbienteUrlBase().trimmed();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  if (!base.isEmpty()) return base;
+  if (!base.isEmpty()) {
+    DoRecusarHttpRemoto(base);
+    return base;
+  }
 
   const QString chave = TUtilSystem::ToNomeConfigUrl();
   if (chave == Constantes::CHAVE_AMBIENTE)
@@ -159,6 +184,21 @@ QStringList TUtilPlataforma::ToPartesBlocoLog(const TLogRequisicao& aLog) {
 
 QString TUtilPlataforma::ToBlocoLog(const TLogRequisicao& aLog) {
   return ToPartesBlocoLog(aLog).join(QString());
+}
+
+QString TUtilPlataforma::ToTrechoExibivel(const QString& aTexto, const QStringList& aSegredos,
+                                          const QString& aArquivoLog) {
+  const QString limpo = ToSemSegredos(ToJsonMascarado(aTexto), ToFormasSegredo(aSegredos));
+  if (limpo.size() <= TamanhoExibivel) return limpo;
+  // A masked value cut in half would show its first characters: the cut never falls inside the mask.
+  qsizetype corte = TamanhoExibivel;
+  const qsizetype mascara = limpo.lastIndexOf(Mascara, corte);
+  if (mascara >= 0 && mascara + Mascara.size() > corte) corte = mascara;
+  return limpo.left(corte) + QStringLiteral("... (resposta completa em %1)").arg(QDir::toNativeSeparators(aArquivoLog));
+}
+
+QString TUtilPlataforma::ToArquivoLogRequisicao(const QString& aPasta, const QString& aPrefixo) {
+  return TLogTexto::ToPastaLog(aPasta) + aPrefixo + TLogTexto::ToCarimboHora() + QStringLiteral(".txt");
 }
 
 void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo,

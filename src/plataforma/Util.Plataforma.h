@@ -30,8 +30,11 @@ class TUtilPlataforma {
   static inline const QString Mascara = QStringLiteral("********");
 
   // The base address of the configured environment (TUtilSystem::ToAmbienteUrlBase) without a trailing
-  // "/". Raises EZelpo naming the setting to fill in when it is empty.
+  // "/". Raises EZelpo naming the setting to fill in when it is empty, and refusing an http address whose
+  // host is not this machine (IsMaquinaLocal), before anything is sent.
   static QString ToUrlBase();
+  // "localhost" or a loopback address, IPv4 or IPv6.
+  static bool IsMaquinaLocal(const QString& aHost);
   // Base + path.
   static QString ToUrl(const QString& aPath);
   // The register's confirmation path: path + "-confirmation" ("/comandas-catraca" confirms on
@@ -54,6 +57,13 @@ class TUtilPlataforma {
   // The same block in parts whose concatenation is ToBlocoLog; a body without secrets is its own part,
   // shared rather than copied.
   static QStringList ToPartesBlocoLog(const TLogRequisicao& aLog);
+  // An answer as a person or a journal gets to see it: JSON secrets masked and aSegredos blanked as in the
+  // block, and, past TamanhoExibivel characters, cut with "..." and the name of the log file aArquivoLog that
+  // holds it whole.
+  static constexpr qsizetype TamanhoExibivel = 300;
+  static QString ToTrechoExibivel(const QString& aTexto, const QStringList& aSegredos, const QString& aArquivoLog);
+  // The file a block of this hour goes to: Log/<aPasta>/<aPrefixo>ddmmyyyyhh.txt beside the executable.
+  static QString ToArquivoLogRequisicao(const QString& aPasta, const QString& aPrefixo);
   // Appends the block as one entry of a new TLogTexto in folder aPasta, file aPrefixo + "ddmmyyyyhh" +
   // ".txt". Raises EZelpo when the file cannot be written.
   static void DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo, const TLogRequisicao& aLog);

@@ -28,6 +28,11 @@ namespace {
 
 const QString kSecao = QStringLiteral("ZELPO_ONLINE");  // the settings of the platform service
 constexpr int kTempoLimitePadraoSegundos = 60;
+constexpr qint64 kMegabyte = 1024LL * 1024;
+constexpr int kTamanhoMaximoPadraoMb = 256;
+// The whole request's deadline, by default: this many inactivity limits, never under kPrazoMinimoMs.
+constexpr int kPrazoVezesTempoLimite = 10;
+constexpr int kPrazoMinimoMs = 5 * 60 * 1000;
 // The guard timer backs up Qt's own transfer time-out; it fires a little later so that Qt's, which
 // also covers the connection phase, normally reports first.
 constexpr int kFolgaGuardaMs = 1000;
@@ -157,6 +162,61 @@ class TCorpoUnico : public QIODevice {
   qint64 FLidos = 0;
 };
 
+// The bounds of an answer besides inactivity: its size and the whole request's deadline. Either one
+// aborts the reply at once; the caller then asks which one did, before reading the abort as a time-out.
+class TLimitesResposta {
+ public:
+  enum class TExcesso { Nenhum, Tamanho, Prazo };
+
+  TLimitesResposta(QNetworkReply& aResposta, qint64 aTamanhoMaximo, int aPrazo)
+      : FResposta(aResposta), FTamanhoMaximo(aTamanhoMaximo), FPrazoMs(aPrazo) {}
+
+  // Starts the deadline and watches the announced length; aContexto is the wait's event loop.
+  void DoVigiar(QObject* aContexto) {
+    FPrazo.setSingleShot(true);
+    FPrazo.setInterval(FPrazoMs);
+    QObject::connect(&FPrazo, &QTimer::timeout, aContexto, [this] { DoExceder(TExcesso::Prazo); });
+    QObject::connect(&FResposta, &QNetworkReply::metaDataChanged, aContexto, [this] {
+      bool ok = false;
+      const qint64 anunciado = FResposta.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+      if (ok && anunciado > FTamanhoMaximo) DoExceder(TExcesso::Tamanho);
+    });
+    FPrazo.start();
+  }
+  // After each piece taken from the reply: aRecebidos bytes so far.
+  void DoVerificarRecebido(qint64 aRecebidos) {
+    if (aRecebidos > FTamanhoMaximo) DoExceder(TExcesso::Tamanho);
+  }
+  void DoParar() { FPrazo.stop(); }
+
+  TExcesso Excesso() const { return FExcesso; }
+  QString ToMensagem(const QUrl& aUrl) const {
+    const QString url = aUrl.toString(QUrl::RemoveUserInfo);
+    if (FExcesso == TExcesso::Tamanho)
+      return QStringLiteral("Resposta de %1 maior que o limite de %2 (TAMANHO_MAXIMO_RESPOSTA da seção [ZELPO_ONLINE] "
+                            "do Config.ini)")
+          .arg(url, FTamanhoMaximo % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(FTamanhoMaximo / kMegabyte)
+                                                    : QStringLiteral("%1 bytes").arg(FTamanhoMaximo));
+    return QStringLiteral("Prazo de %1 segundos esgotado antes do fim da resposta de %2 (PRAZO_REQUISICAO da seção "
+                          "[ZELPO_ONLINE] do Config.ini)")
+        .arg(FPrazoMs % 1000 == 0 ? QString::number(FPrazoMs / 1000) : QString::number(FPrazoMs / 1000.0, 'f', 1),
+             url);
+  }
+
+ private:
+  void DoExceder(TExcesso aExcesso) {
+    if (FExcesso != TExcesso::Nenhum) return;
+    FExcesso = aExcesso;
+    FResposta.abort();
+  }
+
+  QNetworkReply& FResposta;
+  qint64 FTamanhoMaximo;
+  int FPrazoMs;
+  QTimer FPrazo;
+  TExcesso FExcesso = TExcesso::Nenhum;
+};
+
 bool IsMesmoNome(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -269,6 +329,16 @@ std::shared_ptr<iHttp> THttpCliente::TempoLimite(int aMilissegundos) {
   return shared_from_this();
 }
 
+std::shared_ptr<iHttp> THttpCliente::TamanhoMaximo(qint64 aBytes) {
+  FTamanhoMaximo = aBytes > 0 ? aBytes : 0;
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::Prazo(int aMilissegundos) {
+  FPrazo = aMilissegundos > 0 ? aMilissegundos : 0;
+  return shared_from_this();
+}
+
 std::shared_ptr<iHttp> THttpCliente::Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) {
   FCancelamento = std::move(aCancelamento);
   return shared_from_this();
@@ -288,6 +358,18 @@ int THttpCliente::ToTempoLimitePadrao() {
   const int segundos = TUtilIni::doLeInteger(kSecao, QStringLiteral("TEMPO_LIMITE"), kTempoLimitePadraoSegundos);
   // A hand-written 0 or negative would mean "wait forever", which is what the limit exists to prevent.
   return (segundos > 0 ? qMin(segundos, 24 * 3600) : kTempoLimitePadraoSegundos) * 1000;
+}
+
+qint64 THttpCliente::ToTamanhoMaximoPadrao() {
+  const int mb = TUtilIni::doLeInteger(kSecao, QStringLiteral("TAMANHO_MAXIMO_RESPOSTA"), kTamanhoMaximoPadraoMb);
+  return qint64(mb > 0 ? mb : kTamanhoMaximoPadraoMb) * kMegabyte;
+}
+
+int THttpCliente::ToPrazoPadrao(int aTempoLimite) {
+  // Like TEMPO_LIMITE, a hand-written 0 or negative means the default, never "no deadline".
+  const int segundos = TUtilIni::doLeInteger(kSecao, QStringLiteral("PRAZO_REQUISICAO"), 0);
+  if (segundos > 0) return qMin(segundos, 24 * 3600) * 1000;
+  return static_cast<int>(qBound<qint64>(qint64(kPrazoMinimoMs), qint64(aTempoLimite) * kPrazoVezesTempoLimite, qint64(INT_MAX)));
 }
 
 QByteArray THttpCliente::ToValorCabecalho(const QString& aValor) {
@@ -391,16 +473,25 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
     });
     vigia.start();
   }
+  TLimitesResposta limites(*resposta, FTamanhoMaximo > 0 ? FTamanhoMaximo : ToTamanhoMaximoPadrao(),
+                           FPrazo > 0 ? FPrazo : ToPrazoPadrao(limite));
+  limites.DoVigiar(&espera);
   TCorpoRecebido corpoRecebido;
-  QObject::connect(resposta, &QNetworkReply::readyRead, &espera, [&] { corpoRecebido.Receber(*resposta); });
+  const auto receber = [&] {
+    corpoRecebido.Receber(*resposta);
+    limites.DoVerificarRecebido(corpoRecebido.Bytes().size());
+  };
+  QObject::connect(resposta, &QNetworkReply::readyRead, &espera, receber);
   QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
   guarda.start();
   // The window must not take clicks while it waits on its own request.
   if (!resposta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
   guarda.stop();
   vigia.stop();
+  limites.DoParar();
 
   if (cancelado) throw ECancelado();
+  if (limites.Excesso() != TLimitesResposta::TExcesso::Nenhum) throw EZelpo(limites.ToMensagem(url));
   const QNetworkReply::NetworkError erro = resposta->error();
   if (expirou || erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
     throw EZelpo(QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2")
@@ -413,7 +504,8 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   if (r.StatusCode <= 0)
     throw EZelpo(QStringLiteral("Resposta sem código de status de %1: %2")
                      .arg(url.toString(QUrl::RemoveUserInfo), resposta->errorString()));
-  corpoRecebido.Receber(*resposta);
+  receber();
+  if (limites.Excesso() != TLimitesResposta::TExcesso::Nenhum) throw EZelpo(limites.ToMensagem(url));
   r.Bytes = corpoRecebido.Bytes();
   for (const auto& [nome, valor] : resposta->rawHeaderPairs())
     r.Cabecalhos.emplace_back(QString::fromLatin1(nome), QString::fromUtf8(valor));

@@ -47,6 +47,13 @@ class iHttp {
   // Inactivity limit in milliseconds for connecting and for each wait on the transfer. Without it, the
   // setting ZELPO_ONLINE/TEMPO_LIMITE (seconds, default 60) applies.
   virtual std::shared_ptr<iHttp> TempoLimite(int aMilissegundos) = 0;
+  // The largest answer body accepted, in bytes; a larger one (by its Content-Length or as it arrives) ends
+  // the request with an error. Without it, the setting ZELPO_ONLINE/TAMANHO_MAXIMO_RESPOSTA (MB, default 256).
+  virtual std::shared_ptr<iHttp> TamanhoMaximo(qint64 aBytes) = 0;
+  // The whole request's deadline in milliseconds, however busy the transfer keeps: an answer that trickles
+  // in never outlives it. Without it, ZELPO_ONLINE/PRAZO_REQUISICAO (seconds; default 10 times the
+  // inactivity limit, at least 5 minutes).
+  virtual std::shared_ptr<iHttp> Prazo(int aMilissegundos) = 0;
   // When the token is cancelled, the request is not sent, or the one in flight is aborted at once;
   // either way the call raises ECancelado.
   virtual std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) = 0;
@@ -67,6 +74,8 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   std::shared_ptr<iHttp> CorpoArquivo(const QString& aCampo, const QString& aCaminho,
                                       const QString& aContentType) override;
   std::shared_ptr<iHttp> TempoLimite(int aMilissegundos) override;
+  std::shared_ptr<iHttp> TamanhoMaximo(qint64 aBytes) override;
+  std::shared_ptr<iHttp> Prazo(int aMilissegundos) override;
   std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) override;
 
   THttpResposta Get() override;
@@ -75,6 +84,11 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
 
   // The time-out in milliseconds that applies without an explicit one (ZELPO_ONLINE/TEMPO_LIMITE).
   static int ToTempoLimitePadrao();
+  // The answer cap in bytes without an explicit one (ZELPO_ONLINE/TAMANHO_MAXIMO_RESPOSTA, in MB).
+  static qint64 ToTamanhoMaximoPadrao();
+  // The deadline in milliseconds without an explicit one, for a request whose inactivity limit is
+  // aTempoLimite milliseconds (ZELPO_ONLINE/PRAZO_REQUISICAO).
+  static int ToPrazoPadrao(int aTempoLimite);
   // A header value as it goes on the wire: line breaks removed (a Base64 value wrapped every 76
   // characters still decodes to the same bytes), other control characters dropped.
   static QByteArray ToValorCabecalho(const QString& aValor);
@@ -88,5 +102,7 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   bool FTemCorpoJson = false;
   QString FCampoArquivo, FCaminhoArquivo, FTipoArquivo;
   int FTempoLimite = 0;  // 0: the setting
+  qint64 FTamanhoMaximo = 0;  // 0: the setting
+  int FPrazo = 0;             // 0: the setting
   std::shared_ptr<TCancelamento> FCancelamento;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QLockFile>
 #include <QThread>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,9 @@
 #include "Sincronizacao.Observador.h"
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
+#include "Util.Caminhos.h"
 #include "Util.Constantes.h"
+#include "Util.Ini.h"
 
 namespace {
 class TObservadorGravador : public iSincronizacaoObservador {
@@ -257,4 +260,41 @@ TEST(Sincronizacao, CancelarInterrompeARequisicaoEmAndamento) {
   EXPECT_EQ(falhas, QStringList{"PRODUTOS"});
   EXPECT_TRUE(resultado.Registros.back().Cancelado);
   EXPECT_TRUE(rodada.Loja.Simulador().Requisicoes("PUT", "/api/carga/alterar-status").isEmpty());
+}
+
+// An answer too large, or one that trickles in a byte at a time, ends its register with the reason and
+// the run goes on to its end: the folder's lock is free again afterwards.
+TEST(Sincronizacao, RespostaGrandeOuSemFimEncerraOCadastroELiberaATrava) {
+  struct Caso {
+    const char* Nome;
+    const char* Chave;  // the bound lowered for the case
+    QJsonObject Falha;
+    const char* TrechoErro;
+  };
+  const std::vector<Caso> casos{
+      {"grande demais", "TAMANHO_MAXIMO_RESPOSTA",
+       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/produtos"}, {"status", 200},
+                   {"corpo", QString(2 * 1024 * 1024, QLatin1Char('x'))}, {"content_type", "application/json"}},
+       "maior que o limite de 1 MB"},
+      {"gota a gota", "PRAZO_REQUISICAO",
+       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/produtos"}, {"tipo", "gotejamento"}, {"intervalo_ms", 50},
+                   {"status", 200}, {"corpo", QString(200, QLatin1Char('x'))}, {"content_type", "application/json"}},
+       "Prazo de 1 segundos esgotado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TRodada rodada;
+    rodada.Loja.DoParearDispositivo();
+    TUtilIni::doGravaInteger(Constantes::SECAO_ZELPO_ONLINE, QString::fromLatin1(c.Chave), 1);
+    rodada.Loja.Simulador().AdicionarFalha(c.Falha);
+
+    const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
+    EXPECT_TRUE(resultado.IsConcluida());
+    EXPECT_EQ(resultado.ToRegistrosComFalha(), QStringList{"PRODUTOS"});
+    for (const auto& registro : resultado.Registros)
+      if (registro.Tag == QLatin1String("PRODUTOS"))
+        EXPECT_TRUE(registro.Erro.contains(QString::fromLatin1(c.TrechoErro))) << registro.Erro.toStdString();
+    QLockFile trava(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
+    EXPECT_TRUE(trava.tryLock(0));
+  }
 }

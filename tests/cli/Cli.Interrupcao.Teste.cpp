@@ -3,9 +3,12 @@
 // nothing more, and the next run picks up where it stopped.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 #include <csignal>
 
@@ -32,6 +35,25 @@ bool IsAguardandoEm(const TSimuladorPlataforma& aSim, const QString& aCaminho) {
     const QJsonArray pedidos = aSim.Requisicoes(QStringLiteral("GET"), aCaminho);
     if (!pedidos.isEmpty()) return true;
     QThread::msleep(20);
+  }
+  return false;
+}
+
+// Whether aPid currently catches aSinal (its handler installed), from /proc: the moment a signal can be
+// sent and be taken by zelpo-sync's own handler, and the moment that handler has run (it gives the
+// signal back to the default action).
+bool IsCapturando(qint64 aPid, int aSinal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& linha : status.readAll().split('\n'))
+    if (linha.startsWith("SigCgt:")) return (linha.mid(7).trimmed().toULongLong(nullptr, 16) >> (aSinal - 1)) & 1;
+  return false;
+}
+
+bool IsAguardandoCaptura(qint64 aPid, int aSinal, bool aCapturando) {
+  for (int i = 0; i < 500; ++i) {
+    if (IsCapturando(aPid, aSinal) == aCapturando) return true;
+    QThread::msleep(10);
   }
   return false;
 }
@@ -74,6 +96,61 @@ TEST_P(TInterrupcaoTeste, SinalDuranteUmaRequisicaoParadaEncerraLimpo) {
   EXPECT_GT(loja.ContarLinhas("materiais"), produtos);
   EXPECT_EQ(loja.ContarLinhas("unidades"), unidades);  // confirmed rows are not received twice
   EXPECT_EQ(loja.Simulador().Requisicoes("PUT", "/api/carga/alterar-status").size(), 1);
+}
+
+// The first signal finds zelpo-sync stuck where no cancellation reaches: connecting to a database server
+// that accepted the connection and never answers. A second signal ends it at once.
+TEST_P(TInterrupcaoTeste, SegundoSinalEncerraNaHora) {
+  const TCasoSinal caso = GetParam();
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  QTcpServer mudo;  // completes the handshake (the kernel does), then says nothing
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  for (const auto& [chave, valor] : std::vector<std::pair<QString, QString>>{
+           {"TIPO_BANCO", "1"}, {"TIPO_ENGINE", "1"}, {"SERVIDOR", "127.0.0.1"},
+           {"PORTA", QString::number(mudo.serverPort())}, {"BANCO", "loja"}, {"USUARIO", "loja"},
+           {"TEMPO_CONEXAO", "120"}})
+    loja.Gravar(chave, valor, QStringLiteral("CONEXAO"));
+
+  QProcess sync;
+  sync.setWorkingDirectory(loja.Ambiente().Pasta());
+  sync.start(QStringLiteral(ZELPO_SYNC_EXE), {"sincronizar"});
+  ASSERT_TRUE(sync.waitForStarted());
+  ASSERT_TRUE(mudo.waitForNewConnection(30000)) << "zelpo-sync never connected";
+  ASSERT_TRUE(IsAguardandoCaptura(sync.processId(), caso.Sinal, true));
+  ::kill(static_cast<pid_t>(sync.processId()), caso.Sinal);
+  ASSERT_TRUE(IsAguardandoCaptura(sync.processId(), caso.Sinal, false)) << "the first signal was not taken";
+  QString erro;  // the stop is announced, with the way out
+  sync.setReadChannel(QProcess::StandardError);
+  while (!erro.contains(QStringLiteral("um segundo Ctrl+C")) && sync.waitForReadyRead(10000))
+    erro += QString::fromUtf8(sync.readAllStandardError());
+  EXPECT_TRUE(erro.contains(QStringLiteral("um segundo Ctrl+C"))) << erro.toStdString();
+  EXPECT_EQ(sync.state(), QProcess::Running);  // still connecting: the clean stop cannot reach it
+
+  QElapsedTimer relogio;
+  relogio.start();
+  ::kill(static_cast<pid_t>(sync.processId()), caso.Sinal);
+  ASSERT_TRUE(sync.waitForFinished(5000)) << "zelpo-sync did not stop at the second signal";
+  EXPECT_LT(relogio.elapsed(), 5000);
+  EXPECT_EQ(sync.exitStatus(), QProcess::CrashExit);  // ended by the signal's default action
+}
+
+// A prompt for a value on standard input ends at the first signal, with the signal's status and nothing
+// written.
+TEST_P(TInterrupcaoTeste, PerguntaTerminaNoPrimeiroSinal) {
+  const TCasoSinal caso = GetParam();
+  TLojaTeste loja;
+  const QString antes = loja.ConfigIni();
+  QProcess sync;
+  sync.setWorkingDirectory(loja.Ambiente().Pasta());
+  sync.start(QStringLiteral(ZELPO_SYNC_EXE), {"configurar", "HASH=-"});  // standard input stays open, empty
+  ASSERT_TRUE(sync.waitForStarted());
+  ASSERT_TRUE(IsAguardandoCaptura(sync.processId(), caso.Sinal, true));
+  ::kill(static_cast<pid_t>(sync.processId()), caso.Sinal);
+  ASSERT_TRUE(sync.waitForFinished(5000)) << "the prompt outlived the signal";
+  EXPECT_EQ(sync.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(sync.exitCode(), caso.Saida);
+  EXPECT_EQ(loja.ConfigIni(), antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinais, TInterrupcaoTeste,

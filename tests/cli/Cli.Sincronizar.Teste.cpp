@@ -278,3 +278,31 @@ TEST(CliSincronizar, UmaRodadaPorPasta) {
   EXPECT_EQ(primeira.exitCode(), 0) << primeira.readAllStandardError().toStdString();
   EXPECT_EQ(ToRequisicoes(loja.Simulador()).size(), 1);
 }
+
+// A register's non-200 answer that echoes a password reaches the memo lines (and so the journal) masked
+// and cut to a line with the log file that holds it whole; nothing of it leaks to either stream.
+TEST(CliSincronizar, RespostaDeErroMascaradaECortadaNaSaida) {
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  const QString corpo = QStringLiteral("{\"erro\":\"usuario invalido\",\"usuario\":{\"login\":\"caixa\",\"senha_local\":"
+                                       "\"s3gr3d0\",\"senha\":\"0utr4\"},\"pilha\":\"") +
+                        QString(2000, QLatin1Char('p')) + QStringLiteral("\"}");
+  loja.Simulador().AdicionarFalha(
+      QJsonObject{{"metodo", "GET"}, {"caminho", "/api/mesas"}, {"status", 500}, {"corpo", corpo}, {"vezes", 0}});
+  const auto r = loja.Executar({"sincronizar"});
+  EXPECT_EQ(r.Codigo, 1) << r.Erro.toStdString();
+  for (const QString& saida : {r.Saida, r.Erro}) {
+    EXPECT_FALSE(saida.contains(QStringLiteral("s3gr3d0"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("0utr4"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QString(400, QLatin1Char('p'))));
+  }
+  const QStringList linhas = Linhas(r.Saida);
+  const auto erro = std::find_if(linhas.begin(), linhas.end(),
+                                 [](const QString& l) { return l.startsWith(QStringLiteral("*** ERRO *** 500 - ")); });
+  ASSERT_NE(erro, linhas.end()) << r.Saida.toStdString();
+  EXPECT_TRUE(erro->contains(QStringLiteral("\"senha_local\":\"********\""))) << erro->toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.\\.\\. \\(resposta completa em .*log_IMPORT_\\d{10}\\.txt\\)$"))
+                  .match(*erro)
+                  .hasMatch())
+      << erro->toStdString();
+}

@@ -2,10 +2,14 @@
 // load, load finished, device registration and pairing, their boxes, memo lines and log blocks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkInterface>
+#include <QTcpServer>
 
 #include "Conexao.Factory.h"
 #include "Conexao.Tipos.h"
@@ -413,4 +417,48 @@ TEST_F(ContaOnline, CnpjIlegivelNoBancoMostraErroESegueSemCnpj) {
                         "X-Cnpj")
                   .isEmpty())
       << "an empty CNPJ leaves the header out";
+}
+
+// A production address in plain http to another machine is refused before a single byte leaves: a
+// listener on this machine's own network address sees no connection.
+TEST_F(ContaOnline, HttpParaOutraMaquinaRecusadoAntesDeQualquerRequisicao) {
+  QHostAddress externo;
+  for (const QHostAddress& a : QNetworkInterface::allAddresses())
+    if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) externo = a;
+  if (externo.isNull()) GTEST_SKIP() << "no non-loopback IPv4 address on this machine";
+  QTcpServer ouvinte;
+  ASSERT_TRUE(ouvinte.listen(externo, 0));
+  TUtilIni::doGravaString(kSecao, QStringLiteral("AMBIENTE"), QStringLiteral("P"));
+  TUtilIni::doGravaString(kSecao, QStringLiteral("URL_PRODUCAO"),
+                          QStringLiteral("http://%1:%2/api").arg(externo.toString()).arg(ouvinte.serverPort()));
+  QString mensagem;
+  try {
+    FConta.IsEmpresaValidaOnline(mensagem);
+    ADD_FAILURE() << "no error raised";
+  } catch (const EZelpo& e) {
+    EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("Endereço da plataforma recusado"))) << e.what();
+    EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("URL_PRODUCAO"))) << e.what();
+  }
+  FConta.DoExecutarPareamento();
+  ASSERT_FALSE(Caixas().empty());
+  EXPECT_TRUE(Caixas().back().Mensagem.contains(QStringLiteral("Endereço da plataforma recusado")));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ouvinte.hasPendingConnections());
+}
+
+// An answer that echoes a password reaches the box masked, and a long one cut with its log file's name.
+TEST_F(ContaOnline, CaixaDaOperacaoMascaradaECortada) {
+  const QString resposta = QStringLiteral("{\"mensagem\":\"Dispositivo recusado\",\"usuario\":{\"senha_local\":\"s3gr3d0\"},"
+                                          "\"detalhe\":\"") +
+                           QString(600, QLatin1Char('d')) + QStringLiteral("\"}");
+  FSim.AdicionarFalha(QJsonObject{{"caminho", "/api/dispositivos/pareamento"}, {"status", 406}, {"corpo", resposta}});
+  FConta.DoExecutarPareamento();
+  ASSERT_EQ(Caixas().size(), 1u);
+  const QString caixa = Caixas()[0].Mensagem;
+  EXPECT_FALSE(caixa.contains(QStringLiteral("s3gr3d0"))) << caixa.toStdString();
+  EXPECT_TRUE(caixa.contains(QStringLiteral("\"senha_local\":\"********\""))) << caixa.toStdString();
+  EXPECT_TRUE(caixa.endsWith(QStringLiteral("... (resposta completa em %1)")
+                                 .arg(QDir::toNativeSeparators(ArquivoLog(QStringLiteral("log_PAREAMENTO_"))))))
+      << caixa.toStdString();
+  EXPECT_LT(caixa.size(), 500);
 }

@@ -100,12 +100,17 @@ void TServidorBruto::Laco() {
       qsizetype enviado = 0;
       QList<qsizetype> cortes = roteiro.Cortes;
       cortes << roteiro.Resposta.size();
+      bool aberta = true;  // a client that gave up ends the rest of the pieces
       for (const qsizetype corte : cortes) {
+        if (!aberta || FParar) break;
         if (enviado > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         while (enviado < qMin(corte, roteiro.Resposta.size())) {
           const ssize_t n = ::send(conexao, roteiro.Resposta.constData() + enviado,
                                    qMin(corte, roteiro.Resposta.size()) - enviado, MSG_NOSIGNAL);
-          if (n <= 0) break;
+          if (n <= 0) {
+            aberta = false;
+            break;
+          }
           enviado += n;
         }
       }

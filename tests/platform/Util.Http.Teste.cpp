@@ -369,3 +369,71 @@ TEST(UtilHttp, CancelamentoInterrompeARequisicaoSemEsperarOTempoLimite) {
                ECancelado);
   EXPECT_EQ(servidor.Pedidos().size(), antes);
 }
+
+// An answer has a size and an end besides the inactivity limit: an announced length above the cap, a body
+// growing past it without one, and a body that keeps trickling in all end the request with their reason.
+TEST(UtilHttp, RespostaGrandeDemaisOuSemFimTerminaComErro) {
+  TAmbienteTeste ambiente;
+  const QString secao = QStringLiteral("ZELPO_ONLINE");
+  TUtilIni::doGravaInteger(secao, QStringLiteral("TAMANHO_MAXIMO_RESPOSTA"), 1);
+  TUtilIni::doGravaInteger(secao, QStringLiteral("PRAZO_REQUISICAO"), 1);
+  TUtilIni::doGravaInteger(secao, QStringLiteral("TEMPO_LIMITE"), 1);
+  QList<qsizetype> gotas;  // one byte every 30 ms, far longer than the one-second deadline
+  const QByteArray gotejada = TServidorBruto::Resposta(200, QByteArray(200, 'x'));
+  for (qsizetype p = gotejada.size() - 200; p < gotejada.size(); ++p) gotas << p;
+  struct Caso {
+    const char* Nome;
+    TServidorBruto::TRoteiro Roteiro;
+    const char* TrechoMensagem;
+  };
+  const std::vector<Caso> casos{
+      {"300 MB anunciados",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 314572800\r\nConnection: close\r\n\r\n{\"registros\":["},
+       "maior que o limite de 1 MB"},
+      {"2 MB sem Content-Length",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(2 * 1024 * 1024, 'x')},
+       "maior que o limite de 1 MB"},
+      {"gota a gota", {gotejada, false, false, gotas}, "Prazo de 1 segundos esgotado antes do fim da resposta"},
+  };
+  for (const Caso& c : casos) {
+    TServidorBruto servidor([&](const QByteArray&) { return c.Roteiro; });
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+      THttpCliente::New()->Url(servidor.Url(QStringLiteral("/produtos")))->Get();
+      ADD_FAILURE() << c.Nome << ": no error raised";
+    } catch (const EZelpo& e) {
+      EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.TrechoMensagem))) << c.Nome << ": " << e.what();
+    }
+    EXPECT_LT(relogio.elapsed(), 5000) << c.Nome;
+  }
+  // The cap given by the caller wins over the setting, in bytes.
+  TServidorBruto servidor(Responder(200, QByteArray(2000, 'x')));
+  try {
+    THttpCliente::New()->Url(servidor.Url(QStringLiteral("/x")))->TamanhoMaximo(1000)->Get();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EZelpo& e) {
+    EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("maior que o limite de 1000 bytes"))) << e.what();
+  }
+}
+
+TEST(UtilHttp, TamanhoMaximoEPrazoPadrao) {
+  TAmbienteTeste ambiente;
+  const QString secao = QStringLiteral("ZELPO_ONLINE");
+  EXPECT_EQ(THttpCliente::ToTamanhoMaximoPadrao(), 256LL * 1024 * 1024);
+  TUtilIni::doGravaInteger(secao, QStringLiteral("TAMANHO_MAXIMO_RESPOSTA"), 0);
+  EXPECT_EQ(THttpCliente::ToTamanhoMaximoPadrao(), 256LL * 1024 * 1024);
+  TUtilIni::doGravaInteger(secao, QStringLiteral("TAMANHO_MAXIMO_RESPOSTA"), 3);
+  EXPECT_EQ(THttpCliente::ToTamanhoMaximoPadrao(), 3LL * 1024 * 1024);
+  struct Caso {
+    const char* Prazo;
+    int TempoLimite;
+    int Esperado;
+  };
+  const std::vector<Caso> casos{
+      {nullptr, 60000, 600000}, {nullptr, 5000, 300000}, {"0", 60000, 600000}, {"-1", 5000, 300000}, {"2", 60000, 2000}};
+  for (const Caso& c : casos) {
+    if (c.Prazo) TUtilIni::doGravaString(secao, QStringLiteral("PRAZO_REQUISICAO"), QString::fromLatin1(c.Prazo));
+    EXPECT_EQ(THttpCliente::ToPrazoPadrao(c.TempoLimite), c.Esperado) << (c.Prazo ? c.Prazo : "(absent)");
+  }
+}

@@ -129,3 +129,63 @@ TEST(UtilPlataforma, CabecalhosDeIdentificacao) {
   EXPECT_EQ(c, esperado);
   EXPECT_EQ(TUtilPlataforma::ToCabecalhos(QString(), QString()).size(), 3u);
 }
+
+// Plain http carries the device token and the customers' data in clear: only to this machine.
+TEST(UtilPlataforma, HttpSoParaEstaMaquina) {
+  TAmbienteTeste ambiente;
+  struct Caso {
+    const char* Ambiente;
+    const char* Chave;
+    const char* Url;
+    bool Aceito;
+  };
+  const std::vector<Caso> casos{
+      {"L", "URL_LOCAL", "http://localhost:8888/api", true},
+      {"L", "URL_LOCAL", "http://127.0.0.1:9/api", true},
+      {"L", "URL_LOCAL", "http://127.1.2.3:9/api", true},
+      {"D", "URL_DESENVOLVIMENTO", "http://[::1]:9/api", true},
+      {"P", "URL_PRODUCAO", "https://plataforma.exemplo/api", true},
+      {"P", "URL_PRODUCAO", "http://plataforma.exemplo/api", false},
+      {"B", "URL_BETA", "HTTP://192.0.2.10/api", false},
+      {"D", "URL_DESENVOLVIMENTO", "http://localhost.exemplo/api", false},
+      {"L", "URL_LOCAL", "http://10.0.0.5:8888/api", false},
+  };
+  for (const Caso& c : casos) {
+    TUtilIni::doGravaString(kSecao, QStringLiteral("AMBIENTE"), QString::fromLatin1(c.Ambiente));
+    TUtilIni::doGravaString(kSecao, QString::fromLatin1(c.Chave), QString::fromLatin1(c.Url));
+    try {
+      const QString url = TUtilPlataforma::ToUrl(QStringLiteral("/unidades"));
+      EXPECT_TRUE(c.Aceito) << c.Url << " accepted as " << url.toStdString();
+    } catch (const EZelpo& e) {
+      EXPECT_FALSE(c.Aceito) << c.Url << ": " << e.what();
+      EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Endereço da plataforma recusado"))) << e.what();
+      EXPECT_TRUE(e.Mensagem().contains(QString::fromLatin1(c.Chave))) << e.what();
+    }
+  }
+}
+
+// What a memo line, a box or standard error shows of an answer: secrets masked as in the block, and a
+// long answer cut with the file that holds it whole.
+TEST(UtilPlataforma, TrechoExibivelMascaradoECortado) {
+  TAmbienteTeste ambiente;
+  const QString arquivo = QStringLiteral("/x/Log/recebidas/log_IMPORT_1312202421.txt");
+  const QString longo = QStringLiteral("{\"mensagem\":\"") + QString(400, QLatin1Char('a')) + QStringLiteral("\"}");
+  struct Caso {
+    QString Texto;
+    QString Esperado;
+  };
+  const std::vector<Caso> casos{
+      {QStringLiteral("falha interna"), QStringLiteral("falha interna")},
+      {QStringLiteral("{\"usuario\":{\"senha_local\":\"s3gr3d0\",\"senha\":\"abc\"}}"),
+       QStringLiteral("{\"usuario\":{\"senha_local\":\"********\",\"senha\":\"********\"}}")},
+      {QStringLiteral("token TOKENBASE64 recusado"), QStringLiteral("token ******** recusado")},
+      {longo, longo.left(300) + QStringLiteral("... (resposta completa em ") + arquivo + QStringLiteral(")")},
+      // the cut falls inside a mask: it moves in front of it
+      {QString(290, QLatin1Char('b')) + QStringLiteral("\"senha\":\"xyz\"") + QString(100, QLatin1Char('c')),
+       QString(290, QLatin1Char('b')) + QStringLiteral("\"senha\":\"") + QStringLiteral("... (resposta completa em ") +
+           arquivo + QStringLiteral(")")},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(TUtilPlataforma::ToTrechoExibivel(c.Texto, {QStringLiteral("TOKENBASE64")}, arquivo), c.Esperado)
+        << c.Texto.left(60).toStdString();
+}

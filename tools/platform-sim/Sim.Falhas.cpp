@@ -11,7 +11,8 @@ const TNomeTipo KTipos[] = {{"status", TFalha::Tipo::Status},
                             {"atraso", TFalha::Tipo::Atraso},
                             {"nao_json", TFalha::Tipo::NaoJson},
                             {"queda", TFalha::Tipo::Queda},
-                            {"truncado", TFalha::Tipo::Truncado}};
+                            {"truncado", TFalha::Tipo::Truncado},
+                            {"gotejamento", TFalha::Tipo::Gotejamento}};
 }  // namespace
 
 QString TFalha::ToNome(enum Tipo aTipo) {
@@ -68,6 +69,11 @@ bool TFalha::DeJson(const QJsonObject& aObj, TFalha& aFalha, QString& aErro) {
     aErro = QStringLiteral("\"atraso\" precisa de \"atraso_ms\"");
     return false;
   }
+  aFalha.IntervaloMs = static_cast<qint64>(aObj.value("intervalo_ms").toDouble(100));
+  if (aFalha.IntervaloMs < 1) {
+    aErro = QStringLiteral("\"intervalo_ms\" inválido");
+    return false;
+  }
   aFalha.Vezes = aObj.value("vezes").toInt(1);
   if (aFalha.Vezes < 0) {
     aErro = QStringLiteral("\"vezes\" inválido");
@@ -79,6 +85,7 @@ bool TFalha::DeJson(const QJsonObject& aObj, TFalha& aFalha, QString& aErro) {
 QJsonObject TFalha::ToJson() const {
   QJsonObject o{{"id", Id},         {"metodo", Metodo},      {"caminho", Caminho}, {"tipo", ToNome(Tipo)},
                 {"status", Status}, {"atraso_ms", AtrasoMs}, {"vezes", Vezes}};
+  if (Tipo == Tipo::Gotejamento) o.insert("intervalo_ms", IntervaloMs);
   if (!Consulta.isEmpty()) o.insert("consulta", Consulta);
   if (TemCorpo) o.insert("corpo_base64", QString::fromLatin1(Corpo.toBase64()));
   if (!ContentType.isEmpty()) o.insert("content_type", QString::fromUtf8(ContentType));

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct TFalha {
-  enum class Tipo { Status, Atraso, NaoJson, Queda, Truncado };
+  enum class Tipo { Status, Atraso, NaoJson, Queda, Truncado, Gotejamento };
 
   qint64 Id = 0;
   QString Metodo = QStringLiteral("*");  // "*" matches any method
@@ -21,6 +21,7 @@ struct TFalha {
   bool TemCorpo = false;
   QByteArray ContentType;
   qint64 AtrasoMs = 0;
+  qint64 IntervaloMs = 100;  // "gotejamento": between two bytes
   int Vezes = 1;  // remaining applications; 0 = always
 
   static QString ToNome(enum Tipo aTipo);

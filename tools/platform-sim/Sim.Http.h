@@ -32,6 +32,7 @@ struct TResposta {
     Queda,     // close the connection without writing anything
     Truncado,  // declare the whole body's length, send only part of it, then close
     Abandono,  // the client went away while we waited: nothing to write
+    Gotejamento,  // declare the whole body's length, then send it one byte every IntervaloMs
   };
 
   int Status = 200;
@@ -39,6 +40,7 @@ struct TResposta {
   TCabecalhos Cabecalhos;  // extra headers
   QByteArray Corpo;
   Modo Modo = Modo::Normal;
+  qint64 IntervaloMs = 0;  // Gotejamento
 
   static TResposta Json(int aStatus, const QByteArray& aJson);
   static TResposta Mensagem(int aStatus, const QString& aMensagem);  // {"mensagem": ...}

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <cstring>
 
 #include "Sim.Canal.h"
@@ -192,6 +193,14 @@ void TServidor::DoAtender(TCanal& aCanal) {
         aCanal.Escrever(resp.Corpo.constData(), enviado);
         return;
       }
+      case TResposta::Modo::Gotejamento:
+        // A platform that answers, but a byte at a time: the client's inactivity limit never fires.
+        if (!aCanal.Escrever(ToCabecalhoResposta(resp, resp.Corpo.size(), false))) return;
+        for (qsizetype i = 0; i < resp.Corpo.size() && !FParar.load(); ++i) {
+          if (!aCanal.Escrever(resp.Corpo.constData() + i, 1)) return;
+          std::this_thread::sleep_for(std::chrono::milliseconds(resp.IntervaloMs));
+        }
+        return;
       case TResposta::Modo::Normal:
         break;
     }
