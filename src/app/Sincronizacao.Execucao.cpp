@@ -1,11 +1,13 @@
 #include "Sincronizacao.Execucao.h"
 
 #include <functional>
+#include <mutex>
 
 #include "Atividade.Vaga.h"
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
 #include "Conta.Online.h"
+#include "Importacao.Disjuntor.h"
 #include "Importacao.Pratix.h"
 #include "Sincronizacao.Guarda.h"
 #include "Sincronizacao.Observador.h"
@@ -79,6 +81,41 @@ const std::vector<TTipoRecebimento>& TSincronizacao::TiposRecebimento() {
 
 bool TSincronizacao::IsEmAndamento() {
   return TVagaAtividade::IsEmAndamento();
+}
+
+namespace {
+std::mutex gMutexLiberados;
+QStringList gLiberadosProximaRodada;  // the window's "Liberar": for its next run only
+}  // namespace
+
+void TSincronizacao::DoSetLiberados(const QStringList& aTags) {
+  FLiberados = aTags;
+}
+
+void TSincronizacao::DoLiberarNaProximaRodada(const QStringList& aTags) {
+  std::lock_guard<std::mutex> trava(gMutexLiberados);
+  for (const QString& tag : aTags)
+    if (!gLiberadosProximaRodada.contains(tag)) gLiberadosProximaRodada << tag;
+}
+
+QStringList TSincronizacao::ToLiberados() {
+  // What the window let through is taken by the run that uses it: the run after that is guarded again.
+  std::lock_guard<std::mutex> trava(gMutexLiberados);
+  QStringList liberados = FLiberados + gLiberadosProximaRodada;
+  gLiberadosProximaRodada.clear();
+  return liberados;
+}
+
+bool TSincronizacao::DoOferecerLiberacao(const TResultadoSincronizacao& aResultado) {
+  const QStringList retidos = aResultado.ToRegistrosRetidos();
+  if (retidos.isEmpty()) return false;
+  const QString pergunta =
+      QStringLiteral("** ATENÇÃO **\r\n\r\nCadastros retidos por alterarem registros em massa: %1.\r\n\r\n"
+                     "Liberar na próxima sincronização?")
+          .arg(retidos.join(QStringLiteral(", ")));
+  if (!TFrontEnd::Atual()->Confirmar(pergunta)) return false;
+  DoLiberarNaProximaRodada(retidos);
+  return true;
 }
 
 bool TSincronizacao::IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const {
@@ -172,6 +209,7 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     std::unique_ptr<TImportacaoPratix> importador = TImportacaoPratix::New(FConexao, conta.ToCNPJ());
     importador->DoSetEventoLog(DoRegistraLog);
     importador->DoSetCancelamento(aCancelamento);
+    importador->DoSetLimiteAlteracao(TDisjuntorImportacao::ToLimiteConfigurado(), ToLiberados());
 
     FObservador->DoPararTimer();
 
@@ -187,9 +225,7 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
           const auto& passo = passos[i];
           frontEnd->Progresso(passo.Caption, i + 1, total);
           DoRegistraLog(QStringLiteral("[%1] Iniciando ...").arg(passo.Tag));
-          TResultadoRegistro registro = ((*importador).*passo.Receber)();
-          registro.Tag = passo.Tag;
-          resultado.Registros.push_back(registro);
+          resultado.Registros.push_back(importador->DoReceber(passo));
           DoRegistraLog(QString());
         }
         aCancelamento->DoVerificar();

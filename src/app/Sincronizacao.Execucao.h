@@ -47,15 +47,23 @@ struct TResultadoSincronizacao {
       if (r.IsFalha()) tags << r.Tag;
     return tags;
   }
+  // The memo tags of the register kinds the mass-change breaker held, in the run's order.
+  QStringList ToRegistrosRetidos() const {
+    QStringList tags;
+    for (const auto& r : Registros)
+      if (r.Retido) tags << r.Tag;
+    return tags;
+  }
   // Rows written (inserted or updated) by the register kind with that tag.
   int ToGravados(const QString& aTag) const {
     for (const auto& r : Registros)
       if (r.Tag == aTag) return r.Gravados;
     return 0;
   }
-  // Reached its end without a failed register and, when a load was received, with it confirmed.
+  // Reached its end without a failed or held register and, when a load was received, with it confirmed.
   bool IsSemFalhas() const {
-    return IsConcluida() && ToRegistrosComFalha().isEmpty() && (!CargaAgendada || StatusFinalizacao == 202);
+    return IsConcluida() && ToRegistrosComFalha().isEmpty() && ToRegistrosRetidos().isEmpty() &&
+           (!CargaAgendada || StatusFinalizacao == 202);
   }
 };
 
@@ -87,6 +95,15 @@ class TSincronizacao {
 
   bool IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const;
 
+  // Register kinds (memo tags) the mass-change breaker lets through on this object's runs
+  // (zelpo-sync sincronizar --liberar).
+  void DoSetLiberados(const QStringList& aTags);
+  // Kinds let through on the next run of this process only (the window's "Liberar" answer).
+  static void DoLiberarNaProximaRodada(const QStringList& aTags);
+  // After a run that held kinds: the warning with the "Liberar" question; a yes lets them through on the
+  // next run. Returns the answer (false when nothing was held).
+  static bool DoOferecerLiberacao(const TResultadoSincronizacao& aResultado);
+
   // A run in the given direction (the countdown's run: pass the stored or ticked direction).
   TResultadoSincronizacao DoExecutarSincronizacao(TDirecaoSincronizacao aDirecao);
   // A manual command: the guard (its warning box when it refuses), the stamps, then the run.
@@ -98,4 +115,8 @@ class TSincronizacao {
   std::shared_ptr<iConexao> FConexao;
   std::shared_ptr<iContaConfiguracao> FConfiguracao;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
+  QStringList FLiberados;
+
+  // FLiberados and the kinds let through for the next run (taken: the run after is guarded again).
+  QStringList ToLiberados();
 };

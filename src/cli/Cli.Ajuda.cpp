@@ -37,6 +37,7 @@ const char* const kGeral =
 
 const char* const kSincronizar =
     "Uso: zelpo-sync sincronizar [--direcao ambos|loja-servidor|servidor-loja] [--manual] [--progresso]\n"
+    "                            [--liberar CADASTRO[,CADASTRO...]]\n"
     "\n"
     "Executa uma sincronização: valida a empresa online, recebe os 27 cadastros quando\n"
     "há carga agendada, confirma a carga e grava RECEBIDO_EM/ENVIADO_EM.\n"
@@ -46,10 +47,13 @@ const char* const kSincronizar =
     "  --manual      como os comandos manuais: respeita o intervalo de 30 segundos\n"
     "                (AMBIENTE P) e grava ENVIADO_EM/RECEBIDO_EM antes de executar\n"
     "  --progresso   mostra o progresso em stderr mesmo quando não é um terminal\n"
+    "  --liberar C   grava nesta execução o cadastro C (etiqueta do log, ex.: PRODUTOS)\n"
+    "                mesmo que desative ou apague mais que LIMITE_ALTERACAO_EM_MASSA %\n"
+    "                das linhas da tabela\n"
     "\n"
     "As linhas do log saem em stdout; o progresso e as mensagens, em stderr.\n"
     "Saída: 0 chegou ao fim sem erros; 1 chegou ao fim com cadastro(s) com erro ou\n"
-    "carga não finalizada; 2 terminou antes (parâmetros, internet, empresa, validação,\n"
+    "retido(s), ou carga não finalizada; 2 terminou antes (parâmetros, internet, empresa, validação,\n"
     "banco, intervalo de 30 segundos ou outra sincronização em andamento).\n";
 
 const char* const kValidar =

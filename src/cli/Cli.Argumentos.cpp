@@ -1,6 +1,7 @@
 #include "Cli.Argumentos.h"
 
 #include "Migracao.Execucao.h"
+#include "Sincronizacao.Execucao.h"
 
 namespace {
 const QString kSincronizar = QStringLiteral("sincronizar");
@@ -12,6 +13,16 @@ TDirecaoSincronizacao ToDirecao(const QString& aValor) {
   if (aValor == QLatin1String("loja-servidor")) return tdsLojaToOnline;
   if (aValor == QLatin1String("servidor-loja")) return tdsOnlineToLoja;
   throw EUso(QStringLiteral("direção inválida: \"%1\" (use ambos, loja-servidor ou servidor-loja)").arg(aValor));
+}
+
+// A receive kind by its memo tag, in any case ("produtos" is PRODUTOS).
+QString ToTagRecebimento(const QString& aNome) {
+  QStringList tags;
+  for (const TTipoRecebimento& tipo : TSincronizacao::TiposRecebimento()) {
+    if (tipo.Tag.compare(aNome.trimmed(), Qt::CaseInsensitive) == 0) return tipo.Tag;
+    tags << tipo.Tag;
+  }
+  throw EUso(QStringLiteral("cadastro desconhecido para --liberar: %1 (use %2)").arg(aNome, tags.join(", ")));
 }
 
 bool IsNomeMigracao(const QString& aNome) {
@@ -64,6 +75,9 @@ TArgumentos TCliArgumentos::ToArgumentos(const QStringList& aArgs) {
       const QString embutido = igual < 0 ? QString() : arg.mid(igual + 1);
       if (r.Comando == kSincronizar && opcao == QLatin1String("--direcao")) {
         r.Direcao = ToDirecao(ToValorOpcao(aArgs, i, opcao, embutido, igual >= 0));
+      } else if (r.Comando == kSincronizar && opcao == QLatin1String("--liberar")) {
+        for (const QString& nome : ToValorOpcao(aArgs, i, opcao, embutido, igual >= 0).split(QLatin1Char(',')))
+          if (const QString tag = ToTagRecebimento(nome); !r.Liberados.contains(tag)) r.Liberados << tag;
       } else if (r.Comando == kSincronizar && arg == QLatin1String("--manual")) {
         r.Manual = true;
       } else if (r.Comando == kSincronizar && arg == QLatin1String("--progresso")) {

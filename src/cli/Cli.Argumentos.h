@@ -33,6 +33,7 @@ struct TArgumentos {
   std::optional<TDirecaoSincronizacao> Direcao;
   bool Manual = false;
   bool Progresso = false;
+  QStringList Liberados;  // --liberar: register kinds (memo tags) the mass-change breaker lets through
 
   // migrar: the names given, in the order given
   bool Todos = false;

@@ -29,6 +29,12 @@ int ToSaida(const TResultadoSincronizacao& aResultado, TFrontEndTerminal& aTermi
         aTerminal.MostrarAviso(QStringLiteral("cadastros com erro: %1").arg(falhas.join(QStringLiteral(", "))));
         return tsFalhaParcial;
       }
+      if (const QStringList retidos = aResultado.ToRegistrosRetidos(); !retidos.isEmpty()) {
+        aTerminal.MostrarAviso(QStringLiteral("cadastros retidos (alteração em massa): %1; para gravá-los, "
+                                              "zelpo-sync sincronizar --liberar \"%2\"")
+                                   .arg(retidos.join(QStringLiteral(", ")), retidos.join(QLatin1Char(','))));
+        return tsFalhaParcial;
+      }
       if (aResultado.CargaAgendada && aResultado.StatusFinalizacao != 202) {
         aTerminal.MostrarAviso(
             QStringLiteral("a finalização da carga não foi confirmada (status %1)").arg(aResultado.StatusFinalizacao));
@@ -78,6 +84,7 @@ int DoComandoSincronizar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal)
   const TDirecaoSincronizacao direcao = aArgs.Direcao.value_or(TConfiguracaoOnline::ToDirecaoSincronizacao());
   // The command line has no settings screen: the hash and the identification are the saved ones.
   TSincronizacao sincronizacao(conexao, TContaConfiguracaoIni::New());
+  sincronizacao.DoSetLiberados(aArgs.Liberados);
   const auto comando = aArgs.Manual ? ToComando(direcao) : std::nullopt;
   const TResultadoSincronizacao resultado =
       comando ? sincronizacao.DoExecutarComando(*comando) : sincronizacao.DoExecutarSincronizacao(direcao);

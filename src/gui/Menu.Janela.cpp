@@ -378,6 +378,8 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
   FExecucao->DoIniciar([conexao, conta, observador, aRodada, janela] {
     TSincronizacao sincronizacao(conexao, conta, observador);
     const TResultadoSincronizacao resultado = aRodada(sincronizacao);
+    // A kind held by the mass-change breaker: the warning's "Liberar" lets it through on the next run.
+    TSincronizacao::DoOferecerLiberacao(resultado);
     // Another process (zelpo-sync in the same folder) may hold the run.
     if (resultado.Fim == TFimSincronizacao::EmAndamento)
       TFrontEndGui::DoNaTela([janela] {

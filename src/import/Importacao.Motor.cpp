@@ -9,6 +9,7 @@
 #include "Dataset.Factory.h"
 #include "Helper.Json.h"
 #include "Helper.Params.h"
+#include "Importacao.Disjuntor.h"
 #include "Importacao.MapaUuid.h"
 #include "Importacao.Pratix.h"
 #include "Util.Excecao.h"
@@ -98,6 +99,18 @@ void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& 
     aConfirmacoes.DoAdicionar(uuid, chave);
 }
 
+// The mass-change breaker: a held register writes and confirms nothing; the memo says how much it would
+// have changed and which elements.
+bool IsRetido(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonArray& aElementos) {
+  const int limite = aImportador.ToLimiteAlteracao();
+  const auto retencao = TDisjuntorImportacao::ToRetencao(aImportador.Conexao(), aRegistro, aElementos, limite);
+  if (!retencao) return false;
+  aImportador.DoEnviaLog(TDisjuntorImportacao::ToLinhaMemo(aImportador.TagAtual(), *retencao, limite));
+  aImportador.DoEnviaLog(QStringLiteral("[%1] Elementos retidos: %2")
+                             .arg(aImportador.TagAtual(), retencao->Uuids.join(QStringLiteral(", "))));
+  return true;
+}
+
 }  // namespace
 
 TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) {
@@ -138,6 +151,10 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
     const TJsonArray& elementos = registros->Itens();
     aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos.size()));
     resultado.Lidos = static_cast<int>(elementos.size());
+    if (IsRetido(aImportador, aRegistro, elementos)) {
+      resultado.Retido = true;
+      return QString();
+    }
 
     TConfirmacoes confirmacoes;
     if (!elementos.empty()) {

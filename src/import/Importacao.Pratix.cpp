@@ -39,6 +39,25 @@ void TImportacaoPratix::DoSetCancelamento(std::shared_ptr<TCancelamento> aCancel
   FCliente.DoSetCancelamento(std::move(aCancelamento));
 }
 
+void TImportacaoPratix::DoSetLimiteAlteracao(int aLimite, const QStringList& aLiberados) {
+  FLimiteAlteracao = aLimite;
+  FLiberados = aLiberados;
+}
+
+TResultadoRegistro TImportacaoPratix::DoReceber(const TRecebimento& aPasso) {
+  FTagAtual = aPasso.Tag;
+  TResultadoRegistro resultado = (this->*aPasso.Receber)();
+  FTagAtual.clear();
+  resultado.Tag = aPasso.Tag;
+  return resultado;
+}
+
+int TImportacaoPratix::ToLimiteAlteracao() const {
+  // Only a kind received as a step of the run has a tag for its memo line; a kind let through passes.
+  if (FTagAtual.isEmpty() || FLiberados.contains(FTagAtual, Qt::CaseInsensitive)) return 0;
+  return FLimiteAlteracao;
+}
+
 bool TImportacaoPratix::IsCancelado() const {
   return FCliente.Cancelamento() && FCliente.Cancelamento()->IsCancelado();
 }

@@ -10,6 +10,7 @@
 // receive operations in the order a run calls them (Importacao.Ordem.cpp). Every request goes through
 // the importer's platform client, whose cancellation token stops the register under way.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,16 @@ class TImportacaoPratix {
 
   // The 27 register kinds in the order a run receives them.
   static const std::vector<TRecebimento>& Recebimentos();
+
+  // The mass-change breaker (Importacao.Disjuntor.h) for the kinds received through DoReceber: a
+  // register that would deactivate or delete more than aLimite % of its table is held (0: off); the
+  // kinds whose tags are in aLiberados pass. Off until set.
+  void DoSetLimiteAlteracao(int aLimite, const QStringList& aLiberados = {});
+  // Receives one kind of the run's order under the breaker; its memo lines carry aPasso.Tag.
+  TResultadoRegistro DoReceber(const TRecebimento& aPasso);
+  // The limit for the register being received (0: off) and its memo tag.
+  int ToLimiteAlteracao() const;
+  const QString& TagAtual() const { return FTagAtual; }
 
   // GET of one register's pending rows; returns the status code (error statuses are not raised).
   int DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse);
@@ -154,4 +165,7 @@ class TImportacaoPratix {
   // Blocks of "recebidas/log_IMPORT_<ddmmyyyyhh>.txt".
   TClientePlataforma FCliente;
   TEvLog FEvLog;
+  int FLimiteAlteracao = 0;
+  QStringList FLiberados;
+  QString FTagAtual;
 };

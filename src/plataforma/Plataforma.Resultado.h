@@ -11,6 +11,7 @@ struct TResultadoRegistro {
   int Apagados = 0;   // rows deleted because the platform marked them inactive
   bool Confirmado = false;  // the confirmation (or the send) was accepted
   bool Cancelado = false;   // stopped by the activity's cancellation
+  bool Retido = false;      // held by the mass-change breaker: nothing written, nothing confirmed
   QString Erro;       // the failure's message; empty when it did not fail
 
   bool IsFalha() const { return !Erro.isEmpty() || Cancelado; }

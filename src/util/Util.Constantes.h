@@ -33,6 +33,13 @@ inline const QString CHAVE_URL_INTERNET = QStringLiteral("URL_INTERNET");
 // The update server's base address (ending with "/") and the public key that signs its executables.
 inline const QString CHAVE_URL_ATUALIZACAO = QStringLiteral("URL_ATUALIZACAO");
 inline const QString CHAVE_CHAVE_ATUALIZACAO = QStringLiteral("CHAVE_ATUALIZACAO");
+// The proxy of every request: "host:porta", "DIRETO" (none) or empty (the system's); its user and password
+// (the password stored encrypted like HASH).
+inline const QString CHAVE_PROXY = QStringLiteral("PROXY");
+inline const QString CHAVE_PROXY_USUARIO = QStringLiteral("PROXY_USUARIO");
+inline const QString CHAVE_PROXY_SENHA = QStringLiteral("PROXY_SENHA");
+// The share (%) of a table's rows a received register may deactivate or delete before it is held; 0 off.
+inline const QString CHAVE_LIMITE_ALTERACAO_EM_MASSA = QStringLiteral("LIMITE_ALTERACAO_EM_MASSA");
 
 // Defaults of those keys. The local development server is the only address with a built-in value.
 inline const QString PADRAO_AMBIENTE = QStringLiteral("P");

@@ -19,6 +19,7 @@
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
 #include "Util.Caminhos.h"
+#include "Teste.Produtos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
 
@@ -297,4 +298,46 @@ TEST(Sincronizacao, RespostaGrandeOuSemFimEncerraOCadastroELiberaATrava) {
     QLockFile trava(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
     EXPECT_TRUE(trava.tryLock(0));
   }
+}
+
+// The window's warning after a run that held a kind: "Liberar" lets it through on the next run only.
+TEST(Sincronizacao, LiberarNaJanelaValeSoParaAProximaRodada) {
+  TRodada rodada;
+  ASSERT_TRUE(DoPrepararLojaProdutos(rodada.Loja, 40, 0, 30));
+  const auto agendar = [&](int aInativos) {
+    rodada.Loja.Simulador().DefinirRegistros("produtos", ToProdutosTeste(rodada.Loja, 40, aInativos));
+    rodada.Loja.Simulador().DefinirEmpresa(QJsonObject{{"cnpj", TLojaTeste::Cnpj}, {"carga_agendada", "SIM"}});
+  };
+  const auto ativos = [&] { return rodada.Loja.ValorSql("SELECT COUNT(*) FROM materiais WHERE sit_001 = 4").toInt(); };
+
+  const auto retida = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
+  EXPECT_EQ(retida.ToRegistrosRetidos(), QStringList{"PRODUTOS"});
+  EXPECT_FALSE(retida.IsSemFalhas());
+  EXPECT_TRUE(rodada.Tela->Memo().contains("[PRODUTOS] Retido: 30 de 40 registros seriam desativados (limite 50%)"))
+      << rodada.Tela->Memo().join('\n').toStdString();
+  EXPECT_EQ(ativos(), 40);
+
+  // Not let through: the next run holds it again.
+  rodada.Tela->DefinirRespostaConfirmacao(false);
+  EXPECT_FALSE(TSincronizacao::DoOferecerLiberacao(retida));
+  agendar(30);
+  EXPECT_EQ(rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja).ToRegistrosRetidos(), QStringList{"PRODUTOS"});
+
+  rodada.Tela->DefinirRespostaConfirmacao(true);
+  rodada.Tela->LimparCaixas();
+  EXPECT_TRUE(TSincronizacao::DoOferecerLiberacao(retida));
+  ASSERT_EQ(rodada.Tela->Caixas().size(), 1u);
+  EXPECT_TRUE(rodada.Tela->Caixas().front().Mensagem.contains("PRODUTOS"));
+  agendar(30);
+  const auto liberada = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
+  EXPECT_TRUE(liberada.IsSemFalhas()) << rodada.Tela->Memo().join('\n').toStdString();
+  EXPECT_EQ(ativos(), 10);
+
+  // The run after that is guarded again.
+  agendar(0);
+  EXPECT_TRUE(rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja).IsSemFalhas());
+  EXPECT_EQ(ativos(), 40);
+  agendar(30);
+  EXPECT_EQ(rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja).ToRegistrosRetidos(), QStringList{"PRODUTOS"});
+  EXPECT_EQ(ativos(), 40);
 }
