@@ -1,5 +1,6 @@
 #include "Atualizacao.Monitor.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <atomic>
 
@@ -78,17 +79,21 @@ QByteArray ToAssinaturaPublicada(const QString& aUrlBase, const std::shared_ptr<
   }
 }
 
-// Proves the saved file, as it is on disk, with the published signature.
-void DoVerificar(const QString& aArquivo, const QString& aUrlBase,
+// Proves the downloaded bytes, in memory, with the published signature: only proven bytes are written.
+void DoVerificar(const QByteArray& aBytes, const QString& aUrlBase,
                  const std::shared_ptr<TCancelamento>& aCancelamento) {
   const QByteArray chave = ToChaveConfigurada();
   const QByteArray assinatura = ToAssinaturaPublicada(aUrlBase, aCancelamento);
-  QFile arquivo(aArquivo);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw EDownloadRecusado(QStringLiteral("o arquivo baixado não pôde ser lido (%1)").arg(arquivo.errorString()));
-  if (!TUtilAssinatura::IsAssinaturaValida(arquivo.readAll(), assinatura, chave))
+  if (!TUtilAssinatura::IsAssinaturaValida(aBytes, assinatura, chave))
     throw EDownloadRecusado(QStringLiteral(
         "a assinatura não confere com CHAVE_ATUALIZACAO (arquivo alterado ou assinado com outra chave)"));
+}
+
+// "<size> bytes, SHA-256 <hex>".
+QString ToResumoDownload(const QByteArray& aBytes) {
+  return QStringLiteral("%1 bytes, SHA-256 %2")
+      .arg(aBytes.size())
+      .arg(QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
 }
 
 }  // namespace
@@ -139,7 +144,8 @@ TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
     log.Url = base + nome;
     const THttpResposta r = THttpCliente::New()->Url(base + kDownload + nome)->Cancelamento(vaga.Cancelamento())->Get();
     log.StatusCode = r.StatusCode;
-    log.Recebido = r.Texto;
+    // A program is no text: its size and digest say which bytes came, in one line instead of megabytes.
+    log.Recebido = r.StatusCode == 200 ? ToResumoDownload(r.Bytes) : r.Texto;
     if (r.StatusCode == 200) {
       DoInstalar(r.Bytes, base, vaga.Cancelamento());
       frontEnd->FecharAguarde();
@@ -171,10 +177,10 @@ void TAtualizacaoMonitor::DoInstalar(const QByteArray& aExecutavel, const QStrin
                                      const std::shared_ptr<TCancelamento>& aCancelamento) {
   TFrontEnd::Atual()->MostrarAguarde(kProcessando);
   const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Atuais();
+  DoVerificar(aExecutavel, aUrlBase, aCancelamento);
   arquivos.DoApagarBackup();
   try {
     arquivos.DoGravarTemporario(aExecutavel);
-    DoVerificar(arquivos.Temporario, aUrlBase, aCancelamento);
     arquivos.DoInstalar();
   } catch (...) {
     // Whatever went wrong, the download is not left behind to be taken for an executable.

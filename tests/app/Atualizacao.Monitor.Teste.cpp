@@ -3,13 +3,18 @@
 // or restarts a real program.
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "Atividade.Vaga.h"
@@ -273,8 +278,13 @@ TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
   EXPECT_EQ(c.Log("StatusCode: "), (QStringList{"200", "200"}));
   EXPECT_EQ(c.Log("Exception:  "), (QStringList{"", ""}));
   EXPECT_EQ(c.Log("Enviado:    "), (QStringList{"", ""}));
-  // The answer's body, read as text: the downloaded program.
-  EXPECT_EQ(c.Log("Recebido:   "), (QStringList{c.Script("v2"), c.Script("v3")}));
+  // The download as its size and digest, not the program's bytes as text.
+  const auto resumo = [](const QByteArray& aBytes) {
+    return QStringLiteral("%1 bytes, SHA-256 %2")
+        .arg(aBytes.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
+  };
+  EXPECT_EQ(c.Log("Recebido:   "), (QStringList{resumo(c.Script("v2")), resumo(c.Script("v3"))}));
   // Only the executable and its signature were asked for, each once per update, without identification.
   const QJsonArray pedidos = c.Simulador.Requisicoes("GET", kCaminhoDownload);
   ASSERT_EQ(pedidos.size(), 4);
@@ -377,7 +387,7 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
     QString Erro;
   };
   const std::vector<Caso> casos = {
-      // A download left from an earlier attempt can be written again, but nothing in the folder can be
+      // A download left from an earlier attempt, in a folder where nothing can be created, deleted or
       // renamed.
       {"pasta somente leitura", false,
        [](TCenario& c) {
@@ -385,9 +395,9 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
          DoDono(c.Arquivos.Temporario, TAcessoComum::Ninguem);
          ASSERT_TRUE(QFile::setPermissions(c.Programa, kExecutavel & ~QFile::WriteOwner));
        },
-       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + " para " + kNome + "_bkp"},
-      // The running executable can be moved aside, but the download (another user's file in a folder
-      // with the sticky bit) cannot take its place: the executable goes back.
+       "ERRO|Erro ao Atualizar: não foi possível gravar " + kNome + "_temp"},
+      // A leftover download of another user in a folder with the sticky bit can be neither deleted nor
+      // written through: the new one is never written over it, and the executable stays.
       {"nova versão que não entra no lugar", true,
        [](TCenario& c) {
          Gravar(c.Arquivos.Executavel, c.Script("v1"), kTodos);
@@ -395,7 +405,7 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
          Gravar(c.Arquivos.Temporario, "sobra", kTodos);
          ASSERT_EQ(chmod(QFile::encodeName(c.Programa).constData(), 01777), 0);
        },
-       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + "_temp para " + kNome + " "},
+       "ERRO|Erro ao Atualizar: não foi possível gravar " + kNome + "_temp"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.Nome);
@@ -435,4 +445,109 @@ TEST(Atualizacao, NaoAtualizaDuranteUmaRodada) {
   EXPECT_EQ(c.Observador->Desativacoes, 0);
   EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
   EsperarIntacto(c);
+}
+
+namespace {
+// Runs aTroca in a child process that is killed (SIGKILL) when it reaches aPasso; true when it was.
+bool MorreNoPasso(TArquivosAtualizacao aArquivos, const char* aPasso,
+                  const std::function<void(const TArquivosAtualizacao&)>& aTroca) {
+  const pid_t filho = fork();
+  if (filho == 0) {
+    aArquivos.AoPassar = [aPasso](const char* aAtual) {
+      if (std::strcmp(aAtual, aPasso) == 0) raise(SIGKILL);
+    };
+    try {
+      aTroca(aArquivos);
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}
+
+// What the program at aCaminho prints when started ("" when it does not start).
+QString Iniciar(const QString& aCaminho) {
+  QProcess p;
+  p.start(aCaminho, {});
+  if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+}  // namespace
+
+// A power cut or a kill at any step of the swap, replayed step by step: there is always an executable at
+// the program's path, whole, that starts (the old one or the new one), and a restore killed midway leaves
+// one too.
+TEST(Atualizacao, MorteEmCadaPassoDaTrocaDeixaUmProgramaQueInicia) {
+  const QByteArray v1 = "#!/bin/sh\necho v1\n";
+  const QByteArray v2 = "#!/bin/sh\necho v2\n";
+  const auto instalar = [&](const TArquivosAtualizacao& a) {
+    a.DoGravarTemporario(v2);
+    a.DoInstalar();
+  };
+  for (const char* passo : {"temporario-apagado", "temporario-criado", "temporario-escrito", "temporario-gravado",
+                            "temporario-executavel", "backup-guardado", "executavel-substituido", "instalado"}) {
+    SCOPED_TRACE(passo);
+    TAmbienteTeste amb;
+    const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+    Gravar(arquivos.Executavel, v1, kExecutavel);
+    // A link planted at the download's name is replaced, never written through.
+    const QString alvo = amb.Caminho("alvo");
+    ASSERT_TRUE(QFile::link(alvo, arquivos.Temporario));
+
+    ASSERT_TRUE(MorreNoPasso(arquivos, passo, instalar));
+    const QString versao = Iniciar(arquivos.Executavel);
+    EXPECT_TRUE(versao == "v1" || versao == "v2") << versao.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+    if (versao == "v2") EXPECT_EQ(Iniciar(arquivos.Backup), "v1");
+  }
+  for (const char* passo : {"backup-restaurado"}) {
+    SCOPED_TRACE(passo);
+    TAmbienteTeste amb;
+    const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+    Gravar(arquivos.Executavel, v1, kExecutavel);
+    instalar(arquivos);
+    ASSERT_EQ(Iniciar(arquivos.Executavel), "v2");
+    ASSERT_TRUE(MorreNoPasso(arquivos, passo, [](const TArquivosAtualizacao& a) { a.DoRestaurarBackup(); }));
+    EXPECT_EQ(Iniciar(arquivos.Executavel), "v1");
+  }
+}
+
+// The download is written for its owner only until it is whole, then given the executable's permissions.
+TEST(Atualizacao, TemporarioSoDoDonoAteFicarInteiro) {
+  TAmbienteTeste amb;
+  TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+  Gravar(arquivos.Executavel, "#!/bin/sh\necho v1\n", kExecutavel);
+  QFile::Permissions durante;
+  arquivos.AoPassar = [&](const char* aPasso) {
+    if (std::strcmp(aPasso, "temporario-escrito") == 0) durante = QFile::permissions(arquivos.Temporario);
+  };
+  arquivos.DoGravarTemporario("#!/bin/sh\necho v2\n");
+  EXPECT_EQ(durante & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                       QFile::ExeOther),
+            QFile::Permissions());
+  EXPECT_EQ(QFile::permissions(arquivos.Temporario), QFile::permissions(arquivos.Executavel));
+}
+
+// When the old executable cannot be put back, the watcher still leaves one version running (the backup,
+// started where it is) and the next start says so.
+TEST(Atualizacao, SemComoRestaurarIniciaOBackupEAvisa) {
+  TCenario c;
+  ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  // Something that is neither a program nor replaceable took the executable's name.
+  ASSERT_TRUE(QFile::remove(c.Arquivos.Executavel));
+  ASSERT_TRUE(QDir().mkpath(c.Arquivos.Executavel + "/preso"));
+
+  const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia);
+
+  EXPECT_FALSE(r.Respondeu);
+  EXPECT_FALSE(r.Revertida);
+  EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));
+  EXPECT_EQ(c.Versoes(), QStringList{"v1"});
+  TAtualizacaoMonitor::DoAvisarReversao();
+  const QStringList caixas = c.Caixas();
+  ASSERT_EQ(caixas.size(), 3);
+  EXPECT_TRUE(caixas.at(2).contains("a versão anterior não foi restaurada")) << caixas.at(2).toStdString();
+  EXPECT_TRUE(caixas.at(2).endsWith("iniciada: " + kNome + "_bkp")) << caixas.at(2).toStdString();
 }
