@@ -2,11 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHostAddress>
+#include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Arquivos.h"
 #include "Sincronizacao.Observador.h"
+#include "Log.Texto.h"
 #include "Util.Assinatura.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
@@ -48,17 +53,72 @@ class EDownloadRecusado : public EZelpo {
 
 std::atomic<bool> gReinicioPendente{false};
 
-// The configured public key; a missing or unreadable one refuses every download.
-QByteArray ToChaveConfigurada() {
+#ifndef ZELPO_CHAVES_ATUALIZACAO
+#define ZELPO_CHAVES_ATUALIZACAO ""
+#endif
+#ifndef ZELPO_CHAVE_ATUALIZACAO_INI
+#define ZELPO_CHAVE_ATUALIZACAO_INI 0
+#endif
+
+struct TChavesCompiladas {
+  QStringList Chaves;
+  bool PermiteIni;
+};
+
+TChavesCompiladas& ChavesCompiladas() {
+  static TChavesCompiladas chaves{
+      QString::fromLatin1(ZELPO_CHAVES_ATUALIZACAO).split(QLatin1Char(','), Qt::SkipEmptyParts),
+      ZELPO_CHAVE_ATUALIZACAO_INI != 0};
+  return chaves;
+}
+
+// A line of the update's own in the hour's log file, beside the request blocks.
+void DoRegistrarLog(const QString& aLinha) {
+  try {
+    TLogTexto::New()
+        ->Diretorio(kPastaLog)
+        ->NomeArquivo(kPrefixoLog + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
+        ->DataHoraLinha(true)
+        ->GravarLog(aLinha);
+  } catch (const std::exception&) {
+    // The block of the same attempt reports a folder that cannot be written.
+  }
+}
+
+// The public keys a download may be signed with: CHAVE_ATUALIZACAO of Config.ini where this build
+// allows it, otherwise the publisher's keys compiled in. None, or an unreadable one, refuses every
+// download.
+std::vector<QByteArray> ToChavesConfiaveis() {
+  const TChavesCompiladas& compiladas = ChavesCompiladas();
   const QString texto =
       TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_CHAVE_ATUALIZACAO, QString()).trimmed();
-  if (texto.isEmpty())
-    throw EDownloadRecusado(QStringLiteral("CHAVE_ATUALIZACAO não configurada na seção [ZELPO_ONLINE] do Config.ini"));
-  try {
-    return TUtilAssinatura::ToChavePublica(texto);
-  } catch (const std::exception& e) {
-    throw EDownloadRecusado(QStringLiteral("CHAVE_ATUALIZACAO inválida: ") + ToMensagem(e));
+  std::vector<QByteArray> chaves;
+  if (compiladas.PermiteIni) {
+    if (texto.isEmpty() && compiladas.Chaves.isEmpty())
+      throw EDownloadRecusado(
+          QStringLiteral("CHAVE_ATUALIZACAO não configurada na seção [ZELPO_ONLINE] do Config.ini"));
+    if (!texto.isEmpty()) {
+      try {
+        chaves.push_back(TUtilAssinatura::ToChavePublica(texto));
+      } catch (const std::exception& e) {
+        throw EDownloadRecusado(QStringLiteral("CHAVE_ATUALIZACAO inválida: ") + ToMensagem(e));
+      }
+      return chaves;
+    }
+  } else if (!texto.isEmpty()) {
+    DoRegistrarLog(QStringLiteral("CHAVE_ATUALIZACAO do Config.ini ignorada: esta versão confia só nas chaves do "
+                                  "publicador fixadas na compilação."));
   }
+  if (compiladas.Chaves.isEmpty())
+    throw EDownloadRecusado(QStringLiteral("nenhuma chave de atualização foi fixada nesta versão"));
+  for (const QString& chave : compiladas.Chaves) {
+    try {
+      chaves.push_back(TUtilAssinatura::ToChavePublica(chave));
+    } catch (const std::exception& e) {
+      throw EDownloadRecusado(QStringLiteral("chave de atualização da compilação inválida: ") + ToMensagem(e));
+    }
+  }
+  return chaves;
 }
 
 // The signature the server publishes beside the executable.
@@ -82,9 +142,11 @@ QByteArray ToAssinaturaPublicada(const QString& aUrlBase, const std::shared_ptr<
 // Proves the downloaded bytes, in memory, with the published signature: only proven bytes are written.
 void DoVerificar(const QByteArray& aBytes, const QString& aUrlBase,
                  const std::shared_ptr<TCancelamento>& aCancelamento) {
-  const QByteArray chave = ToChaveConfigurada();
+  const std::vector<QByteArray> chaves = ToChavesConfiaveis();
   const QByteArray assinatura = ToAssinaturaPublicada(aUrlBase, aCancelamento);
-  if (!TUtilAssinatura::IsAssinaturaValida(aBytes, assinatura, chave))
+  if (std::none_of(chaves.begin(), chaves.end(), [&](const QByteArray& aChave) {
+        return TUtilAssinatura::IsAssinaturaValida(aBytes, assinatura, aChave);
+      }))
     throw EDownloadRecusado(QStringLiteral(
         "a assinatura não confere com CHAVE_ATUALIZACAO (arquivo alterado ou assinado com outra chave)"));
 }
@@ -101,6 +163,10 @@ QString ToResumoDownload(const QByteArray& aBytes) {
 TAtualizacaoMonitor::TAtualizacaoMonitor(std::shared_ptr<iSincronizacaoObservador> aObservador, TEvEncerrar aEncerrar)
     : FObservador(std::move(aObservador)), FEncerrar(std::move(aEncerrar)) {}
 
+void TAtualizacaoMonitor::DoDefinirChavesCompiladas(const QStringList& aChaves, bool aPermiteIni) {
+  ChavesCompiladas() = {aChaves, aPermiteIni};
+}
+
 bool TAtualizacaoMonitor::IsReinicioPendente() {
   return gReinicioPendente.load();
 }
@@ -112,6 +178,18 @@ QString TAtualizacaoMonitor::ToUrlBase() {
     throw EZelpo(
         QStringLiteral("Endereço de atualização não configurado: informe URL_ATUALIZACAO na seção "
                        "[ZELPO_ONLINE] do Config.ini"));
+  // The program downloads the code it will run from here: only over TLS, except from this computer
+  // itself (a local mirror, the tests' simulator).
+  const QUrl url(base);
+  const QString host = url.host();
+  const QHostAddress endereco(host);
+  const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                     (!endereco.isNull() && endereco.isLoopback());
+  const QString esquema = url.scheme().toLower();
+  if (!url.isValid() || host.isEmpty() || !(esquema == QLatin1String("https") || (esquema == QLatin1String("http") && local)))
+    throw EZelpo(QStringLiteral("Endereço de atualização recusado: URL_ATUALIZACAO deve usar https (http só para "
+                                "este computador): %1")
+                     .arg(base));
   if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
   return base;
 }

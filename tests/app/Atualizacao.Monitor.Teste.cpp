@@ -212,6 +212,15 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
          c.Simulador.AdicionarFalha({{"caminho", kCaminhoDownload}, {"tipo", "truncado"}});
        },
        TFimAtualizacao::Falhou, "ERRO|Erro ao Atualizar: ", false, 0, "?"},
+      {"http para outro computador",
+       [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, "http://atualizacao.exemplo/global/"); },
+       TFimAtualizacao::Falhou,
+       "ERRO|Erro ao Atualizar: Endereço de atualização recusado: URL_ATUALIZACAO deve usar https", false, 0,
+       "Endereço de atualização recusado"},
+      {"ftp", [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, "ftp://127.0.0.1/global/"); },
+       TFimAtualizacao::Falhou,
+       "ERRO|Erro ao Atualizar: Endereço de atualização recusado: URL_ATUALIZACAO deve usar https", false, 0,
+       "Endereço de atualização recusado"},
       {"sem URL_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, ""); },
        TFimAtualizacao::Falhou,
        "ERRO|Erro ao Atualizar: Endereço de atualização não configurado: informe URL_ATUALIZACAO na seção "
@@ -550,4 +559,40 @@ TEST(Atualizacao, SemComoRestaurarIniciaOBackupEAvisa) {
   ASSERT_EQ(caixas.size(), 3);
   EXPECT_TRUE(caixas.at(2).contains("a versão anterior não foi restaurada")) << caixas.at(2).toStdString();
   EXPECT_TRUE(caixas.at(2).endsWith("iniciada: " + kNome + "_bkp")) << caixas.at(2).toStdString();
+}
+
+// Whoever can edit Config.ini must not choose the code the program runs: a build that does not honour
+// CHAVE_ATUALIZACAO trusts only the publisher's keys compiled in, and logs that it ignored the setting.
+TEST(Atualizacao, ChaveDoConfigIniSoNumaVersaoQueAPermite) {
+  struct TRestaurar {
+    ~TRestaurar() { TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, true); }
+  } restaurar;
+  {
+    SCOPED_TRACE("Config.ini numa versão que não o aceita, sem chave fixada");
+    TCenario c;  // Config.ini holds the key that signed the download
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, false);
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
+    EsperarIntacto(c);
+    const QStringList excecao = c.Log("Exception:  ");
+    ASSERT_EQ(excecao.size(), 1);
+    EXPECT_TRUE(excecao.at(0).endsWith("nenhuma chave de atualização foi fixada nesta versão"))
+        << excecao.at(0).toStdString();
+    EXPECT_TRUE(c.LinhasLog().join('\n').contains("CHAVE_ATUALIZACAO do Config.ini ignorada"));
+  }
+  {
+    SCOPED_TRACE("Config.ini com outra chave numa versão que não o aceita, com a chave do publicador fixada");
+    TCenario c;
+    const TChaveTeste outra = TChaveTeste::Gerar();
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({outra.PublicaBase64(), c.Chave.PublicaBase64()}, false);
+    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, outra.PublicaBase64());
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+    EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+  }
+  {
+    SCOPED_TRACE("chave fixada que não assinou");
+    TCenario c;
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false);
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
+    EsperarIntacto(c);
+  }
 }
