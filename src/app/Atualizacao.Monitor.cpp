@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QSysInfo>
 #include <QUrl>
+#include <QVersionNumber>
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.Http.h"
+#include "Util.Json.h"
+#include "Util.System.h"
 #include "Util.Ini.h"
 #include "Util.Plataforma.h"
 
@@ -38,6 +42,8 @@ const QString kPastaLog = QStringLiteral("atualizacao");
 const QString kPrefixoLog = QStringLiteral("log_ATUALIZACAO_");
 const QString kDownload = QStringLiteral("download.php?file=");
 const QString kSufixoAssinatura = QStringLiteral(".sig");
+const QString kSufixoManifesto = QStringLiteral(".manifesto");
+const QString kSemVersaoNova = QStringLiteral("Nenhuma versão mais nova disponível");
 
 // A download that could not be proven. The person is told the download failed; the block's failure line
 // says why.
@@ -121,34 +127,84 @@ std::vector<QByteArray> ToChavesConfiaveis() {
   return chaves;
 }
 
-// The signature the server publishes beside the executable.
-QByteArray ToAssinaturaPublicada(const QString& aUrlBase, const std::shared_ptr<TCancelamento>& aCancelamento) {
-  const QString nome = TArquivosAtualizacao::NomeExecutavel() + kSufixoAssinatura;
+// A file the server publishes beside the executable (its manifest, the manifest's signature).
+QByteArray ToPublicado(const QString& aUrlBase, const QString& aNome,
+                       const std::shared_ptr<TCancelamento>& aCancelamento) {
   THttpResposta r;
   try {
-    r = THttpCliente::New()->Url(aUrlBase + kDownload + nome)->Cancelamento(aCancelamento)->Get();
+    r = THttpCliente::New()->Url(aUrlBase + kDownload + aNome)->Cancelamento(aCancelamento)->Get();
   } catch (const std::exception& e) {
-    throw EDownloadRecusado(QStringLiteral("assinatura %1 não obtida (%2)").arg(nome, ToMensagem(e)));
+    throw EDownloadRecusado(QStringLiteral("arquivo %1 não obtido (%2)").arg(aNome, ToMensagem(e)));
   }
   if (r.StatusCode != 200)
-    throw EDownloadRecusado(QStringLiteral("assinatura %1 não publicada (status %2)").arg(nome).arg(r.StatusCode));
-  try {
-    return TUtilAssinatura::ToAssinatura(r.Bytes);
-  } catch (const std::exception& e) {
-    throw EDownloadRecusado(ToMensagem(e));
-  }
+    throw EDownloadRecusado(QStringLiteral("arquivo %1 não publicado (status %2)").arg(aNome).arg(r.StatusCode));
+  return r.Bytes;
 }
 
-// Proves the downloaded bytes, in memory, with the published signature: only proven bytes are written.
+// This computer's platform as a manifest names it ("linux-x86_64", "winnt-x86_64", ...).
+QString ToPlataforma() {
+  return QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::currentCpuArchitecture();
+}
+
+// The offered version is not newer than the running one: nothing to install.
+class ESemVersaoNova : public EZelpo {
+ public:
+  explicit ESemVersaoNova(const QString& aDetalhe) : EZelpo(kSemVersaoNova), FDetalhe(aDetalhe) {}
+  const QString& Detalhe() const { return FDetalhe; }
+
+ private:
+  QString FDetalhe;
+};
+
+// Proves the downloaded bytes, in memory, before anything is written: the manifest published beside
+// them must carry a publisher's signature, and name this program, this platform, these bytes (size and
+// SHA-256) and a version newer than the running one.
 void DoVerificar(const QByteArray& aBytes, const QString& aUrlBase,
                  const std::shared_ptr<TCancelamento>& aCancelamento) {
   const std::vector<QByteArray> chaves = ToChavesConfiaveis();
-  const QByteArray assinatura = ToAssinaturaPublicada(aUrlBase, aCancelamento);
+  const QString nome = TArquivosAtualizacao::NomeExecutavel() + kSufixoManifesto;
+  const QByteArray manifesto = ToPublicado(aUrlBase, nome, aCancelamento);
+  QByteArray assinatura;
+  try {
+    assinatura = TUtilAssinatura::ToAssinatura(
+        ToPublicado(aUrlBase, nome + kSufixoAssinatura, aCancelamento));
+  } catch (const EDownloadRecusado&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EDownloadRecusado(ToMensagem(e));
+  }
   if (std::none_of(chaves.begin(), chaves.end(), [&](const QByteArray& aChave) {
-        return TUtilAssinatura::IsAssinaturaValida(aBytes, assinatura, aChave);
+        return TUtilAssinatura::IsAssinaturaValida(manifesto, assinatura, aChave);
       }))
     throw EDownloadRecusado(QStringLiteral(
-        "a assinatura não confere com CHAVE_ATUALIZACAO (arquivo alterado ou assinado com outra chave)"));
+        "a assinatura não confere com CHAVE_ATUALIZACAO (manifesto alterado ou assinado com outra chave)"));
+
+  TJsonValor m;
+  try {
+    m = TJsonValor::Parse(QString::fromUtf8(manifesto));
+  } catch (const std::exception&) {
+  }
+  const auto texto = [&](const char* aMembro) {
+    const TJsonValor* v = m.IsObjeto() ? m.Find(QString::fromLatin1(aMembro)) : nullptr;
+    if (!v || !(v->IsTexto() || v->IsNumero()))
+      throw EDownloadRecusado(QStringLiteral("o manifesto não traz \"%1\"").arg(QString::fromLatin1(aMembro)));
+    return v->ToValorTexto();
+  };
+  const auto conferir = [](const QString& aMembro, const QString& aManifesto, const QString& aReal) {
+    if (aManifesto.compare(aReal, Qt::CaseInsensitive) != 0)
+      throw EDownloadRecusado(
+          QStringLiteral("o arquivo baixado não confere com o manifesto (%1: %2, esperado %3)").arg(aMembro, aReal, aManifesto));
+  };
+  conferir(QStringLiteral("arquivo"), texto("arquivo"), TArquivosAtualizacao::NomeExecutavel());
+  conferir(QStringLiteral("plataforma"), texto("plataforma"), ToPlataforma());
+  conferir(QStringLiteral("tamanho"), texto("tamanho"), QString::number(aBytes.size()));
+  conferir(QStringLiteral("sha256"), texto("sha256"),
+           QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
+  const QString oferecida = texto("versao");
+  const QString atual = TUtilSystem::ToVersaoCompilada();
+  const QVersionNumber versao = QVersionNumber::fromString(oferecida);
+  if (versao.isNull() || QVersionNumber::compare(versao, QVersionNumber::fromString(atual)) <= 0)
+    throw ESemVersaoNova(QStringLiteral("oferecida %1, em uso %2").arg(oferecida, atual));
 }
 
 // "<size> bytes, SHA-256 <hex>".
@@ -237,6 +293,12 @@ TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
     } else {
       throw EZelpo(kErroBaixar);
     }
+  } catch (const ESemVersaoNova& e) {
+    // Never back, nor the same again: the person is told there is nothing newer.
+    frontEnd->FecharAguarde();
+    log.Excecao = kSemVersaoNova + QStringLiteral(" (") + e.Detalhe() + QLatin1Char(')');
+    frontEnd->MostrarInformacao(kSemVersaoNova);
+    fim = TFimAtualizacao::SemAtualizacao;
   } catch (const std::exception& e) {
     frontEnd->FecharAguarde();
     const auto* recusado = dynamic_cast<const EDownloadRecusado*>(&e);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
+#include "Util.System.h"
 
 namespace {
 
@@ -39,6 +41,19 @@ const QString kConfirmacao = QStringLiteral("CONFIRMACAO|Deseja atualizar seu Mo
 const QString kErroBaixar = QStringLiteral("ERRO|Erro ao Atualizar: Error ao baixar atualização");
 const QString kSucesso = QStringLiteral("INFORMACAO|Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado.");
 const QString kBaixando = QStringLiteral("Baixando Atualização ...");
+const QString kSemVersaoNova = QStringLiteral("INFORMACAO|Nenhuma versão mais nova disponível");
+
+// A manifest as the release process writes it beside an executable (the simulator signs a stored one).
+QByteArray Manifesto(const QByteArray& aExecutavel, const QString& aVersao = "999.0",
+                     const QString& aPlataforma = QString(), const QString& aArquivo = QString()) {
+  const QString plataforma =
+      aPlataforma.isEmpty() ? QSysInfo::kernelType() + '-' + QSysInfo::currentCpuArchitecture() : aPlataforma;
+  return QStringLiteral("{\"arquivo\":\"%1\",\"plataforma\":\"%2\",\"versao\":\"%3\",\"tamanho\":%4,\"sha256\":\"%5\"}")
+      .arg(aArquivo.isEmpty() ? TArquivosAtualizacao::NomeExecutavel() : aArquivo, plataforma, aVersao)
+      .arg(aExecutavel.size())
+      .arg(QString::fromLatin1(QCryptographicHash::hash(aExecutavel, QCryptographicHash::Sha256).toHex()))
+      .toUtf8();
+}
 const QString kProcessando = QStringLiteral("Processando Atualização ...");
 const QString kRevertida = QStringLiteral(
     "A atualização do Monitor foi desfeita: a nova versão não iniciou e a versão anterior foi restaurada.");
@@ -164,9 +179,11 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
     QString Motivo;  // the start of the block's failure line; empty: an empty line
   };
   const QString semAssinatura =
-      QStringLiteral("Error ao baixar atualização: assinatura %1.sig não publicada").arg(kNome);
+      QStringLiteral("Error ao baixar atualização: arquivo %1.manifesto.sig não publicado").arg(kNome);
   const QString naoConfere =
       QStringLiteral("Error ao baixar atualização: a assinatura não confere com CHAVE_ATUALIZACAO");
+  const QString naoConfereManifesto =
+      QStringLiteral("Error ao baixar atualização: o arquivo baixado não confere com o manifesto");
   const std::vector<Caso> casos = {
       {"404: nenhuma atualização oferecida",
        [](TCenario& c) { c.Simulador.RemoverAtualizacao(kNome); },
@@ -183,18 +200,48 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
       {"assinada com outra chave",
        [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, TChaveTeste::Gerar().PublicaBase64()); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
-      {"arquivo alterado depois de assinado",
-       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", c.Chave.Assinar(c.Script("v0"))); },
+      {"manifesto assinado com outra chave",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig",
+                                        TChaveTeste::Gerar().Assinar(Manifesto(c.Script("v2"))));
+       },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
+      {"SHA-256 errado: arquivo alterado depois de assinado",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v10"))); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (tamanho"},
+      {"SHA-256 errado, mesmo tamanho",
+       [](TCenario& c) {
+         QByteArray outro = c.Script("v2");
+         outro[outro.size() - 2] = 'X';
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(outro));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (sha256"},
+      {"outra plataforma",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v2"), "999.0", "winnt-arm64"));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (plataforma"},
+      {"outro arquivo",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto",
+                                        Manifesto(c.Script("v2"), "999.0", QString(), "zelpo-sync"));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (arquivo"},
+      {"versão mais antiga", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "0.9.0.0"); },
+       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida 0.9.0.0"},
+      {"mesma versão",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), TUtilSystem::ToVersaoCompilada()); },
+       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida"},
       {"sem assinatura publicada", [](TCenario& c) { c.Simulador.RemoverChaveAssinatura(); }, TFimAtualizacao::Falhou,
        kErroBaixar, true, 200, semAssinatura + " (status 404)"},
       {"assinatura que não chega",
        [](TCenario& c) {
          c.Simulador.AdicionarFalha(
-             {{"caminho", kCaminhoDownload}, {"consulta", "file=" + kNome + ".sig"}, {"status", 503}});
+             {{"caminho", kCaminhoDownload}, {"consulta", "file=" + kNome + ".manifesto.sig"}, {"status", 503}});
        },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, semAssinatura + " (status 503)"},
-      {"assinatura que não é Ed25519", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", "curta"); },
+      {"assinatura que não é Ed25519",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig", "curta"); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200,
        "Error ao baixar atualização: a assinatura publicada não tem 64 bytes"},
       {"sem CHAVE_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, ""); },
@@ -294,12 +341,14 @@ TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
         .arg(QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
   };
   EXPECT_EQ(c.Log("Recebido:   "), (QStringList{resumo(c.Script("v2")), resumo(c.Script("v3"))}));
-  // Only the executable and its signature were asked for, each once per update, without identification.
+  // Only the executable, its manifest and the manifest's signature were asked for, each once per update,
+  // without identification.
   const QJsonArray pedidos = c.Simulador.Requisicoes("GET", kCaminhoDownload);
-  ASSERT_EQ(pedidos.size(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(pedidos.size(), 6);
+  const char* const sufixos[] = {"", ".manifesto", ".manifesto.sig"};
+  for (int i = 0; i < 6; ++i) {
     const QJsonObject p = pedidos.at(i).toObject();
-    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + (i % 2 ? ".sig" : "")));
+    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + sufixos[i % 3]));
     for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(p))
       EXPECT_FALSE(nome.startsWith("X-")) << nome.toStdString();
   }
