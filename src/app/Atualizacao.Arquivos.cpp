@@ -2,9 +2,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
 
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace {
 
@@ -24,13 +37,63 @@ QString ToNome(const QString& aCaminho) {
   return QFileInfo(aCaminho).fileName();
 }
 
-// Renames aDe to aPara; raises with the system's reason.
-void DoMover(const QString& aDe, const QString& aPara) {
-  QFile arquivo(aDe);
-  if (!arquivo.rename(aPara))
-    throw EZelpo(QStringLiteral("não foi possível mover %1 para %2 (%3)")
-                     .arg(ToNome(aDe), ToNome(aPara), arquivo.errorString()));
+QString ToErroSistema() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("erro %1").arg(GetLastError());
+#else
+  return QString::fromLocal8Bit(std::strerror(errno));
+#endif
 }
+
+// Moves aDe over aPara in one step: at every moment aPara names either the old file or the new one.
+// Raises with the system's reason.
+void DoSubstituir(const QString& aDe, const QString& aPara) {
+#ifdef Q_OS_WIN
+  const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(aDe.utf16()),
+                              reinterpret_cast<const wchar_t*>(aPara.utf16()),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+  const bool ok = ::rename(QFile::encodeName(aDe).constData(), QFile::encodeName(aPara).constData()) == 0;
+#endif
+  if (!ok)
+    throw EZelpo(QStringLiteral("não foi possível mover %1 para %2 (%3)")
+                     .arg(ToNome(aDe), ToNome(aPara), ToErroSistema()));
+}
+
+// The folder's entries reach the disk too: a rename is only durable once its directory is.
+void DoSincronizarPasta(const QString& aArquivo) {
+#ifndef Q_OS_WIN
+  const int pasta = ::open(QFile::encodeName(QFileInfo(aArquivo).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+  if (pasta < 0) return;
+  ::fsync(pasta);
+  ::close(pasta);
+#else
+  Q_UNUSED(aArquivo);
+#endif
+}
+
+// aCopia becomes a second name of aOriginal (a hard link), or a copy of it where links cannot be made.
+void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
+  QFile::remove(aCopia);
+#ifndef Q_OS_WIN
+  if (::link(QFile::encodeName(aOriginal).constData(), QFile::encodeName(aCopia).constData()) == 0) return;
+#else
+  if (CreateHardLinkW(reinterpret_cast<const wchar_t*>(aCopia.utf16()),
+                      reinterpret_cast<const wchar_t*>(aOriginal.utf16()), nullptr))
+    return;
+#endif
+  // A copy goes through a temporary name, so a half-written backup never carries the backup's name.
+  QFile original(aOriginal);
+  QSaveFile copia(aCopia);
+  if (!original.open(QIODevice::ReadOnly) || !copia.open(QIODevice::WriteOnly) ||
+      copia.write(original.readAll()) != original.size() || !copia.commit())
+    throw EZelpo(QStringLiteral("não foi possível guardar %1 como %2 (%3)")
+                     .arg(ToNome(aOriginal), ToNome(aCopia), copia.errorString()));
+  QFile::setPermissions(aCopia, QFile::permissions(aOriginal));
+}
+
+constexpr int kTentativasRestauracao = 5;
+constexpr int kEsperaRestauracaoMs = 200;
 
 }  // namespace
 
@@ -58,17 +121,56 @@ void TArquivosAtualizacao::DoApagarBackup() const {
 }
 
 void TArquivosAtualizacao::DoGravarTemporario(const QByteArray& aBytes) const {
-  QFile temporario(Temporario);
-  if (!temporario.open(QIODevice::WriteOnly | QIODevice::Truncate) || temporario.write(aBytes) != aBytes.size() ||
-      !temporario.flush())
-    throw EZelpo(QStringLiteral("não foi possível gravar %1 (%2)").arg(ToNome(Temporario), temporario.errorString()));
-  temporario.close();
-  // The new executable runs as the one it replaces did.
-  const QFile::Permissions permissoes = QFile::permissions(Executavel);
-  if (permissoes != QFile::Permissions() && permissoes != temporario.permissions() &&
-      !temporario.setPermissions(permissoes))
-    throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2 (%3)")
-                     .arg(ToNome(Temporario), ToNome(Executavel), temporario.errorString()));
+  const auto passo = [this](const char* aPasso) {
+    if (AoPassar) AoPassar(aPasso);
+  };
+  const auto falha = [this](const QString& aMotivo) {
+    return EZelpo(QStringLiteral("não foi possível gravar %1 (%2)").arg(ToNome(Temporario), aMotivo));
+  };
+  // Whatever has the name now (a leftover, or a link planted to make us write elsewhere) goes first:
+  // removing a link removes the link, not its target.
+  QFile::remove(Temporario);
+  passo("temporario-apagado");
+#ifndef Q_OS_WIN
+  // Created here and now, for the owner only until it is whole; never through a link.
+  const int fd = ::open(QFile::encodeName(Temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR);
+  if (fd < 0) throw falha(ToErroSistema());
+  passo("temporario-criado");
+  qsizetype escritos = 0;
+  while (escritos < aBytes.size()) {
+    const ssize_t n = ::write(fd, aBytes.constData() + escritos, size_t(aBytes.size() - escritos));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const QString motivo = ToErroSistema();
+      ::close(fd);
+      throw falha(motivo);
+    }
+    escritos += n;
+  }
+  passo("temporario-escrito");
+  if (::fsync(fd) != 0) {
+    const QString motivo = ToErroSistema();
+    ::close(fd);
+    throw falha(motivo);
+  }
+  ::close(fd);
+#else
+  // QSaveFile writes a new temporary file of its own and renames it over the name only when whole.
+  QSaveFile temporario(Temporario);
+  if (!temporario.open(QIODevice::WriteOnly) || temporario.write(aBytes) != aBytes.size() || !temporario.commit())
+    throw falha(temporario.errorString());
+#endif
+  passo("temporario-gravado");
+  // The new executable runs as the one it replaces did (or, in a folder without one, by its owner).
+  QFile::Permissions permissoes = QFile::permissions(Executavel);
+  if (permissoes == QFile::Permissions())
+    permissoes = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                 QFile::ExeUser;
+  if (!QFile::setPermissions(Temporario, permissoes))
+    throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2").arg(ToNome(Temporario), ToNome(Executavel)));
+  DoSincronizarPasta(Temporario);
+  passo("temporario-executavel");
 }
 
 void TArquivosAtualizacao::DoApagarTemporario() const noexcept {
@@ -76,29 +178,36 @@ void TArquivosAtualizacao::DoApagarTemporario() const noexcept {
 }
 
 void TArquivosAtualizacao::DoInstalar() const {
-  // A folder without an executable (a first install by hand) has nothing to keep.
-  const bool existia = QFileInfo::exists(Executavel);
-  if (existia) DoMover(Executavel, Backup);
-  try {
-    DoMover(Temporario, Executavel);
-  } catch (const std::exception& e) {
-    if (!existia) throw;
-    QString motivo = ToMensagem(e);
-    // Put back the executable that was there; a copy when even the rename back fails.
-    QFile backup(Backup);
-    if (!backup.rename(Executavel) && !QFile::copy(Backup, Executavel))
-      motivo += QStringLiteral("; e não foi possível devolver %1 para %2 (%3)")
-                    .arg(ToNome(Backup), ToNome(Executavel), backup.errorString());
-    throw EZelpo(motivo);
+  const auto passo = [this](const char* aPasso) {
+    if (AoPassar) AoPassar(aPasso);
+  };
+  // A folder without an executable (a first install by hand) has nothing to keep. The executable stays
+  // where it is while the backup is made: a second name of the same file, not a move.
+  if (QFileInfo::exists(Executavel)) {
+    DoGuardarCopia(Executavel, Backup);
+    DoSincronizarPasta(Backup);
+    passo("backup-guardado");
   }
+  DoSubstituir(Temporario, Executavel);
+  passo("executavel-substituido");
+  DoSincronizarPasta(Executavel);
+  passo("instalado");
 }
 
 void TArquivosAtualizacao::DoRestaurarBackup() const {
   if (!QFileInfo::exists(Backup)) throw EZelpo(QStringLiteral("%1 não existe").arg(ToNome(Backup)));
-  QFile executavel(Executavel);
-  if (executavel.exists() && !executavel.remove())
-    throw EZelpo(QStringLiteral("não foi possível apagar %1 (%2)").arg(ToNome(Executavel), executavel.errorString()));
-  DoMover(Backup, Executavel);
+  // The executable being replaced may still be held for a moment by the process that just ended.
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      DoSubstituir(Backup, Executavel);
+      break;
+    } catch (const std::exception&) {
+      if (tentativa >= kTentativasRestauracao) throw;
+      QThread::msleep(kEsperaRestauracaoMs);
+    }
+  }
+  if (AoPassar) AoPassar("backup-restaurado");
+  DoSincronizarPasta(Executavel);
 }
 
 void TArquivosAtualizacao::DoMarcarReversao(const QString& aMotivo) const noexcept {

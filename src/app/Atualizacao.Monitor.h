@@ -12,6 +12,7 @@
 // question to the end, so no synchronization run or migration send overlaps it, and none is under way
 // when the executable is replaced.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -47,8 +48,13 @@ class TAtualizacaoMonitor {
   static void DoAvisarReversao();
 
   // The update base address of the settings, ending with "/". Raises EZelpo naming URL_ATUALIZACAO when
-  // it is empty.
+  // it is empty, or when it is not https (http only to this computer itself).
   static QString ToUrlBase();
+
+  // Which keys prove a download: the publisher's keys compiled in (ZELPO_CHAVES_ATUALIZACAO, Base64), and
+  // whether CHAVE_ATUALIZACAO of Config.ini may replace them (ZELPO_CHAVE_ATUALIZACAO_INI). Tests set what
+  // a build configured otherwise would hold.
+  static void DoDefinirChavesCompiladas(const QStringList& aChaves, bool aPermiteIni);
 
  private:
   // The download saved, proven against its signature and put in place.

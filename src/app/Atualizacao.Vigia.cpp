@@ -1,6 +1,7 @@
 #include "Atualizacao.Vigia.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -77,21 +78,27 @@ TResultadoReinicio TVigiaAtualizacao::DoReiniciar(const QString& aNomeInstancia,
     resultado.Motivo = QStringLiteral("a nova versão não pôde ser iniciada (%1)").arg(ToMensagem(e));
   }
 
+  QString iniciar = arquivos.Executavel;
   try {
     arquivos.DoRestaurarBackup();
     resultado.Revertida = true;
+    arquivos.DoMarcarReversao(resultado.Motivo);
+    DoRegistrar(QStringLiteral("Atualização desfeita: %1; versão anterior restaurada").arg(resultado.Motivo));
   } catch (const std::exception& e) {
-    // Without a backup the new executable stays: there is nothing older to go back to.
-    DoRegistrar(QStringLiteral("Atualização não confirmada: %1; a versão anterior não foi restaurada: %2")
-                    .arg(resultado.Motivo, ToMensagem(e)));
-    return resultado;
+    // The old one could not be put back: one version must still run. The backup is started where it is
+    // when there is one (it is the one known to work), otherwise the new executable again; the next
+    // start says so.
+    if (QFileInfo::exists(arquivos.Backup)) iniciar = arquivos.Backup;
+    const QString motivo =
+        QStringLiteral("%1; a versão anterior não foi restaurada (%2); iniciada: %3")
+            .arg(resultado.Motivo, ToMensagem(e), QFileInfo(iniciar).fileName());
+    arquivos.DoMarcarReversao(motivo);
+    DoRegistrar(QStringLiteral("Atualização não confirmada: ") + motivo);
   }
-  arquivos.DoMarcarReversao(resultado.Motivo);
-  DoRegistrar(QStringLiteral("Atualização desfeita: %1; versão anterior restaurada").arg(resultado.Motivo));
   try {
-    TProcesso::Iniciar(arquivos.Executavel);
+    TProcesso::Iniciar(iniciar);
   } catch (const std::exception& e) {
-    DoRegistrar(QStringLiteral("A versão restaurada não pôde ser iniciada: %1").arg(ToMensagem(e)));
+    DoRegistrar(QStringLiteral("%1 não pôde ser iniciado: %2").arg(QFileInfo(iniciar).fileName(), ToMensagem(e)));
   }
   return resultado;
 }

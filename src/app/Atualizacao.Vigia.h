@@ -6,6 +6,8 @@
 // updated window up). When the new one cannot be started, ends before answering, or does not answer
 // in time, it is stopped, the previous executable is put back from the backup and started, and a mark
 // is left so that its start shows that the update was rolled back (TAtualizacaoMonitor::DoAvisarReversao).
+// When it cannot be put back, one version is still started (the backup where it is, or else the
+// executable in place) and the mark says so.
 //
 // The watcher is the old program on purpose: it is the one known to work.
 #include <QString>

@@ -160,6 +160,9 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
   };
 
   try {
+    // A window without a database (an engine it cannot open, a password that does not decrypt) still has
+    // a send button: nothing can be read, so nothing is sent.
+    if (!FConexao) throw EZelpo(QStringLiteral("Nenhuma conexão com o banco de dados configurada"));
     std::unique_ptr<TMigracaoPratix> exportador =
         TMigracaoPratix::New(FConexao, TContaOnline(FConexao, FConfiguracao).ToCNPJ());
     exportador->DoSetCancelamento(cancelamento);

@@ -101,7 +101,8 @@ class TMigracao {
   static const TItemMigracao& Item(TEntradaMigracao aEntrada);
 
   // Sends the ticked entries in the list's order; unavailable entries are left out. With nothing ticked
-  // it shows "Finalizado !" at once.
+  // it shows "Finalizado !" at once. Without a connection it sends nothing and ends Interrompida with the
+  // box "ERRO: Nenhuma conexão com o banco de dados configurada".
   TResultadoMigracao DoExecutar(const QSet<TEntradaMigracao>& aMarcados);
 
  private:

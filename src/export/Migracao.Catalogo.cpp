@@ -35,12 +35,14 @@ std::optional<TJsonValor> RegraCorTouch(const TLinhaExportacao& aLinha) {
   return TJsonValor(nomes.value(cor));
 }
 
-// The file-name part of the stored picture path (after its last backslash or drive colon); no key for a
-// category without picture.
+// The file-name part of the stored picture path (after its last slash, backslash or drive colon: the
+// importer stores the path with the separator of the platform it ran on, and a name never holds one); no
+// key for a category without picture.
 std::optional<TJsonValor> RegraImagemCategoria(const TLinhaExportacao& aLinha) {
   const QString arquivo = aLinha.Campo().AsString();
   if (arquivo.isEmpty()) return std::nullopt;
-  const qsizetype separador = std::max(arquivo.lastIndexOf(QLatin1Char('\\')), arquivo.lastIndexOf(QLatin1Char(':')));
+  const qsizetype separador = std::max({arquivo.lastIndexOf(QLatin1Char('\\')), arquivo.lastIndexOf(QLatin1Char('/')),
+                                        arquivo.lastIndexOf(QLatin1Char(':'))});
   return TJsonValor(arquivo.mid(separador + 1));
 }
 

@@ -160,6 +160,7 @@ void TMigracaoPratix::DoCompactaImagens(const QString& aCaminhoZip) {
 TResultadoRegistro TMigracaoPratix::DoSendImagens() {
   TResultadoRegistro resultado;
   resultado.Tag = kTagSend;
+  DoIniciarEnvio();
   try {
     DoVerificarCancelamento();
     const QString zip = DoGerarImagens(resultado.Lidos);
@@ -190,5 +191,6 @@ TResultadoRegistro TMigracaoPratix::DoSendImagens() {
   } catch (const std::exception& e) {
     DoFalhar(kTagSend, e, resultado);
   }
+  DoConferirLog(kTagSend, resultado);
   return resultado;
 }

@@ -189,6 +189,7 @@ void TMigracaoPratix::DoFalhar(const QString& aTag, const std::exception& e, TRe
 TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro) {
   TResultadoRegistro resultado;
   resultado.Tag = aRegistro.TagSend;
+  DoIniciarEnvio();
   try {
     DoVerificarCancelamento();
     if (aRegistro.Lotes) {
@@ -202,6 +203,7 @@ TResultadoRegistro TMigracaoPratix::DoSend(const TRegistroExportacao& aRegistro)
   } catch (const std::exception& e) {
     DoFalhar(aRegistro.TagSend, e, resultado);
   }
+  DoConferirLog(aRegistro.TagSend, resultado);
   return resultado;
 }
 

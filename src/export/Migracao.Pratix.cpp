@@ -20,6 +20,11 @@ TMigracaoPratix::TMigracaoPratix(std::shared_ptr<iConexao> aConexao, const QStri
   const QString hash = TUtilCriptografia::doDescriptografar(
       TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_HASH, QString()));
   FCliente = std::make_unique<TClientePlataforma>(hash, FCnpj, kPastaLog, kPrefixoLog);
+  // The platform has kept what it was sent by the time its block is logged: a full disk must not stop the
+  // identifiers being written back, or the next send would post every row again.
+  FCliente->DoSetFalhaLog([this](const QString& aMensagem) {
+    if (FFalhaLog.isEmpty()) FFalhaLog = aMensagem;
+  });
   FLimiteLote = TUtilIni::doLeInteger(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_QTDE_LOTE, kLotePadrao);
   if (FLimiteLote < 1) {
     // The settings screen allows 1 to 500; a smaller value can only have been written by hand. A lot of
@@ -49,10 +54,20 @@ void TMigracaoPratix::DoVerificarCancelamento() const {
 }
 
 void TMigracaoPratix::DoRegistrarLog(const QString& aLinha) {
-  TLogTexto::New()
-      ->Diretorio(kPastaLog)
-      ->NomeArquivo(kPrefixoLog + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
-      ->GravarLog(aLinha);
+  try {
+    TLogTexto::New()
+        ->Diretorio(kPastaLog)
+        ->NomeArquivo(kPrefixoLog + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
+        ->GravarLog(aLinha);
+  } catch (const std::exception&) {
+    // A note of ours that cannot be written must not end a write-back; the request blocks of the same
+    // file report the folder's fault.
+  }
+}
+
+void TMigracaoPratix::DoConferirLog(const QString& aTag, TResultadoRegistro& aResultado) const {
+  if (FFalhaLog.isEmpty() || !aResultado.Erro.isEmpty() || aResultado.Cancelado) return;
+  aResultado.Erro = aTag + QStringLiteral("[LOG] ") + FFalhaLog;
 }
 
 int TMigracaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aJson, QString& aResponse) {

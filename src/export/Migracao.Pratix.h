@@ -51,9 +51,11 @@ class TMigracaoPratix {
 
   // POSTs one body to aEndPoint; returns the status code (error statuses are not raised) and the answer's
   // text. A request that gets no answer raises "[ENVIA REQUEST] " + reason. The request-log block goes
-  // to Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt with every "senha" value blanked.
+  // to Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt with every "senha" value blanked; a block that cannot be
+  // written does not stop the send (the answer is still written back) and is reported when it ends.
   int DoEnviaRequest(const QString& aEndPoint, const QString& aJson, QString& aResponse);
-  // A line of the exporter's own in its hourly log file (Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt).
+  // A line of the exporter's own in its hourly log file (Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt); a line
+  // that cannot be written is lost, never the send.
   static void DoRegistrarLog(const QString& aLinha);
 
   // Runs a register description: the four operations of every register.
@@ -229,10 +231,16 @@ class TMigracaoPratix {
                                const TChavesEnviadas* aEnviadas, int& aGravados);
   // Puts a send's failure (its box's text) into aResultado, or marks it cancelled when the send was stopped.
   void DoFalhar(const QString& aTag, const std::exception& e, TResultadoRegistro& aResultado) const;
+  // A send begins: no request-log block has failed yet.
+  void DoIniciarEnvio() { FFalhaLog.clear(); }
+  // A send ends: a request-log block that could not be written is reported as the register's failure
+  // ("[SEND X] [LOG] ..."), unless it failed otherwise; the identifiers were written all the same.
+  void DoConferirLog(const QString& aTag, TResultadoRegistro& aResultado) const;
 
   std::shared_ptr<iConexao> FConexao;
   QString FCnpj;
   int FLimiteLote = 100;
   std::unique_ptr<TClientePlataforma> FCliente;
   std::shared_ptr<TCancelamento> FCancelamento;
+  QString FFalhaLog;  // the first request-log block of this send that could not be written
 };

@@ -111,10 +111,9 @@ std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
   while (arquivos.hasNext()) {
     const QFileInfo info = arquivos.nextFileInfo();
     if (info.lastModified() > limite) continue;
-    QFile arquivo(info.absoluteFilePath());
-    if (!arquivo.remove())
-      throw EZelpo(QStringLiteral("Não foi possível excluir o arquivo de log %1: %2")
-                       .arg(QDir::toNativeSeparators(info.absoluteFilePath()), arquivo.errorString()));
+    // One old file that cannot be deleted (held open elsewhere) stays until a later clean-up; the line
+    // being written matters more.
+    QFile::remove(info.absoluteFilePath());
   }
   return shared_from_this();
 }

@@ -3,13 +3,19 @@
 // or restarts a real program.
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "Atividade.Vaga.h"
@@ -25,6 +31,7 @@
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
+#include "Util.System.h"
 
 namespace {
 
@@ -34,6 +41,19 @@ const QString kConfirmacao = QStringLiteral("CONFIRMACAO|Deseja atualizar seu Mo
 const QString kErroBaixar = QStringLiteral("ERRO|Erro ao Atualizar: Error ao baixar atualização");
 const QString kSucesso = QStringLiteral("INFORMACAO|Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado.");
 const QString kBaixando = QStringLiteral("Baixando Atualização ...");
+const QString kSemVersaoNova = QStringLiteral("INFORMACAO|Nenhuma versão mais nova disponível");
+
+// A manifest as the release process writes it beside an executable (the simulator signs a stored one).
+QByteArray Manifesto(const QByteArray& aExecutavel, const QString& aVersao = "999.0",
+                     const QString& aPlataforma = QString(), const QString& aArquivo = QString()) {
+  const QString plataforma =
+      aPlataforma.isEmpty() ? QSysInfo::kernelType() + '-' + QSysInfo::currentCpuArchitecture() : aPlataforma;
+  return QStringLiteral("{\"arquivo\":\"%1\",\"plataforma\":\"%2\",\"versao\":\"%3\",\"tamanho\":%4,\"sha256\":\"%5\"}")
+      .arg(aArquivo.isEmpty() ? TArquivosAtualizacao::NomeExecutavel() : aArquivo, plataforma, aVersao)
+      .arg(aExecutavel.size())
+      .arg(QString::fromLatin1(QCryptographicHash::hash(aExecutavel, QCryptographicHash::Sha256).toHex()))
+      .toUtf8();
+}
 const QString kProcessando = QStringLiteral("Processando Atualização ...");
 const QString kRevertida = QStringLiteral(
     "A atualização do Monitor foi desfeita: a nova versão não iniciou e a versão anterior foi restaurada.");
@@ -159,9 +179,11 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
     QString Motivo;  // the start of the block's failure line; empty: an empty line
   };
   const QString semAssinatura =
-      QStringLiteral("Error ao baixar atualização: assinatura %1.sig não publicada").arg(kNome);
+      QStringLiteral("Error ao baixar atualização: arquivo %1.manifesto.sig não publicado").arg(kNome);
   const QString naoConfere =
       QStringLiteral("Error ao baixar atualização: a assinatura não confere com CHAVE_ATUALIZACAO");
+  const QString naoConfereManifesto =
+      QStringLiteral("Error ao baixar atualização: o arquivo baixado não confere com o manifesto");
   const std::vector<Caso> casos = {
       {"404: nenhuma atualização oferecida",
        [](TCenario& c) { c.Simulador.RemoverAtualizacao(kNome); },
@@ -178,18 +200,48 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
       {"assinada com outra chave",
        [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, TChaveTeste::Gerar().PublicaBase64()); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
-      {"arquivo alterado depois de assinado",
-       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", c.Chave.Assinar(c.Script("v0"))); },
+      {"manifesto assinado com outra chave",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig",
+                                        TChaveTeste::Gerar().Assinar(Manifesto(c.Script("v2"))));
+       },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
+      {"SHA-256 errado: arquivo alterado depois de assinado",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v10"))); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (tamanho"},
+      {"SHA-256 errado, mesmo tamanho",
+       [](TCenario& c) {
+         QByteArray outro = c.Script("v2");
+         outro[outro.size() - 2] = 'X';
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(outro));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (sha256"},
+      {"outra plataforma",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v2"), "999.0", "winnt-arm64"));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (plataforma"},
+      {"outro arquivo",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(kNome + ".manifesto",
+                                        Manifesto(c.Script("v2"), "999.0", QString(), "zelpo-sync"));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (arquivo"},
+      {"versão mais antiga", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "0.9.0.0"); },
+       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida 0.9.0.0"},
+      {"mesma versão",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), TUtilSystem::ToVersaoCompilada()); },
+       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida"},
       {"sem assinatura publicada", [](TCenario& c) { c.Simulador.RemoverChaveAssinatura(); }, TFimAtualizacao::Falhou,
        kErroBaixar, true, 200, semAssinatura + " (status 404)"},
       {"assinatura que não chega",
        [](TCenario& c) {
          c.Simulador.AdicionarFalha(
-             {{"caminho", kCaminhoDownload}, {"consulta", "file=" + kNome + ".sig"}, {"status", 503}});
+             {{"caminho", kCaminhoDownload}, {"consulta", "file=" + kNome + ".manifesto.sig"}, {"status", 503}});
        },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, semAssinatura + " (status 503)"},
-      {"assinatura que não é Ed25519", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".sig", "curta"); },
+      {"assinatura que não é Ed25519",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig", "curta"); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200,
        "Error ao baixar atualização: a assinatura publicada não tem 64 bytes"},
       {"sem CHAVE_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, ""); },
@@ -207,6 +259,15 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
          c.Simulador.AdicionarFalha({{"caminho", kCaminhoDownload}, {"tipo", "truncado"}});
        },
        TFimAtualizacao::Falhou, "ERRO|Erro ao Atualizar: ", false, 0, "?"},
+      {"http para outro computador",
+       [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, "http://atualizacao.exemplo/global/"); },
+       TFimAtualizacao::Falhou,
+       "ERRO|Erro ao Atualizar: Endereço de atualização recusado: URL_ATUALIZACAO deve usar https", false, 0,
+       "Endereço de atualização recusado"},
+      {"ftp", [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, "ftp://127.0.0.1/global/"); },
+       TFimAtualizacao::Falhou,
+       "ERRO|Erro ao Atualizar: Endereço de atualização recusado: URL_ATUALIZACAO deve usar https", false, 0,
+       "Endereço de atualização recusado"},
       {"sem URL_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, ""); },
        TFimAtualizacao::Falhou,
        "ERRO|Erro ao Atualizar: Endereço de atualização não configurado: informe URL_ATUALIZACAO na seção "
@@ -273,14 +334,21 @@ TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
   EXPECT_EQ(c.Log("StatusCode: "), (QStringList{"200", "200"}));
   EXPECT_EQ(c.Log("Exception:  "), (QStringList{"", ""}));
   EXPECT_EQ(c.Log("Enviado:    "), (QStringList{"", ""}));
-  // The answer's body, read as text: the downloaded program.
-  EXPECT_EQ(c.Log("Recebido:   "), (QStringList{c.Script("v2"), c.Script("v3")}));
-  // Only the executable and its signature were asked for, each once per update, without identification.
+  // The download as its size and digest, not the program's bytes as text.
+  const auto resumo = [](const QByteArray& aBytes) {
+    return QStringLiteral("%1 bytes, SHA-256 %2")
+        .arg(aBytes.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
+  };
+  EXPECT_EQ(c.Log("Recebido:   "), (QStringList{resumo(c.Script("v2")), resumo(c.Script("v3"))}));
+  // Only the executable, its manifest and the manifest's signature were asked for, each once per update,
+  // without identification.
   const QJsonArray pedidos = c.Simulador.Requisicoes("GET", kCaminhoDownload);
-  ASSERT_EQ(pedidos.size(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(pedidos.size(), 6);
+  const char* const sufixos[] = {"", ".manifesto", ".manifesto.sig"};
+  for (int i = 0; i < 6; ++i) {
     const QJsonObject p = pedidos.at(i).toObject();
-    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + (i % 2 ? ".sig" : "")));
+    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + sufixos[i % 3]));
     for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(p))
       EXPECT_FALSE(nome.startsWith("X-")) << nome.toStdString();
   }
@@ -377,7 +445,7 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
     QString Erro;
   };
   const std::vector<Caso> casos = {
-      // A download left from an earlier attempt can be written again, but nothing in the folder can be
+      // A download left from an earlier attempt, in a folder where nothing can be created, deleted or
       // renamed.
       {"pasta somente leitura", false,
        [](TCenario& c) {
@@ -385,9 +453,9 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
          DoDono(c.Arquivos.Temporario, TAcessoComum::Ninguem);
          ASSERT_TRUE(QFile::setPermissions(c.Programa, kExecutavel & ~QFile::WriteOwner));
        },
-       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + " para " + kNome + "_bkp"},
-      // The running executable can be moved aside, but the download (another user's file in a folder
-      // with the sticky bit) cannot take its place: the executable goes back.
+       "ERRO|Erro ao Atualizar: não foi possível gravar " + kNome + "_temp"},
+      // A leftover download of another user in a folder with the sticky bit can be neither deleted nor
+      // written through: the new one is never written over it, and the executable stays.
       {"nova versão que não entra no lugar", true,
        [](TCenario& c) {
          Gravar(c.Arquivos.Executavel, c.Script("v1"), kTodos);
@@ -395,7 +463,7 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
          Gravar(c.Arquivos.Temporario, "sobra", kTodos);
          ASSERT_EQ(chmod(QFile::encodeName(c.Programa).constData(), 01777), 0);
        },
-       "ERRO|Erro ao Atualizar: não foi possível mover " + kNome + "_temp para " + kNome + " "},
+       "ERRO|Erro ao Atualizar: não foi possível gravar " + kNome + "_temp"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.Nome);
@@ -435,4 +503,145 @@ TEST(Atualizacao, NaoAtualizaDuranteUmaRodada) {
   EXPECT_EQ(c.Observador->Desativacoes, 0);
   EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
   EsperarIntacto(c);
+}
+
+namespace {
+// Runs aTroca in a child process that is killed (SIGKILL) when it reaches aPasso; true when it was.
+bool MorreNoPasso(TArquivosAtualizacao aArquivos, const char* aPasso,
+                  const std::function<void(const TArquivosAtualizacao&)>& aTroca) {
+  const pid_t filho = fork();
+  if (filho == 0) {
+    aArquivos.AoPassar = [aPasso](const char* aAtual) {
+      if (std::strcmp(aAtual, aPasso) == 0) raise(SIGKILL);
+    };
+    try {
+      aTroca(aArquivos);
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}
+
+// What the program at aCaminho prints when started ("" when it does not start).
+QString Iniciar(const QString& aCaminho) {
+  QProcess p;
+  p.start(aCaminho, {});
+  if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+}  // namespace
+
+// A power cut or a kill at any step of the swap, replayed step by step: there is always an executable at
+// the program's path, whole, that starts (the old one or the new one), and a restore killed midway leaves
+// one too.
+TEST(Atualizacao, MorteEmCadaPassoDaTrocaDeixaUmProgramaQueInicia) {
+  const QByteArray v1 = "#!/bin/sh\necho v1\n";
+  const QByteArray v2 = "#!/bin/sh\necho v2\n";
+  const auto instalar = [&](const TArquivosAtualizacao& a) {
+    a.DoGravarTemporario(v2);
+    a.DoInstalar();
+  };
+  for (const char* passo : {"temporario-apagado", "temporario-criado", "temporario-escrito", "temporario-gravado",
+                            "temporario-executavel", "backup-guardado", "executavel-substituido", "instalado"}) {
+    SCOPED_TRACE(passo);
+    TAmbienteTeste amb;
+    const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+    Gravar(arquivos.Executavel, v1, kExecutavel);
+    // A link planted at the download's name is replaced, never written through.
+    const QString alvo = amb.Caminho("alvo");
+    ASSERT_TRUE(QFile::link(alvo, arquivos.Temporario));
+
+    ASSERT_TRUE(MorreNoPasso(arquivos, passo, instalar));
+    const QString versao = Iniciar(arquivos.Executavel);
+    EXPECT_TRUE(versao == "v1" || versao == "v2") << versao.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+    if (versao == "v2") EXPECT_EQ(Iniciar(arquivos.Backup), "v1");
+  }
+  for (const char* passo : {"backup-restaurado"}) {
+    SCOPED_TRACE(passo);
+    TAmbienteTeste amb;
+    const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+    Gravar(arquivos.Executavel, v1, kExecutavel);
+    instalar(arquivos);
+    ASSERT_EQ(Iniciar(arquivos.Executavel), "v2");
+    ASSERT_TRUE(MorreNoPasso(arquivos, passo, [](const TArquivosAtualizacao& a) { a.DoRestaurarBackup(); }));
+    EXPECT_EQ(Iniciar(arquivos.Executavel), "v1");
+  }
+}
+
+// The download is written for its owner only until it is whole, then given the executable's permissions.
+TEST(Atualizacao, TemporarioSoDoDonoAteFicarInteiro) {
+  TAmbienteTeste amb;
+  TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+  Gravar(arquivos.Executavel, "#!/bin/sh\necho v1\n", kExecutavel);
+  QFile::Permissions durante;
+  arquivos.AoPassar = [&](const char* aPasso) {
+    if (std::strcmp(aPasso, "temporario-escrito") == 0) durante = QFile::permissions(arquivos.Temporario);
+  };
+  arquivos.DoGravarTemporario("#!/bin/sh\necho v2\n");
+  EXPECT_EQ(durante & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                       QFile::ExeOther),
+            QFile::Permissions());
+  EXPECT_EQ(QFile::permissions(arquivos.Temporario), QFile::permissions(arquivos.Executavel));
+}
+
+// When the old executable cannot be put back, the watcher still leaves one version running (the backup,
+// started where it is) and the next start says so.
+TEST(Atualizacao, SemComoRestaurarIniciaOBackupEAvisa) {
+  TCenario c;
+  ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  // Something that is neither a program nor replaceable took the executable's name.
+  ASSERT_TRUE(QFile::remove(c.Arquivos.Executavel));
+  ASSERT_TRUE(QDir().mkpath(c.Arquivos.Executavel + "/preso"));
+
+  const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia);
+
+  EXPECT_FALSE(r.Respondeu);
+  EXPECT_FALSE(r.Revertida);
+  EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));
+  EXPECT_EQ(c.Versoes(), QStringList{"v1"});
+  TAtualizacaoMonitor::DoAvisarReversao();
+  const QStringList caixas = c.Caixas();
+  ASSERT_EQ(caixas.size(), 3);
+  EXPECT_TRUE(caixas.at(2).contains("a versão anterior não foi restaurada")) << caixas.at(2).toStdString();
+  EXPECT_TRUE(caixas.at(2).endsWith("iniciada: " + kNome + "_bkp")) << caixas.at(2).toStdString();
+}
+
+// Whoever can edit Config.ini must not choose the code the program runs: a build that does not honour
+// CHAVE_ATUALIZACAO trusts only the publisher's keys compiled in, and logs that it ignored the setting.
+TEST(Atualizacao, ChaveDoConfigIniSoNumaVersaoQueAPermite) {
+  struct TRestaurar {
+    ~TRestaurar() { TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, true); }
+  } restaurar;
+  {
+    SCOPED_TRACE("Config.ini numa versão que não o aceita, sem chave fixada");
+    TCenario c;  // Config.ini holds the key that signed the download
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, false);
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
+    EsperarIntacto(c);
+    const QStringList excecao = c.Log("Exception:  ");
+    ASSERT_EQ(excecao.size(), 1);
+    EXPECT_TRUE(excecao.at(0).endsWith("nenhuma chave de atualização foi fixada nesta versão"))
+        << excecao.at(0).toStdString();
+    EXPECT_TRUE(c.LinhasLog().join('\n').contains("CHAVE_ATUALIZACAO do Config.ini ignorada"));
+  }
+  {
+    SCOPED_TRACE("Config.ini com outra chave numa versão que não o aceita, com a chave do publicador fixada");
+    TCenario c;
+    const TChaveTeste outra = TChaveTeste::Gerar();
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({outra.PublicaBase64(), c.Chave.PublicaBase64()}, false);
+    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, outra.PublicaBase64());
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+    EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+  }
+  {
+    SCOPED_TRACE("chave fixada que não assinou");
+    TCenario c;
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false);
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
+    EsperarIntacto(c);
+  }
 }

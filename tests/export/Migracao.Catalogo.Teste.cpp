@@ -91,6 +91,21 @@ TEST_P(TCatalogoExportacaoTeste, CorpoExatoEIdentificadoresGravados) {
   EXPECT_EQ(resultado.Gravados, enviados.size());
 }
 
+// A category's picture is sent by its bare name whichever separator the path was stored with (the
+// importer stores it with the platform's own).
+TEST(CatalogoExportacao, ImagemDaCategoriaSoPeloNome) {
+  TAmbienteExportacao amb(tbSQLite);
+  for (const char* caminho : {"/loja/Imagens/categoria/pizza.png", "C:\\Loja\\Imagens\\categoria\\pizza.png",
+                              "C:pizza.png", "pizza.png"}) {
+    SCOPED_TRACE(caminho);
+    amb.Executar("DELETE FROM categoria");
+    amb.Executar(QStringLiteral("INSERT INTO categoria (cat_001, cat_002, arquivo_img) VALUES (1, 'Pizzas', '%1')")
+                     .arg(QString::fromUtf8(caminho)));
+    const QString corpo = amb.NovoExportador()->ToExportJsonCategorias();
+    EXPECT_TRUE(corpo.contains("\"imagem\":\"pizza.png\"")) << corpo.toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Registros, TCatalogoExportacaoTeste, testing::ValuesIn(kCasos),
                          [](const testing::TestParamInfo<TCasoCatalogo>& aInfo) { return aInfo.param.Nome; });
 

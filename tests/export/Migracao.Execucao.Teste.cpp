@@ -221,6 +221,21 @@ TEST_F(TMigracaoTeste, ErroQueEscapaEncerraALista) {
   EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
 }
 
+// The window's send button works without a database too (an engine it cannot open, a password that does
+// not decrypt): the send refuses with its box instead of reading through a null connection.
+TEST_F(TMigracaoTeste, SemConexaoRecusaComACaixa) {
+  for (const QSet<TEntradaMigracao>& marcados : {QSet<TEntradaMigracao>{Unidades, Produtos, Imagens},
+                                                 QSet<TEntradaMigracao>{}}) {
+    FAmb.FrontEnd().LimparCaixas();
+    const TResultadoMigracao r = TMigracao(nullptr, TContaConfiguracaoIni::New()).DoExecutar(marcados);
+    EXPECT_EQ(r.Fim, TFimMigracao::Interrompida);
+    EXPECT_EQ(Erros(), QStringList{"ERRO: Nenhuma conexão com o banco de dados configurada"});
+    EXPECT_TRUE(r.Passos.empty());
+  }
+  EXPECT_TRUE(FAmb.Sim().Diario().isEmpty());
+  EXPECT_FALSE(TVagaAtividade::IsEmAndamento());
+}
+
 TEST_F(TMigracaoTeste, NaoComecaDuranteOutraAtividade) {
   TVagaAtividade outra;
   ASSERT_TRUE(outra.IsObtida());

@@ -4,6 +4,8 @@
 // request's headers and its log block.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include "Conexao.Tipos.h"
 #include "Exportacao.Ambiente.h"
 #include "Teste.Impressao.h"
+#include "Util.Caminhos.h"
 #include "Util.System.h"
 
 namespace {
@@ -315,6 +318,25 @@ TEST_P(TMotorExportacaoTeste, SenhasEmBrancoNoBlocoDeLog) {
       << log.toStdString();
   EXPECT_FALSE(log.contains("c2VncmVkbzE="));
   EXPECT_FALSE(log.contains("b3V0cmE="));
+}
+
+// The platform keeps what it was sent before its block is logged: a log folder that cannot be written
+// still lets the identifiers be written back, and the send reports the log's failure.
+TEST_P(TMotorExportacaoTeste, LogQueNaoSeGravaNaoImpedeAGravacaoDosIdentificadores) {
+  DoCriarUnidades();
+  const QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), "Log");
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  QFile bloqueio(TUtilCaminhos::Juntar(pasta, "enviadas"));  // a file where the folder should be
+  ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+  bloqueio.close();
+
+  const TResultadoRegistro resultado = FAmb.NovoExportador()->DoSendUnidades();
+
+  EXPECT_TRUE(resultado.Erro.startsWith("[SEND UNIDADES] [LOG] Não foi possível criar a pasta de log"))
+      << resultado.Erro.toStdString();
+  EXPECT_EQ(resultado.Gravados, 3);
+  EXPECT_FALSE(UuidsUnidades().contains(""));
+  EXPECT_TRUE(Erros().isEmpty());
 }
 
 struct TCasoCarga {

@@ -377,8 +377,11 @@ void TSimuladorPlataforma::RemoverArquivoImagens(const QString& aCnpj) const {
   Controle("DELETE", ComEmpresa("arquivo-imagens", aCnpj));
 }
 
-void TSimuladorPlataforma::DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes) const {
-  Controle("PUT", "atualizacao/" + Codificar(aNome), aBytes, "application/octet-stream");
+void TSimuladorPlataforma::DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes,
+                                              const QString& aVersao) const {
+  Controle("PUT",
+           "atualizacao/" + Codificar(aNome) + (aVersao.isEmpty() ? QString() : "?versao=" + Codificar(aVersao)),
+           aBytes, "application/octet-stream");
 }
 
 void TSimuladorPlataforma::RemoverAtualizacao(const QString& aNome) const {

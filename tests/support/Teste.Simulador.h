@@ -103,7 +103,8 @@ class TSimuladorPlataforma {
                              const QString& aCnpj = QString()) const;
   void RemoverArquivoImagens(const QString& aCnpj = QString()) const;
 
-  void DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes) const;
+  // aVersao: the version its manifest announces (empty: one newer than any program's).
+  void DefinirAtualizacao(const QString& aNome, const QByteArray& aBytes, const QString& aVersao = QString()) const;
   void RemoverAtualizacao(const QString& aNome) const;
   // The Ed25519 private key (PEM) that signs the update files ("<nome>.sig"); returns the Base64 of the
   // raw public key. Removed: no signature is published.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 
 #include "Log.Texto.h"
 #include "Teste.Ambiente.h"
@@ -82,6 +83,26 @@ TEST(TLogTexto, LimpezaPorDataDeModificacao) {
   TLogTexto::New()->Diretorio("SQL")->NomeArquivo("LogSQL_1312202408.txt")->GravarLog("select 1");
   for (const auto& c : casos) EXPECT_EQ(QFile::exists(pasta + c.Nome), c.Fica) << c.Nome;
   EXPECT_TRUE(QFile::exists(pasta + "LogSQL_1312202408.txt"));
+}
+
+// An old file that cannot be deleted (held open elsewhere; here immutable, as root ignores permissions)
+// is skipped: the others go and the line is still written.
+TEST(TLogTexto, ArquivoAntigoQueNaoSeApagaEPulado) {
+  TAmbienteTeste amb;
+  TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(8, 0)));
+  const QString pasta = amb.Caminho("Log/SQL/");
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const QDateTime antiga(QDate(2024, 11, 1), QTime(10, 0));
+  CriarComData(pasta + "a_preso.txt", antiga);
+  CriarComData(pasta + "b_velho.txt", antiga);
+  if (QProcess::execute("chattr", {"+i", pasta + "a_preso.txt"}) != 0 || QFile::remove(pasta + "a_preso.txt"))
+    GTEST_SKIP() << "chattr +i indisponível";
+
+  EXPECT_NO_THROW(TLogTexto::New()->Diretorio("SQL")->NomeArquivo("LogSQL_1312202408.txt")->GravarLog("select 1"));
+  QProcess::execute("chattr", {"-i", pasta + "a_preso.txt"});
+  EXPECT_TRUE(QFile::exists(pasta + "a_preso.txt"));
+  EXPECT_FALSE(QFile::exists(pasta + "b_velho.txt"));
+  EXPECT_TRUE(Ler(pasta + "LogSQL_1312202408.txt").startsWith("select 1"));
 }
 
 TEST(TLogTexto, GravacaoNaPastaLogNaoEntraEmSubpastas) {

@@ -1,5 +1,10 @@
 #include "Sim.Assinatura.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -53,3 +58,17 @@ bool Assinar(const QByteArray& aChavePem, const QByteArray& aDados, QByteArray& 
 }
 
 }  // namespace SimAssinatura
+
+QByteArray SimAssinatura::ToManifesto(const QString& aArquivo, const QByteArray& aDados, const QString& aVersao,
+                                      const QString& aPlataforma) {
+  const QString plataforma = aPlataforma.isEmpty()
+                                 ? QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::currentCpuArchitecture()
+                                 : aPlataforma;
+  // Written by hand: the members' order is part of the signed text.
+  const auto texto = [](const QString& aValor) {
+    return QJsonDocument(QJsonObject{{"v", aValor}}).toJson(QJsonDocument::Compact).mid(5).chopped(1);
+  };
+  return "{\"arquivo\":" + texto(aArquivo) + ",\"plataforma\":" + texto(plataforma) + ",\"versao\":" +
+         texto(aVersao) + ",\"tamanho\":" + QByteArray::number(aDados.size()) + ",\"sha256\":\"" +
+         QCryptographicHash::hash(aDados, QCryptographicHash::Sha256).toHex() + "\"}";
+}

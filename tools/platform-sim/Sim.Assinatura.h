@@ -7,6 +7,15 @@
 
 namespace SimAssinatura {
 
+// The version a download's manifest announces when none was given.
+inline constexpr const char* kVersaoPadrao = "999.0.0.0";
+
+// The manifest published beside a download as "<file>.manifesto", the text its "<file>.manifesto.sig"
+// signs: {"arquivo":...,"plataforma":...,"versao":...,"tamanho":...,"sha256":...} in that order, compact.
+// aPlataforma empty: this computer's ("linux-x86_64", "winnt-x86_64", ...).
+QByteArray ToManifesto(const QString& aArquivo, const QByteArray& aDados, const QString& aVersao,
+                       const QString& aPlataforma = QString());
+
 // aChavePem: an Ed25519 private key in PEM. False with a message when it is not one.
 bool ToChavePublica(const QByteArray& aChavePem, QByteArray& aPublica, QString& aErro);  // the raw 32 bytes
 bool Assinar(const QByteArray& aChavePem, const QByteArray& aDados, QByteArray& aAssinatura, QString& aErro);

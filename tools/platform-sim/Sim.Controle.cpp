@@ -420,9 +420,14 @@ TResposta TControle::DoAtualizacao(const TRequisicao& aReq, const QString& aNome
     return Erro(400, QStringLiteral("Nome de arquivo inválido"));
   if (metodo == "PUT") {
     FEstado.Atualizacoes[aNome] = aReq.Corpo;
+    if (const QString versao = aReq.Consulta("versao"); !versao.isEmpty())
+      FEstado.VersoesAtualizacao[aNome] = versao;
+    else
+      FEstado.VersoesAtualizacao.erase(aNome);
     return Ok({{"nome", aNome}, {"tamanho", aReq.Corpo.size()}, {"sha256", Sha256(aReq.Corpo)}});
   }
   if (metodo == "DELETE") {
+    FEstado.VersoesAtualizacao.erase(aNome);
     if (FEstado.Atualizacoes.erase(aNome) == 0) return Erro(404, QStringLiteral("Arquivo não encontrado"));
     return Ok({{"mensagem", QStringLiteral("Arquivo removido")}});
   }

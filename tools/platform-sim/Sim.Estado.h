@@ -80,6 +80,9 @@ struct TEstado {
   std::vector<TEmpresa> Empresas;
   std::vector<TDispositivo> Dispositivos;
   std::map<QString, QByteArray> Atualizacoes;  // update downloads by file name
+  // The version each download's manifest announces (PUT ...?versao=); none given: a version newer than
+  // any program's (SimAssinatura::kVersaoPadrao).
+  std::map<QString, QString> VersoesAtualizacao;
   QByteArray ChaveAssinatura;  // Ed25519 private key (PEM) that signs them; empty: no "<name>.sig" published
 
   TEmpresa* Empresa(const QString& aCnpj);

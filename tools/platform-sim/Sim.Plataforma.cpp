@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <optional>
 
 #include "Sim.Assinatura.h"
 #include "Sim.Multipart.h"
@@ -375,14 +376,32 @@ TResposta TPlataforma::DoBaixarAtualizacao(const TRequisicao& aReq) {
                               QCryptographicHash::hash(arquivo->second, QCryptographicHash::Sha256).toHex());
     return r;
   }
-  // "<file>.sig", the Ed25519 signature, is published for every file that has no such companion of its
-  // own, while a signing key is set.
+  // "<file>.manifesto" (what the program checks the download against: name, platform, version, size,
+  // SHA-256) is published for every file that has no such companion of its own.
+  const auto manifesto = [this](const QString& aNome) -> std::optional<QByteArray> {
+    if (!aNome.endsWith(QLatin1String(".manifesto"))) return std::nullopt;
+    const QString base = aNome.chopped(10);
+    const auto original = FEstado.Atualizacoes.find(base);
+    if (original == FEstado.Atualizacoes.end()) return std::nullopt;
+    const auto versao = FEstado.VersoesAtualizacao.find(base);
+    return SimAssinatura::ToManifesto(
+        base, original->second,
+        versao != FEstado.VersoesAtualizacao.end() ? versao->second : QString::fromLatin1(SimAssinatura::kVersaoPadrao));
+  };
+  if (const auto texto = manifesto(nome)) return TResposta::Binario(200, *texto, "application/json");
+  // "<file>.sig", the Ed25519 signature, is published for every file (a published manifest included)
+  // that has no such companion of its own, while a signing key is set.
   if (nome.endsWith(QLatin1String(".sig")) && !FEstado.ChaveAssinatura.isEmpty()) {
     const auto original = FEstado.Atualizacoes.find(nome.chopped(4));
-    if (original != FEstado.Atualizacoes.end()) {
+    std::optional<QByteArray> assinado;
+    if (original != FEstado.Atualizacoes.end())
+      assinado = original->second;
+    else
+      assinado = manifesto(nome.chopped(4));
+    if (assinado) {
       QByteArray assinatura;
       QString erro;
-      if (!SimAssinatura::Assinar(FEstado.ChaveAssinatura, original->second, assinatura, erro))
+      if (!SimAssinatura::Assinar(FEstado.ChaveAssinatura, *assinado, assinatura, erro))
         return TResposta::Texto(500, erro);
       return TResposta::Binario(200, assinatura, "application/octet-stream");
     }
