@@ -8,7 +8,14 @@
 #include "Atualizacao.Arquivos.h"
 #include "Log.Texto.h"
 #include "Util.Excecao.h"
+#include "Util.PastaPrivada.h"
 #include "Util.Processo.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,14 +38,35 @@ void DoRegistrar(const QString& aTexto) {
   }
 }
 
+// Whether the other end of aSocket is process aPid: the program started, not one that took its name.
+bool IsDoProcesso(const QLocalSocket& aSocket, qint64 aPid) {
+#if defined(Q_OS_LINUX)
+  ucred credenciais{};
+  socklen_t tamanho = sizeof credenciais;
+  if (::getsockopt(int(aSocket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0) return false;
+  return credenciais.pid == pid_t(aPid);
+#elif defined(Q_OS_WIN)
+  ULONG servidor = 0;
+  if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(aSocket.socketDescriptor()), &servidor)) return false;
+  return qint64(servidor) == aPid;
+#else
+  // No portable peer check here; the socket's private folder is what keeps others out.
+  Q_UNUSED(aSocket);
+  Q_UNUSED(aPid);
+  return true;
+#endif
+}
+
 }  // namespace
 
-bool TVigiaAtualizacao::IsRespondendo(const QString& aNomeInstancia, int aPrazoMs) {
+bool TVigiaAtualizacao::IsRespondendo(const QString& aNomeInstancia, int aPrazoMs, qint64 aPid) {
+  const QString endereco = TPastaPrivada::ToEndereco(aNomeInstancia);
   const QDeadlineTimer prazo(aPrazoMs);
   do {
     QLocalSocket socket;
-    socket.connectToServer(aNomeInstancia);
+    socket.connectToServer(endereco);
     if (socket.waitForConnected(int(prazo.remainingTime()))) {
+      if (aPid > 0 && !IsDoProcesso(socket, aPid)) return false;
       socket.write(kPedido);
       if (!socket.waitForBytesWritten(int(prazo.remainingTime()))) return false;
       while (!socket.canReadLine() && socket.waitForReadyRead(int(prazo.remainingTime()))) {
@@ -63,7 +91,7 @@ TResultadoReinicio TVigiaAtualizacao::DoReiniciar(const QString& aNomeInstancia,
         resultado.Motivo = QStringLiteral("a nova versão terminou (código %1) antes de responder").arg(codigo);
         break;
       }
-      if (IsRespondendo(aNomeInstancia, int(qMin<qint64>(kTentativaMs, prazo.remainingTime())))) {
+      if (IsRespondendo(aNomeInstancia, int(qMin<qint64>(kTentativaMs, prazo.remainingTime())), processo->Pid())) {
         resultado.Respondeu = true;
         return resultado;
       }

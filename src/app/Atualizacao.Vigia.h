@@ -27,7 +27,9 @@ class TVigiaAtualizacao {
   // the single-instance socket's name. Blocks until the outcome is known.
   static TResultadoReinicio DoReiniciar(const QString& aNomeInstancia, int aPrazoMs = PrazoPadraoMs);
 
-  // Whether a program takes aNomeInstancia and answers "OK" to "MOSTRAR" within aPrazoMs (knocking
-  // again while nobody listens yet).
-  static bool IsRespondendo(const QString& aNomeInstancia, int aPrazoMs);
+  // Whether a program takes aNomeInstancia (in the user's private folder, TPastaPrivada) and answers "OK"
+  // to "MOSTRAR" within aPrazoMs (knocking again while nobody listens yet). With aPid, only that process
+  // counts: the answer of any other is taken as no answer (peer credentials on Linux; the pipe's server
+  // process on Windows).
+  static bool IsRespondendo(const QString& aNomeInstancia, int aPrazoMs, qint64 aPid = 0);
 };

@@ -67,6 +67,12 @@ const std::vector<TChaveConfig>& ChavesConexao() {
       {Constantes::SECAO_CONEXAO, "PORTA", T::Texto, 0, 0, 0, "porta do servidor (vazio: a padrão do banco)"},
       {Constantes::SECAO_CONEXAO, "SERVIDOR", T::Texto, 0, 0, 0, "nome ou endereço do servidor"},
       {Constantes::SECAO_CONEXAO, "DRIVER", T::Texto, 0, 0, 0, "driver do componente de acesso (vazio: o padrão)"},
+      {Constantes::SECAO_CONEXAO, "TEMPO_CONEXAO", T::Inteiro, 1, 3600, 0,
+       "segundos para conectar ao servidor do banco (padrão 10)"},
+      {Constantes::SECAO_CONEXAO, "TEMPO_BLOQUEIO", T::Inteiro, 1, 3600, 0,
+       "segundos de espera por um registro bloqueado por outra conexão (padrão 30)"},
+      {Constantes::SECAO_CONEXAO, "TEMPO_COMANDO", T::Inteiro, 1, 24 * 3600, 0,
+       "segundos que um comando pode durar (padrão 300)"},
   };
   return chaves;
 }

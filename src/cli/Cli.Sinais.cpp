@@ -56,11 +56,14 @@ TCliSinais::TCliSinais() {
     // Looks at the flag a few times a second: a stop takes effect well within the activity's own
     // cancellation latency, and nothing here is tied to the thread that runs the activity.
     std::unique_lock<std::mutex> trava(Vigia().Mutex);
+    // A stop that has not ended the process after a second is stuck somewhere: say how to force it.
+    constexpr int kCiclosAntesDoAviso = 20;
+    int ciclos = 0;
     bool avisado = false;
     while (!Vigia().Parar) {
       if (gSinal.load() != 0) {
         TVagaAtividade::DoEncerrar();
-        if (!avisado) {
+        if (!avisado && ++ciclos > kCiclosAntesDoAviso) {
           avisado = true;
           std::fputs("zelpo-sync: interrompendo ... (um segundo Ctrl+C encerra na hora)\n", stderr);
           std::fflush(stderr);

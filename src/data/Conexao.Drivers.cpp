@@ -6,13 +6,25 @@
 
 #include "Conexao.Tipos.h"
 #include "Util.Excecao.h"
+#include "Util.Ini.h"
 
 namespace {
 
 // Seconds a connection attempt may take before it fails, so a dead server never hangs a run.
-constexpr int TEMPO_LIMITE_CONEXAO = 10;
-// Milliseconds SQLite waits for a lock held by the store's own system before it gives up.
-constexpr int TEMPO_ESPERA_SQLITE = 5000;
+constexpr int TEMPO_CONEXAO_PADRAO = 10;
+// Seconds a statement waits for a lock held by the back office before the register fails: long enough
+// for the back office's own short transactions, short enough that a forgotten one never holds a run.
+constexpr int TEMPO_BLOQUEIO_PADRAO = 30;
+// Seconds one statement may run at all.
+constexpr int TEMPO_COMANDO_PADRAO = 300;
+
+const QString kSecaoConexao = QStringLiteral("CONEXAO");
+
+int ToSegundos(const char* aChave, int aPadrao) {
+  const int segundos = TUtilIni::doLeInteger(kSecaoConexao, QString::fromLatin1(aChave), aPadrao);
+  // 0 or negative would mean "wait forever" to most servers: the default instead.
+  return segundos > 0 ? qMin(segundos, 24 * 3600) : aPadrao;
+}
 
 struct TIdentificador {
   const char* Nome;
@@ -62,8 +74,34 @@ QString ToValorOdbc(const QString& aValor) {
 QString TParametrosFisicos::ToChavePool() const {
   const QChar sep(0x1F);
   const QString tudo = NomeDriverQt + sep + Servidor + sep + QString::number(Porta) + sep + Banco + sep + Usuario +
-                       sep + Senha + sep + Opcoes;
+                       sep + Senha + sep + Opcoes + sep + QString::number(TempoBloqueio) + sep +
+                       QString::number(TempoComando);
   return QString::fromLatin1(QCryptographicHash::hash(tudo.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+int TDriversConexao::ToTempoConexao() {
+  return ToSegundos("TEMPO_CONEXAO", TEMPO_CONEXAO_PADRAO);
+}
+int TDriversConexao::ToTempoBloqueio() {
+  return ToSegundos("TEMPO_BLOQUEIO", TEMPO_BLOQUEIO_PADRAO);
+}
+int TDriversConexao::ToTempoComando() {
+  return ToSegundos("TEMPO_COMANDO", TEMPO_COMANDO_PADRAO);
+}
+
+QStringList TDriversConexao::ToComandosSessao(const TParametrosFisicos& aParametros) {
+  switch (aParametros.Driver) {
+    case TDriverQt::PostgreSQL:
+      return {QStringLiteral("SET lock_timeout = %1").arg(qint64(aParametros.TempoBloqueio) * 1000),
+              QStringLiteral("SET statement_timeout = %1").arg(qint64(aParametros.TempoComando) * 1000)};
+    case TDriverQt::MySQL:
+      return {QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(aParametros.TempoBloqueio)};
+    case TDriverQt::Firebird:  // see TSessaoConexao: a watchdog cancels the statement
+    case TDriverQt::SQLite:    // the busy time-out, a connect option
+    case TDriverQt::SQLServer:
+      return {};
+  }
+  return {};
 }
 
 TDriverQt TDriversConexao::ToDriver(const QString& aIdentificador) {
@@ -95,6 +133,9 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
                                                  const QString& aSenha) {
   TParametrosFisicos p;
   p.Driver = ToDriver(aDriver);
+  p.TempoBloqueio = ToTempoBloqueio();
+  p.TempoComando = ToTempoComando();
+  const int tempoConexao = ToTempoConexao();
   p.NomeDriverQt = ToNomeDriverQt(p.Driver);
   p.Servidor = aServidor.trimmed();
   p.Usuario = aUsuario;
@@ -118,11 +159,11 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
       break;
     case TDriverQt::PostgreSQL:
       p.Banco = aBanco;
-      p.Opcoes = QStringLiteral("connect_timeout=%1").arg(TEMPO_LIMITE_CONEXAO);
+      p.Opcoes = QStringLiteral("connect_timeout=%1").arg(tempoConexao);
       break;
     case TDriverQt::MySQL:
       p.Banco = aBanco;
-      p.Opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(TEMPO_LIMITE_CONEXAO);
+      p.Opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(tempoConexao);
       break;
     case TDriverQt::SQLite: {
       p.Servidor.clear();
@@ -131,7 +172,7 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
       const QString caminho = QFileInfo(aBanco).absoluteFilePath();
       p.ArquivoSqlite = caminho;
       p.Banco = QUrl::fromLocalFile(caminho).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
-      p.Opcoes = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(TEMPO_ESPERA_SQLITE);
+      p.Opcoes = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(p.TempoBloqueio) * 1000);
       break;
     }
     case TDriverQt::SQLServer:
@@ -139,7 +180,7 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
       p.Banco = ToStringConexaoSqlServer(p.Servidor, p.Porta, aBanco, aUsuario, aSenha);
       p.Usuario.clear();
       p.Senha.clear();
-      p.Opcoes = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(TEMPO_LIMITE_CONEXAO);
+      p.Opcoes = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(tempoConexao);
       break;
   }
   return p;

@@ -3,6 +3,7 @@
 // the Qt SQL drivers that serve them, and turns the six connection fields into the parameters of one
 // physical Qt connection. Used by the engine connection object (TConexaoMotor) when it connects.
 #include <QString>
+#include <QStringList>
 
 enum class TDriverQt { Firebird, PostgreSQL, SQLite, SQLServer, MySQL };
 
@@ -18,6 +19,11 @@ struct TParametrosFisicos {
   QString Senha;
   QString Opcoes;         // Qt connect options
   QString ArquivoSqlite;  // SQLite: the database file's full path
+  // Seconds a statement waits for a row or table lock held by another connection (the back office's),
+  // and seconds any one statement may run; both end with the database's error (TEMPO_BLOQUEIO and
+  // TEMPO_COMANDO of "CONEXAO"). Applied per kind: see TDriversConexao::ToComandosSessao.
+  int TempoBloqueio = 0;
+  int TempoComando = 0;
 
   // Identifies equal parameters in the pool: a digest, so it never holds the password itself.
   QString ToChavePool() const;
@@ -34,6 +40,16 @@ class TDriversConexao {
   // a port that is not a whole number raises EZelpo.
   static TParametrosFisicos ToParametros(const QString& aDriver, const QString& aServidor, const QString& aPorta,
                                          const QString& aBanco, const QString& aUsuario, const QString& aSenha);
+
+  // The settings of "CONEXAO" that bound the database waits, in seconds, with their defaults: connecting
+  // (TEMPO_CONEXAO), waiting on a lock (TEMPO_BLOQUEIO) and running one statement (TEMPO_COMANDO).
+  static int ToTempoConexao();
+  static int ToTempoBloqueio();
+  static int ToTempoComando();
+  // Statements run on every new physical connection so that its waits end (PostgreSQL's lock_timeout and
+  // statement_timeout, MariaDB/MySQL's innodb_lock_wait_timeout); SQLite's busy time-out and the
+  // connection time-outs are connect options instead.
+  static QStringList ToComandosSessao(const TParametrosFisicos& aParametros);
 
   // ODBC connection string for SQL Server through FreeTDS; every value is braced so that a ";" or "}"
   // in a password cannot add attributes.

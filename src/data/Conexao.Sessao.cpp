@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "Conexao.GravacaoSqlite.h"
+#include "Conexao.VigiaFirebird.h"
 #include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
 
@@ -129,6 +130,15 @@ void TSessaoConexao::Abrir() {
     Fechar();
     throw EZelpo(mensagem);
   }
+  for (const QString& comando : TDriversConexao::ToComandosSessao(FParametros)) {
+    QSqlQuery q(FBanco);
+    if (!q.exec(comando)) {
+      const QString mensagem = ToMensagem(q.lastError());
+      q.finish();
+      Fechar();
+      throw EZelpo(mensagem);
+    }
+  }
   FEmTransacao = false;
   FUltimoUso.start();
 }
@@ -232,7 +242,8 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   if (!aValores) {
     QSqlQuery q(FBanco);
     q.setForwardOnly(true);
-    if (!q.exec(aSql)) throw EZelpo(ToMensagem(q.lastError()));
+    const bool ok = DoExecutarVigiado(aSql, [&] { return q.exec(aSql); });
+    if (!ok) throw EZelpo(ToMensagemFalha(q.lastError()));
     if (aDestino) DoCopiar(q, *aDestino, IsResultadoUnico(aSql));
     if (aUltimoId) *aUltimoId = q.lastInsertId();
     q.finish();
@@ -258,8 +269,8 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   }
   QSqlQuery& q = avulsa ? *avulsa : ToPreparada(aSql);
   for (size_t i = 0; i < aValores->size(); ++i) q.bindValue(static_cast<int>(i), (*aValores)[i]);
-  if (!q.exec()) {
-    const QString mensagem = ToMensagem(q.lastError());
+  if (!DoExecutarVigiado(aSql, [&] { return q.exec(); })) {
+    const QString mensagem = ToMensagemFalha(q.lastError());
     q.finish();
     // A statement that failed may have lost its server-side preparation; prepare it afresh next time.
     // Inside a transaction that may now be aborted, dropping it would fail too: the end of the
@@ -277,6 +288,23 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   // Finished at once: an open cursor would keep SQLite's read lock and the server's resources.
   q.finish();
   FUltimoUso.start();
+}
+
+bool TSessaoConexao::DoExecutarVigiado(const QString& aSql, const std::function<bool()>& aExecutar) {
+  FExpirou = false;
+  if (FParametros.Driver != TDriverQt::Firebird) return aExecutar();
+  // Firebird's reads never wait on a lock (each sees its snapshot); only writes do.
+  TVigiaComandoFirebird vigia(FBanco, IsConsulta(aSql) ? FParametros.TempoComando : FParametros.TempoBloqueio);
+  const bool ok = aExecutar();
+  FExpirou = !ok && vigia.IsExpirou();
+  return ok;
+}
+
+QString TSessaoConexao::ToMensagemFalha(const QSqlError& aErro) const {
+  if (!FExpirou) return ToMensagem(aErro);
+  return QStringLiteral("Tempo limite esgotado esperando o banco de dados (TEMPO_BLOQUEIO/TEMPO_COMANDO da seção "
+                        "[CONEXAO] do Config.ini): ") +
+         ToMensagem(aErro);
 }
 
 void TSessaoConexao::IniciarTransacao() {

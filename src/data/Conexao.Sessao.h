@@ -5,8 +5,10 @@
 // engine connection object (TConexaoMotor) of an iConexao.
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -53,6 +55,10 @@ class TSessaoConexao {
   bool IsEmTransacao() const { return FEmTransacao; }
 
  private:
+  // Runs aExecutar; on Firebird with a watcher that ends a statement waiting past its time-out.
+  bool DoExecutarVigiado(const QString& aSql, const std::function<bool()>& aExecutar);
+  // A failed statement's message, saying so when it was the time-out that ended it.
+  QString ToMensagemFalha(const QSqlError& aErro) const;
   struct TPreparada {
     QString Sql;
     std::unique_ptr<QSqlQuery> Query;
@@ -73,4 +79,5 @@ class TSessaoConexao {
   std::unique_ptr<TGravacaoSqlite> FGravacaoSqlite;  // SQLite writes with values (see its header)
   QElapsedTimer FUltimoUso;
   bool FEmTransacao = false;
+  bool FExpirou = false;  // the last statement was ended by its time-out
 };

@@ -6,22 +6,31 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include "Util.PastaPrivada.h"
+
 namespace {
 const QByteArray kPedido = "MOSTRAR\n";
 const QByteArray kResposta = "OK\n";
 }  // namespace
 
 TInstanciaUnica::TInstanciaUnica(const QString& aNome, QObject* aPai)
-    : QObject(aPai), FNome(aNome), FTrava(std::make_unique<QLockFile>(QDir::temp().filePath(aNome + ".lock"))) {
+    : QObject(aPai),
+      FNome(TPastaPrivada::ToEndereco(aNome)),
+      FTrava(std::make_unique<QLockFile>(QDir(TPastaPrivada::Pasta()).filePath(aNome + ".lock"))) {
   FTrava->setStaleLockTime(0);  // stale only when its process is gone
   FPrimeira = FTrava->tryLock(0);
   if (!FPrimeira) return;
-  // A socket left by a process that died would refuse the listen.
-  QLocalServer::removeServer(FNome);
   FServidor = new QLocalServer(this);
   FServidor->setSocketOptions(QLocalServer::UserAccessOption);
-  FServidor->listen(FNome);
   connect(FServidor, &QLocalServer::newConnection, this, &TInstanciaUnica::DoAtender);
+  // Holding the lock makes the socket ours: one left by a process that died is removed and taken.
+  if (FServidor->listen(FNome)) return;
+  QLocalServer::removeServer(FNome);
+  if (FServidor->listen(FNome)) return;
+  // The program still runs as the one instance (the lock says so); only a later start cannot reach it
+  // to show the window.
+  FErroEscuta = FServidor->errorString();
+  qWarning("MonitorZELPO: socket local %s indisponível: %s", qUtf8Printable(FNome), qUtf8Printable(FErroEscuta));
 }
 
 TInstanciaUnica::~TInstanciaUnica() {

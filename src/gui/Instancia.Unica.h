@@ -12,7 +12,9 @@ class QLocalServer;
 class TInstanciaUnica : public QObject {
   Q_OBJECT
  public:
-  // aNome: the lock and socket name (NomePadrao() for the program); both live in the temporary folder.
+  // aNome: the lock and socket name (NomePadrao() for the program); both live in the user's private
+  // folder (TPastaPrivada), where no other user can take them first. Raises EZelpo when that folder
+  // cannot be had.
   explicit TInstanciaUnica(const QString& aNome, QObject* aPai = nullptr);
   ~TInstanciaUnica() override;
 
@@ -20,6 +22,8 @@ class TInstanciaUnica : public QObject {
   static QString NomePadrao();
 
   bool IsPrimeira() const { return FPrimeira; }
+  // Why the first instance could not listen on its socket (empty when it listens).
+  const QString& ErroEscuta() const { return FErroEscuta; }
   // From a later start: asks the first one to show its window; true when it confirmed within the time.
   bool DoPedirParaMostrar(int aTempoLimiteMs = 5000);
 
@@ -34,4 +38,5 @@ class TInstanciaUnica : public QObject {
   std::unique_ptr<QLockFile> FTrava;
   QLocalServer* FServidor = nullptr;
   bool FPrimeira = false;
+  QString FErroEscuta;
 };

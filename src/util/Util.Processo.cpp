@@ -69,6 +69,10 @@ TProcesso::~TProcesso() {
   CloseHandle(F->Info.hProcess);
 }
 
+qint64 TProcesso::Pid() const {
+  return F->Info.dwProcessId;
+}
+
 bool TProcesso::IsEncerrado(int& aCodigo) {
   if (!F->Encerrado && WaitForSingleObject(F->Info.hProcess, 0) == WAIT_OBJECT_0) {
     DWORD codigo = 0;
@@ -140,6 +144,10 @@ std::unique_ptr<TProcesso> TProcesso::Iniciar(const QString& aPrograma, const QS
 TProcesso::~TProcesso() {
   int codigo = 0;
   if (F) IsEncerrado(codigo);  // a process that has ended leaves no zombie behind
+}
+
+qint64 TProcesso::Pid() const {
+  return F->Pid;
 }
 
 bool TProcesso::IsEncerrado(int& aCodigo) {

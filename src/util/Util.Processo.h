@@ -21,6 +21,8 @@ class TProcesso {
   // Whether it has ended, without waiting; then aCodigo holds its exit code (128 + the signal's number
   // when a signal ended it).
   bool IsEncerrado(int& aCodigo);
+  // Its process id.
+  qint64 Pid() const;
   // Ends it at once (SIGKILL / TerminateProcess) and waits for it to be gone.
   void DoEncerrar();
 

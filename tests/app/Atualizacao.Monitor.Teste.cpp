@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <csignal>
 #include <cstring>
+#include <QThread>
 #include <functional>
 
 #include "Atividade.Vaga.h"
@@ -32,6 +33,7 @@
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
 #include "Util.System.h"
+#include "Util.PastaPrivada.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ struct TCenario {
   // A program that starts the stand-in as this version.
   QByteArray Script(const QString& aVersao) const {
     return QStringLiteral("#!/bin/sh\nexec '%1' '%2' '%3' '%4'\n")
-        .arg(QStringLiteral(ZELPO_MONITOR_FALSO_EXE), Instancia, Registro, aVersao)
+        .arg(QStringLiteral(ZELPO_MONITOR_FALSO_EXE), TPastaPrivada::ToEndereco(Instancia), Registro, aVersao)
         .toUtf8();
   }
   void Publicar(const QByteArray& aExecutavel) const { Simulador.DefinirAtualizacao(kNome, aExecutavel); }
@@ -644,4 +646,26 @@ TEST(Atualizacao, ChaveDoConfigIniSoNumaVersaoQueAPermite) {
     EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
     EsperarIntacto(c);
   }
+}
+
+// Another program on the watcher's socket is not the new version answering: the watcher asks the socket
+// who is at the other end, sees a process it did not start, and goes back to the previous version.
+TEST(Atualizacao, OutroProcessoNoSocketNaoContaComoResposta) {
+  TCenario c;
+  c.Publicar("#!/bin/sh\nexec sleep 60\n");  // the new version never takes the socket
+  ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
+  QProcess intruso;
+  intruso.start(QStringLiteral(ZELPO_MONITOR_FALSO_EXE),
+                {TPastaPrivada::ToEndereco(c.Instancia), c.Ambiente.Caminho("intruso.txt"), "intruso"});
+  ASSERT_TRUE(intruso.waitForStarted());
+  // Listening once it has written its line.
+  for (int i = 0; i < 500 && !QFileInfo::exists(c.Ambiente.Caminho("intruso.txt")); ++i) QThread::msleep(10);
+
+  const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia, 2000);
+  EXPECT_FALSE(r.Respondeu);
+  EXPECT_TRUE(r.Revertida);
+  EXPECT_TRUE(r.Motivo.startsWith("a nova versão não respondeu")) << r.Motivo.toStdString();
+  intruso.kill();
+  intruso.waitForFinished();
+  EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));  // the restored one
 }

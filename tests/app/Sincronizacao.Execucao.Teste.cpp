@@ -292,9 +292,10 @@ TEST(Sincronizacao, RespostaGrandeOuSemFimEncerraOCadastroELiberaATrava) {
     const auto resultado = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
     EXPECT_TRUE(resultado.IsConcluida());
     EXPECT_EQ(resultado.ToRegistrosComFalha(), QStringList{"PRODUTOS"});
-    for (const auto& registro : resultado.Registros)
-      if (registro.Tag == QLatin1String("PRODUTOS"))
-        EXPECT_TRUE(registro.Erro.contains(QString::fromLatin1(c.TrechoErro))) << registro.Erro.toStdString();
+    for (const auto& registro : resultado.Registros) {
+      if (registro.Tag != QLatin1String("PRODUTOS")) continue;
+      EXPECT_TRUE(registro.Erro.contains(QString::fromLatin1(c.TrechoErro))) << registro.Erro.toStdString();
+    }
     QLockFile trava(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), QStringLiteral(".zelpo-sync.lock")));
     EXPECT_TRUE(trava.tryLock(0));
   }

@@ -1,8 +1,14 @@
 // One instance per user: a second MonitorZELPO finds the first, asks it to show its window and exits
 // without creating anything.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,23 +18,33 @@
 #include "Instancia.Unica.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Tela.h"
+#include "Util.PastaPrivada.h"
 
 #ifndef ZELPO_GUI_EXE
 #error "ZELPO_GUI_EXE must name the MonitorZELPO executable"
 #endif
 
 namespace {
-// The lock and the socket live in the temporary folder: each test gets its own.
+// An environment variable set for one test and put back after it.
+struct TVariavel {
+  const char* Nome;
+  QByteArray Anterior;
+  TVariavel(const char* aNome, const QString& aValor) : Nome(aNome), Anterior(qgetenv(aNome)) {
+    qputenv(aNome, aValor.toUtf8());
+  }
+  ~TVariavel() {
+    if (Anterior.isEmpty())
+      qunsetenv(Nome);
+    else
+      qputenv(Nome, Anterior);
+  }
+};
+
+// The lock and the socket live in the user's private folder: each test gets its own (a QTemporaryDir
+// is made 0700).
 struct TPastaTemporaria {
   QTemporaryDir Pasta;
-  QByteArray Anterior = qgetenv("TMPDIR");
-  TPastaTemporaria() { qputenv("TMPDIR", Pasta.path().toUtf8()); }
-  ~TPastaTemporaria() {
-    if (Anterior.isEmpty())
-      qunsetenv("TMPDIR");
-    else
-      qputenv("TMPDIR", Anterior);
-  }
+  TVariavel Runtime{"XDG_RUNTIME_DIR", Pasta.path()};
 };
 }  // namespace
 
@@ -68,7 +84,7 @@ TEST(InstanciaUnica, SegundoProgramaSaiEAPrimeiraMostraAJanela) {
   QProcess segunda;
   segunda.setWorkingDirectory(pastaSegunda.path());
   QProcessEnvironment ambienteSegunda = QProcessEnvironment::systemEnvironment();
-  ambienteSegunda.insert("TMPDIR", temporaria.Pasta.path());
+  ambienteSegunda.insert("XDG_RUNTIME_DIR", temporaria.Pasta.path());
   ambienteSegunda.insert("QT_QPA_PLATFORM", "offscreen");
   segunda.setProcessEnvironment(ambienteSegunda);
   segunda.start(QStringLiteral(ZELPO_GUI_EXE), {});
@@ -79,4 +95,66 @@ TEST(InstanciaUnica, SegundoProgramaSaiEAPrimeiraMostraAJanela) {
   EXPECT_TRUE(janela.isVisible());
   // No Config.ini, no log, nothing at all in its working folder.
   EXPECT_TRUE(QDir(pastaSegunda.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// Another local user takes the names in the shared temporary folder first: a lock file naming one of its
+// live processes, and a socket. The program keeps its names in its private folder and starts all the
+// same. When the tests run as root, the squatter is the unprivileged "zelpotest".
+TEST(InstanciaUnica, NomesTomadosPorOutroUsuarioNaoImpedemOInicio) {
+  TPastaTemporaria privada;
+  QTemporaryDir compartilhada;  // stands for /tmp: world-writable and sticky
+  ASSERT_EQ(::chmod(QFile::encodeName(compartilhada.path()).constData(), 01777), 0);
+  TVariavel tmpdir("TMPDIR", compartilhada.path());
+  const QString nome = TInstanciaUnica::NomePadrao();
+
+  const passwd* outro = ::geteuid() == 0 ? ::getpwnam("zelpotest") : nullptr;
+  QProcess ocupante;  // a live process of the squatter, named in its lock file
+  if (outro)
+    ocupante.start("setpriv", {QStringLiteral("--reuid=%1").arg(outro->pw_uid),
+                               QStringLiteral("--regid=%1").arg(outro->pw_gid), "--clear-groups", "sleep", "120"});
+  else
+    ocupante.start("sleep", {"120"});
+  ASSERT_TRUE(ocupante.waitForStarted());
+  const QString trava = QDir(compartilhada.path()).filePath(nome + ".lock");
+  const QString socket = QDir(compartilhada.path()).filePath(nome);
+  for (const auto& [caminho, conteudo] :
+       std::vector<std::pair<QString, QByteArray>>{{trava, QByteArray::number(ocupante.processId()) + "\nsleep\n" +
+                                                               QSysInfo::machineHostName().toUtf8() + "\n"},
+                                                   {socket, QByteArray()}}) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    if (outro) {
+      ASSERT_EQ(::chown(QFile::encodeName(caminho).constData(), outro->pw_uid, outro->pw_gid), 0);
+    }
+  }
+
+  {
+    TInstanciaUnica primeira(nome);
+    EXPECT_TRUE(primeira.IsPrimeira());
+    EXPECT_TRUE(primeira.ErroEscuta().isEmpty()) << primeira.ErroEscuta().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(privada.Pasta.path()).filePath(nome + ".lock")));
+    // A second start of this user still finds it.
+    std::atomic<int> atendido{-1};
+    std::thread pedido([&] { atendido = TInstanciaUnica(nome).DoPedirParaMostrar() ? 1 : 0; });
+    EXPECT_TRUE(EsperarAte([&] { return atendido >= 0; }, 10000));
+    pedido.join();
+    EXPECT_EQ(atendido, 1);
+  }
+  ocupante.kill();
+  ocupante.waitForFinished();
+}
+
+// A private folder that is not private is refused rather than used.
+TEST(InstanciaUnica, PastaDeOutrosNaoServe) {
+  QTemporaryDir aberta;
+  ASSERT_EQ(::chmod(QFile::encodeName(aberta.path()).constData(), 0777), 0);
+  TVariavel runtime("XDG_RUNTIME_DIR", aberta.path());
+  QTemporaryDir casa;
+  TVariavel home("HOME", casa.path());
+  TVariavel dados("XDG_DATA_HOME", casa.path() + "/dados");
+  // Not XDG_RUNTIME_DIR (open to all): the folder in the user's own data, made 0700.
+  EXPECT_EQ(TPastaPrivada::Pasta(), casa.path() + "/dados/MonitorZELPO/run");
+  EXPECT_EQ(int(QFileInfo(casa.path() + "/dados/MonitorZELPO/run").permissions()) & 0x0077, 0);
 }

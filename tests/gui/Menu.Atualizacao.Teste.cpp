@@ -27,6 +27,7 @@
 #include "Teste.Assinatura.h"
 #include "Teste.Loja.h"
 #include "Teste.Tela.h"
+#include "Util.PastaPrivada.h"
 #include "Util.Caminhos.h"
 #include "Util.System.h"
 
@@ -124,7 +125,7 @@ QString TitulosJanelas() {
 
 // Ends the program that holds the single instance (the lock file names its process).
 void DoEncerrarInstancia(const QString& aNome) {
-  QLockFile trava(QDir::temp().filePath(aNome + ".lock"));
+  QLockFile trava(QDir(TPastaPrivada::Pasta()).filePath(aNome + ".lock"));
   qint64 pid = 0;
   QString host, aplicacao;
   if (!trava.getLockInfo(&pid, &host, &aplicacao) || pid <= 0) return;
