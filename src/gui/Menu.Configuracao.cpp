@@ -111,6 +111,25 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   formPareamento->addRow(botoes);
   corpo->addWidget(pareamento);
 
+  // Stores behind a franchise network or a firewall box reach the platform through a proxy.
+  auto* gbProxy = Nomeado(new QGroupBox(QStringLiteral("Proxy"), this), "gbProxy");
+  auto* formProxy = new QFormLayout(gbProxy);
+  edtProxy = Nomeado(new QLineEdit(gbProxy), "edtProxy");
+  edtProxy->setPlaceholderText(QStringLiteral("vazio: proxy do sistema"));
+  edtProxy->setMaximumWidth(edtProxy->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
+  formProxy->addRow(QStringLiteral("Proxy (host:porta ou DIRETO)"), edtProxy);
+  edtProxyUsuario = NovoTexto(gbProxy, "edtProxyUsuario");
+  edtProxyUsuario->setMaxLength(255);
+  formProxy->addRow(QStringLiteral("Usuário do Proxy"), edtProxyUsuario);
+  edtProxySenha = NovoTexto(gbProxy, "edtProxySenha");
+  edtProxySenha->setMaxLength(255);
+  auto* estiloSenhaProxy = new TEstiloSenha(style()->name());
+  estiloSenhaProxy->setParent(edtProxySenha);
+  edtProxySenha->setStyle(estiloSenhaProxy);
+  edtProxySenha->setEchoMode(QLineEdit::Password);
+  formProxy->addRow(QStringLiteral("Senha do Proxy"), edtProxySenha);
+  corpo->addWidget(gbProxy);
+
   corpo->addStretch();
   lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
   lblGravarConfig->setObjectName(QStringLiteral("lblGravarConfig"));
@@ -129,6 +148,9 @@ TConfigOnline TPaginaConfiguracao::ToConfig() const {
   config.QtdeLote = edtQtdeLote->value();
   config.Hash = edtToken->text();
   config.Identificacao = edtIdentificacao->text();
+  config.Proxy = edtProxy->text().trimmed();
+  config.ProxyUsuario = edtProxyUsuario->text();
+  config.ProxySenha = edtProxySenha->text();
   return config;
 }
 
@@ -140,4 +162,7 @@ void TPaginaConfiguracao::DoAplicar(const TConfigOnline& aConfig) {
   edtQtdeLote->setValue(aConfig.QtdeLote);
   edtToken->setText(aConfig.Hash);
   edtIdentificacao->setText(aConfig.Identificacao.trimmed());
+  edtProxy->setText(aConfig.Proxy);
+  edtProxyUsuario->setText(aConfig.ProxyUsuario);
+  edtProxySenha->setText(aConfig.ProxySenha);
 }
