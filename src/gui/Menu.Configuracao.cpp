@@ -14,7 +14,7 @@
 #include "Menu.Clicavel.h"
 
 namespace {
-// The hash field masks with "*" whatever the platform's style would use.
+// The secret fields (the hash, the proxy password) mask with "*" whatever the platform's style would use.
 class TEstiloSenha : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -44,6 +44,13 @@ QLineEdit* NovoTexto(QWidget* aPai, const char* aNome) {
   campo->setMaxLength(TConfiguracaoOnline::TamanhoMaximoTexto);
   campo->setMaximumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
   return campo;
+}
+// A secret's field: masked with "*".
+void DoMascarar(QLineEdit* aCampo, const QString& aNomeEstilo) {
+  auto* estilo = new TEstiloSenha(aNomeEstilo);
+  estilo->setParent(aCampo);
+  aCampo->setStyle(estilo);
+  aCampo->setEchoMode(QLineEdit::Password);
 }
 }  // namespace
 
@@ -89,10 +96,7 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   auto* pareamento = Nomeado(new QGroupBox(QStringLiteral("Configurações de Pareamento"), this), "gbPareamento");
   auto* formPareamento = new QFormLayout(pareamento);
   edtToken = NovoTexto(pareamento, "edtToken");
-  auto* estiloSenha = new TEstiloSenha(style()->name());
-  estiloSenha->setParent(edtToken);
-  edtToken->setStyle(estiloSenha);
-  edtToken->setEchoMode(QLineEdit::Password);
+  DoMascarar(edtToken, style()->name());
   formPareamento->addRow(QStringLiteral("Hash do Dispositivo (Gerado Online)"), edtToken);
   edtIdentificacao = NovoTexto(pareamento, "edtIdentificacao");
   formPareamento->addRow(QStringLiteral("Identificação Online (Opcional)"), edtIdentificacao);
@@ -123,10 +127,7 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   formProxy->addRow(QStringLiteral("Usuário do Proxy"), edtProxyUsuario);
   edtProxySenha = NovoTexto(gbProxy, "edtProxySenha");
   edtProxySenha->setMaxLength(255);
-  auto* estiloSenhaProxy = new TEstiloSenha(style()->name());
-  estiloSenhaProxy->setParent(edtProxySenha);
-  edtProxySenha->setStyle(estiloSenhaProxy);
-  edtProxySenha->setEchoMode(QLineEdit::Password);
+  DoMascarar(edtProxySenha, style()->name());
   formProxy->addRow(QStringLiteral("Senha do Proxy"), edtProxySenha);
   corpo->addWidget(gbProxy);
 
