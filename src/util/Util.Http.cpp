@@ -412,8 +412,9 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   if (IsErroTransporte(erro)) {
     QString mensagem = ToMensagemFalha(erro, url, teveStatus, resposta->errorString(), errosTls);
     if (proxy.type() == QNetworkProxy::HttpProxy) {
-      const QString doProxy =
-          TUtilProxy::ToDiagnostico(proxy, url.host(), static_cast<quint16>(url.port(esquema == "https" ? 443 : 80)), limite);
+      // The proxy asked why, on a short leash: this is diagnosis, not another attempt.
+      const QString doProxy = TUtilProxy::ToDiagnostico(
+          proxy, url.host(), static_cast<quint16>(url.port(esquema == "https" ? 443 : 80)), qMin(limite, 10000));
       mensagem = doProxy.isEmpty() ? mensagem + QStringLiteral(" (pelo proxy %1)").arg(TUtilProxy::ToDescricao(proxy))
                                    : doProxy;
     }
