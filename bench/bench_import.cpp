@@ -27,6 +27,7 @@
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
 #include "Dataset.Factory.h"
+#include "Importacao.Disjuntor.h"
 #include "Importacao.Pratix.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Bancos.h"
@@ -294,7 +295,9 @@ TMedida DoReceberProdutos(TImportacaoPratix& aImportador, const std::shared_ptr<
     if (l.startsWith("Lendo (")) medida.Busca = t.nsecsElapsed() / 1e9;
   });
   t.start();
-  aImportador.DoReceiveProdutos();
+  // As a run receives it: under the mass-change breaker at its default limit.
+  aImportador.DoSetLimiteAlteracao(TDisjuntorImportacao::LimitePadrao);
+  aImportador.DoReceber({QStringLiteral("PRODUTOS"), QString(), &TImportacaoPratix::DoReceiveProdutos});
   medida.Total = t.nsecsElapsed() / 1e9;
   const int gravadas = TFactoryDataset::New(aConexao)->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
   if (gravadas != aLinhas || !linhas.contains(QString::fromUtf8("Sincronização confirmada ...")))

@@ -7,6 +7,7 @@
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.Proxy.h"
 
 const QString TConfiguracaoChaves::SecaoOnline = Constantes::SECAO_ZELPO_ONLINE;
 const QString TConfiguracaoChaves::SecaoConexao = Constantes::SECAO_CONEXAO;
@@ -51,6 +52,13 @@ const std::vector<TChaveConfig>& ChavesOnline() {
        "tamanho máximo de uma resposta da plataforma em MB (padrão 256)"},
       {Constantes::SECAO_ZELPO_ONLINE, "CERTIFICADO_CA", T::Texto, 0, 0, 0,
        "arquivo PEM de uma autoridade certificadora adicional"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_PROXY, T::Proxy, 0, 0, 0,
+       "proxy host:porta; DIRETO sem proxy; vazio usa o proxy do sistema"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_PROXY_USUARIO, T::Texto, 0, 0, 0, "usuário do proxy"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_PROXY_SENHA, T::Segredo, 0, 0, 0,
+       "senha do proxy (gravada criptografada)"},
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_LIMITE_ALTERACAO_EM_MASSA, T::Inteiro, 0, 100, 0,
+       "% das linhas de uma tabela que um cadastro recebido pode desativar ou apagar (0 desliga; padrão 50)"},
   };
   return chaves;
 }
@@ -120,6 +128,17 @@ QString ToFormaGravada(const TChaveConfig& aChave, const QString& aValor, bool a
     }
     case T::Segredo:
       return aCriptografar ? TUtilCriptografia::doCriptografar(aValor) : aValor;
+    case T::Proxy: {
+      const QString valor = aValor.trimmed();
+      if (valor.isEmpty()) return valor;
+      if (valor.compare(TUtilProxy::Direto, Qt::CaseInsensitive) == 0) return TUtilProxy::Direto;
+      try {
+        TUtilProxy::ToHostPorta(valor);
+      } catch (const EZelpo&) {
+        Recusar(aChave, QStringLiteral("use host:porta, DIRETO ou vazio (proxy do sistema)"));
+      }
+      return valor;
+    }
   }
   return aValor;
 }

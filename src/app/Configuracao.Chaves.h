@@ -15,7 +15,8 @@ enum class TTipoChave {
   TextoAparado,  // stored trimmed
   Letra,         // one letter, stored as given (the case matters)
   Url,           // an http or https address
-  Segredo        // stored encrypted, exactly as given
+  Segredo,       // stored encrypted, exactly as given
+  Proxy          // "host:porta", "DIRETO" or empty (the system's proxy), stored trimmed
 };
 
 struct TChaveConfig {

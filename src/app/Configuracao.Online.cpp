@@ -1,5 +1,6 @@
 #include "Configuracao.Online.h"
 
+#include "Configuracao.Chaves.h"
 #include "Conta.Configuracao.h"
 #include "Util.Constantes.h"
 #include "Util.Criptografia.h"
@@ -19,9 +20,17 @@ void TConfiguracaoOnline::DoLeConfig(TConfigOnline& aConfig) {
   TContaConfiguracaoIni salvas;
   aConfig.Hash = salvas.ToHash();
   aConfig.Identificacao = salvas.ToIdentificacao();
+  aConfig.Proxy = TUtilIni::doLeString(SECAO_ZELPO_ONLINE, CHAVE_PROXY, QString()).trimmed();
+  aConfig.ProxyUsuario = TUtilIni::doLeString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_USUARIO, QString());
+  aConfig.ProxySenha =
+      TUtilCriptografia::doDescriptografar(TUtilIni::doLeString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_SENHA, QString()));
 }
 
 void TConfiguracaoOnline::DoGravaConfig(const TConfigOnline& aConfig) {
+  // The same check as zelpo-sync configurar, before anything is written.
+  const QString proxy = TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{CHAVE_PROXY, aConfig.Proxy}})
+                            .front()
+                            .Gravado;
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_ENVIAR_DADOS, aConfig.EnviarDados);
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_RECEBER_DADOS, aConfig.ReceberDados);
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_INICIAR_AUTOMATICAMENTE, aConfig.IniciarAutomaticamente);
@@ -29,6 +38,9 @@ void TConfiguracaoOnline::DoGravaConfig(const TConfigOnline& aConfig) {
   TUtilIni::doGravaInteger(SECAO_ZELPO_ONLINE, CHAVE_QTDE_LOTE, aConfig.QtdeLote);
   TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_HASH, TUtilCriptografia::doCriptografar(aConfig.Hash));
   TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_IDENTIFICACAO, aConfig.Identificacao.trimmed());
+  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY, proxy);
+  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_USUARIO, aConfig.ProxyUsuario);
+  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_SENHA, TUtilCriptografia::doCriptografar(aConfig.ProxySenha));
 }
 
 QString TConfiguracaoOnline::ToIntervaloSincronizacao(int aMinutos) {

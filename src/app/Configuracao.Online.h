@@ -14,6 +14,9 @@ struct TConfigOnline {
   int QtdeLote = 100;              // rows per request, 1 to 500
   QString Hash;                    // the device hash in the clear, as typed (stored encrypted)
   QString Identificacao;           // trimmed
+  QString Proxy;                   // "host:porta", "DIRETO" or empty (the system's proxy), trimmed
+  QString ProxyUsuario;
+  QString ProxySenha;              // in the clear, as typed (stored encrypted, like the hash)
 };
 
 class TConfiguracaoOnline {
@@ -26,8 +29,10 @@ class TConfiguracaoOnline {
   // Loads the settings in the screen's order into aConfig. A failing key (the hash that does not
   // decrypt) raises; the keys before it are already in aConfig, the rest keep their values.
   static void DoLeConfig(TConfigOnline& aConfig);
-  // Stores the settings in the screen's order: the hash encrypted exactly as typed, the identification
-  // trimmed. ENVIADO_EM, RECEBIDO_EM and AMBIENTE are not touched. Stops at the first failing key.
+  // Stores the settings in the screen's order: the hash and the proxy password encrypted exactly as typed,
+  // the identification and the proxy trimmed. ENVIADO_EM, RECEBIDO_EM and AMBIENTE are not touched. A
+  // proxy that is not "host:porta", "DIRETO" or empty raises before anything is written; otherwise it stops
+  // at the first failing key.
   static void DoGravaConfig(const TConfigOnline& aConfig);
 
   // The countdown's start text "hh:nn:ss" for an interval in minutes (3 -> "00:03:00", 60 -> "01:00:00").

@@ -170,9 +170,10 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     return ToFim(TFimSincronizacao::SemParametros, linha);
   }
 
-  if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet())) {
+  if (QString motivo; !TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet(), &motivo)) {
     const QString linha = QStringLiteral("Sem conexão com a Internet !");
     DoRegistraLog(linha);
+    if (!motivo.isEmpty()) DoRegistraLog(motivo);  // a proxy that refused or could not be reached
     FObservador->DoReiniciarContagem();
     return ToFim(TFimSincronizacao::SemInternet, linha);
   }

@@ -14,7 +14,7 @@
 #include "Menu.Clicavel.h"
 
 namespace {
-// The hash field masks with "*" whatever the platform's style would use.
+// The secret fields (the hash, the proxy password) mask with "*" whatever the platform's style would use.
 class TEstiloSenha : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -44,6 +44,13 @@ QLineEdit* NovoTexto(QWidget* aPai, const char* aNome) {
   campo->setMaxLength(TConfiguracaoOnline::TamanhoMaximoTexto);
   campo->setMaximumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
   return campo;
+}
+// A secret's field: masked with "*".
+void DoMascarar(QLineEdit* aCampo, const QString& aNomeEstilo) {
+  auto* estilo = new TEstiloSenha(aNomeEstilo);
+  estilo->setParent(aCampo);
+  aCampo->setStyle(estilo);
+  aCampo->setEchoMode(QLineEdit::Password);
 }
 }  // namespace
 
@@ -89,10 +96,7 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   auto* pareamento = Nomeado(new QGroupBox(QStringLiteral("Configurações de Pareamento"), this), "gbPareamento");
   auto* formPareamento = new QFormLayout(pareamento);
   edtToken = NovoTexto(pareamento, "edtToken");
-  auto* estiloSenha = new TEstiloSenha(style()->name());
-  estiloSenha->setParent(edtToken);
-  edtToken->setStyle(estiloSenha);
-  edtToken->setEchoMode(QLineEdit::Password);
+  DoMascarar(edtToken, style()->name());
   formPareamento->addRow(QStringLiteral("Hash do Dispositivo (Gerado Online)"), edtToken);
   edtIdentificacao = NovoTexto(pareamento, "edtIdentificacao");
   formPareamento->addRow(QStringLiteral("Identificação Online (Opcional)"), edtIdentificacao);
@@ -110,6 +114,22 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   botoes->addStretch();
   formPareamento->addRow(botoes);
   corpo->addWidget(pareamento);
+
+  // Stores behind a franchise network or a firewall box reach the platform through a proxy.
+  auto* gbProxy = Nomeado(new QGroupBox(QStringLiteral("Proxy"), this), "gbProxy");
+  auto* formProxy = new QFormLayout(gbProxy);
+  edtProxy = Nomeado(new QLineEdit(gbProxy), "edtProxy");
+  edtProxy->setPlaceholderText(QStringLiteral("vazio: proxy do sistema"));
+  edtProxy->setMaximumWidth(edtProxy->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
+  formProxy->addRow(QStringLiteral("Proxy (host:porta ou DIRETO)"), edtProxy);
+  edtProxyUsuario = NovoTexto(gbProxy, "edtProxyUsuario");
+  edtProxyUsuario->setMaxLength(255);
+  formProxy->addRow(QStringLiteral("Usuário do Proxy"), edtProxyUsuario);
+  edtProxySenha = NovoTexto(gbProxy, "edtProxySenha");
+  edtProxySenha->setMaxLength(255);
+  DoMascarar(edtProxySenha, style()->name());
+  formProxy->addRow(QStringLiteral("Senha do Proxy"), edtProxySenha);
+  corpo->addWidget(gbProxy);
 
   corpo->addStretch();
   lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
@@ -129,6 +149,9 @@ TConfigOnline TPaginaConfiguracao::ToConfig() const {
   config.QtdeLote = edtQtdeLote->value();
   config.Hash = edtToken->text();
   config.Identificacao = edtIdentificacao->text();
+  config.Proxy = edtProxy->text().trimmed();
+  config.ProxyUsuario = edtProxyUsuario->text();
+  config.ProxySenha = edtProxySenha->text();
   return config;
 }
 
@@ -140,4 +163,7 @@ void TPaginaConfiguracao::DoAplicar(const TConfigOnline& aConfig) {
   edtQtdeLote->setValue(aConfig.QtdeLote);
   edtToken->setText(aConfig.Hash);
   edtIdentificacao->setText(aConfig.Identificacao.trimmed());
+  edtProxy->setText(aConfig.Proxy);
+  edtProxyUsuario->setText(aConfig.ProxyUsuario);
+  edtProxySenha->setText(aConfig.ProxySenha);
 }

@@ -30,6 +30,9 @@ class TPaginaConfiguracao : public QWidget {
   QCheckBox* ckbIniciarAutomatico;
   QLineEdit* edtToken;
   QLineEdit* edtIdentificacao;
+  QLineEdit* edtProxy;
+  QLineEdit* edtProxyUsuario;
+  QLineEdit* edtProxySenha;
   QPushButton* btnCadastrarDispositivo;
   QPushButton* btnValidarPareamento;
   TRotuloClicavel* lblGravarConfig;

@@ -23,6 +23,7 @@
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.Proxy.h"
 
 namespace {
 
@@ -415,6 +416,8 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
 
   // Objects below are parented to the manager, which lives on this thread and dies with this call.
   QNetworkAccessManager gerenciador;
+  const QNetworkProxy proxy = TUtilProxy::ToProxy(url);
+  gerenciador.setProxy(proxy);
   auto* corpo = new TCorpoUnico(&gerenciador);
   if (!FCaminhoArquivo.isEmpty()) {
     auto* arquivo = new QFile(FCaminhoArquivo, &gerenciador);
@@ -497,7 +500,17 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
     throw EZelpo(QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2")
                      .arg(ToTextoSegundos(limite), url.toString(QUrl::RemoveUserInfo)));
   const bool teveStatus = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-  if (IsErroTransporte(erro)) throw EZelpo(ToMensagemFalha(erro, url, teveStatus, resposta->errorString(), errosTls));
+  if (IsErroTransporte(erro)) {
+    QString mensagem = ToMensagemFalha(erro, url, teveStatus, resposta->errorString(), errosTls);
+    if (proxy.type() == QNetworkProxy::HttpProxy) {
+      // The proxy asked why, on a short leash: this is diagnosis, not another attempt.
+      const QString doProxy = TUtilProxy::ToDiagnostico(
+          proxy, url.host(), static_cast<quint16>(url.port(esquema == "https" ? 443 : 80)), qMin(limite, 10000));
+      mensagem = doProxy.isEmpty() ? mensagem + QStringLiteral(" (pelo proxy %1)").arg(TUtilProxy::ToDescricao(proxy))
+                                   : doProxy;
+    }
+    throw EZelpo(mensagem);
+  }
 
   THttpResposta r;
   r.StatusCode = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Util.FrontEnd.h"
+#include "Util.Proxy.h"
 #include "Util.System.h"
 
 #ifndef Q_OS_WIN
@@ -91,6 +92,19 @@ bool IsConectaTcp(const QString& aHost, quint16 aPorta, TRelogioMonotono::time_p
     socket.abort();
   }
   return false;
+}
+
+// Through an HTTP proxy: the proxy is asked to CONNECT to the host, as the requests themselves will be;
+// a proxy that refuses (407, 403) or cannot be reached means no way out, and aMotivo says which.
+bool IsConectaPorProxy(const QNetworkProxy& aProxy, const QString& aHost, quint16 aPorta,
+                       TRelogioMonotono::time_point aPrazo, QString* aMotivo) {
+  QTcpSocket socket;
+  socket.setProxy(aProxy);
+  socket.connectToHost(aHost, aPorta);
+  const bool conectado = socket.waitForConnected(qMax(1, ToRestanteMs(aPrazo)));
+  socket.abort();
+  if (!conectado && aMotivo) *aMotivo = TUtilProxy::ToDiagnostico(aProxy, aHost, aPorta, ToRestanteMs(aPrazo) + 1000);
+  return conectado;
 }
 
 quint16 ToPortaPadrao(const QUrl& aUrl) {
@@ -219,11 +233,18 @@ TResultadoPing DoPingIcmp(const QHostAddress&, TRelogioMonotono::time_point) {
 
 }  // namespace
 
-bool TUtilSystem::IsPossuiConexaoInternet(const QString& AUrl) {
+bool TUtilSystem::IsPossuiConexaoInternet(const QString& AUrl, QString* AMotivo) {
   try {
     const QUrl url(AUrl.trimmed());
     if (!url.isValid() || url.host().isEmpty()) return false;
-    return IsConectaTcp(url.host(), ToPortaPadrao(url), TRelogioMonotono::now() + LIMITE_CONEXAO);
+    const auto prazo = TRelogioMonotono::now() + LIMITE_CONEXAO;
+    const QNetworkProxy proxy = TUtilProxy::ToProxy(url);
+    if (proxy.type() == QNetworkProxy::HttpProxy)
+      return IsConectaPorProxy(proxy, url.host(), ToPortaPadrao(url), prazo, AMotivo);
+    return IsConectaTcp(url.host(), ToPortaPadrao(url), prazo);
+  } catch (const std::exception& e) {
+    if (AMotivo) *AMotivo = QString::fromUtf8(e.what());
+    return false;
   } catch (...) {
     return false;
   }

@@ -23,7 +23,9 @@ class TUtilSystem {
   static bool IsPossuiCaracteresValidos(const QString& aValue);
   static void DoLimparPasta(const QString& aCaminho);
   static QString ToHexToTStr(const QString& AColor);
-  static bool IsPossuiConexaoInternet(const QString& AUrl);  // bounded TCP connect; never raises
+  // Bounded TCP connect (through the proxy of Util.Proxy.h, a CONNECT to the address); never raises.
+  // AMotivo, when given, gets why a proxy gave no way out (refused, 407, unreachable, a bad PROXY).
+  static bool IsPossuiConexaoInternet(const QString& AUrl, QString* AMotivo = nullptr);
   static bool IsPossuiConexaoGooglePing();                   // one ICMP echo to the check address' host
   // Base address by ZELPO_ONLINE/AMBIENTE ("L", "P", "B", "D"); empty for an unknown environment or an
   // address that is not configured. Callers name ToNomeConfigUrl() in their error.

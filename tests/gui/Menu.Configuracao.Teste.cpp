@@ -224,3 +224,35 @@ TEST(Configuracao, PaginaParaAContagemEVoltarRetomaSoSeCorria) {
     EXPECT_EQ(tela.Achar<QLabel>("lblTempo")->text(), c.Corria ? "00:02:54" : antes);
   }
 }
+
+// The proxy fields: the password stored encrypted and shown masked; a proxy that is not host:porta,
+// DIRETO or empty is refused before anything is written.
+TEST(Configuracao, CamposDoProxy) {
+  TAmbienteTeste ambiente;
+  TTelaTeste tela;
+  tela.Abrir();
+  EXPECT_EQ(tela.Achar<QLineEdit>("edtProxySenha")->echoMode(), QLineEdit::Password);
+  tela.Achar<QLineEdit>("edtProxy")->setText(" proxy.loja:3128 ");
+  tela.Achar<QLineEdit>("edtProxyUsuario")->setText("joao");
+  tela.Achar<QLineEdit>("edtProxySenha")->setText("SenhaDoProxy42");
+  tela.Janela().DoGravaConfig();
+  EXPECT_EQ(Ler("PROXY"), "proxy.loja:3128");
+  EXPECT_EQ(Ler("PROXY_USUARIO"), "joao");
+  EXPECT_NE(Ler("PROXY_SENHA"), "SenhaDoProxy42");
+  EXPECT_EQ(TUtilCriptografia::doDescriptografar(Ler("PROXY_SENHA")), "SenhaDoProxy42");
+  tela.Fechar();
+
+  TTelaTeste outra;
+  outra.Abrir();
+  EXPECT_EQ(outra.Achar<QLineEdit>("edtProxy")->text(), "proxy.loja:3128");
+  EXPECT_EQ(outra.Achar<QLineEdit>("edtProxySenha")->text(), "SenhaDoProxy42");
+  outra.Caixas->Limpar();
+  outra.Achar<QLineEdit>("edtProxy")->setText("proxy.loja");
+  outra.Achar<QLineEdit>("edtIdentificacao")->setText("NOVA");
+  outra.Janela().DoGravaConfig();
+  EXPECT_EQ(Ler("PROXY"), "proxy.loja:3128");
+  EXPECT_EQ(Ler("IDENTIFICACAO"), "");  // as the first window stored it: nothing was written
+  const QStringList erros = outra.Caixas->Mensagens("ERRO");
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].contains("PROXY")) << erros[0].toStdString();
+}

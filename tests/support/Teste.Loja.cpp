@@ -36,7 +36,11 @@ QString ToBancoModelo() {
 }
 }  // namespace
 
-TLojaTeste::TLojaTeste(const QString& aFixture) : FSimulador(aFixture) {
+TLojaTeste::TLojaTeste(const QString& aFixture)
+    : TLojaTeste(TSimuladorPlataforma::TOpcoes{aFixture, false, {}}) {}
+
+TLojaTeste::TLojaTeste(const TSimuladorPlataforma::TOpcoes& aOpcoes) : FSimulador(aOpcoes) {
+  if (FSimulador.IsTls()) Gravar("CERTIFICADO_CA", FSimulador.Certificado());
   if (!QFile::copy(ToBancoModelo(), Banco())) throw std::runtime_error("não copiou o banco modelo");
   QFile::setPermissions(Banco(), QFile::ReadOwner | QFile::WriteOwner);
   Gravar("AMBIENTE", "L");

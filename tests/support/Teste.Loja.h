@@ -23,6 +23,8 @@ class TLojaTeste {
   static const QString Hash;  // the device hash the store is set up with
 
   explicit TLojaTeste(const QString& aFixture = TSimuladorPlataforma::FixtureDemo());
+  // The simulator with these options (Tls: its certificate is the store's CERTIFICADO_CA).
+  explicit TLojaTeste(const TSimuladorPlataforma::TOpcoes& aOpcoes);
 
   TAmbienteTeste& Ambiente() { return FAmbiente; }
   TSimuladorPlataforma& Simulador() { return FSimulador; }
