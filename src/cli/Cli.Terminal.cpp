@@ -3,9 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <QString>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>

@@ -302,8 +302,9 @@ bool TSessaoConexao::DoExecutarVigiado(const QString& aSql, const std::function<
 
 QString TSessaoConexao::ToMensagemFalha(const QSqlError& aErro) const {
   if (!FExpirou) return ToMensagem(aErro);
-  return QStringLiteral("Tempo limite esgotado esperando o banco de dados (TEMPO_BLOQUEIO/TEMPO_COMANDO da seção "
-                        "[CONEXAO] do Config.ini): ") +
+  return QStringLiteral(
+             "Tempo limite esgotado esperando o banco de dados (TEMPO_BLOQUEIO/TEMPO_COMANDO da seção "
+             "[CONEXAO] do Config.ini): ") +
          ToMensagem(aErro);
 }
 

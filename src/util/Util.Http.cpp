@@ -194,14 +194,15 @@ class TLimitesResposta {
   QString ToMensagem(const QUrl& aUrl) const {
     const QString url = aUrl.toString(QUrl::RemoveUserInfo);
     if (FExcesso == TExcesso::Tamanho)
-      return QStringLiteral("Resposta de %1 maior que o limite de %2 (TAMANHO_MAXIMO_RESPOSTA da seção [ZELPO_ONLINE] "
-                            "do Config.ini)")
+      return QStringLiteral(
+                 "Resposta de %1 maior que o limite de %2 (TAMANHO_MAXIMO_RESPOSTA da seção [ZELPO_ONLINE] "
+                 "do Config.ini)")
           .arg(url, FTamanhoMaximo % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(FTamanhoMaximo / kMegabyte)
                                                     : QStringLiteral("%1 bytes").arg(FTamanhoMaximo));
-    return QStringLiteral("Prazo de %1 segundos esgotado antes do fim da resposta de %2 (PRAZO_REQUISICAO da seção "
-                          "[ZELPO_ONLINE] do Config.ini)")
-        .arg(FPrazoMs % 1000 == 0 ? QString::number(FPrazoMs / 1000) : QString::number(FPrazoMs / 1000.0, 'f', 1),
-             url);
+    return QStringLiteral(
+               "Prazo de %1 segundos esgotado antes do fim da resposta de %2 (PRAZO_REQUISICAO da seção "
+               "[ZELPO_ONLINE] do Config.ini)")
+        .arg(FPrazoMs % 1000 == 0 ? QString::number(FPrazoMs / 1000) : QString::number(FPrazoMs / 1000.0, 'f', 1), url);
   }
 
  private:
@@ -370,7 +371,8 @@ int THttpCliente::ToPrazoPadrao(int aTempoLimite) {
   // Like TEMPO_LIMITE, a hand-written 0 or negative means the default, never "no deadline".
   const int segundos = TUtilIni::doLeInteger(kSecao, QStringLiteral("PRAZO_REQUISICAO"), 0);
   if (segundos > 0) return qMin(segundos, 24 * 3600) * 1000;
-  return static_cast<int>(qBound<qint64>(qint64(kPrazoMinimoMs), qint64(aTempoLimite) * kPrazoVezesTempoLimite, qint64(INT_MAX)));
+  return static_cast<int>(
+      qBound<qint64>(qint64(kPrazoMinimoMs), qint64(aTempoLimite) * kPrazoVezesTempoLimite, qint64(INT_MAX)));
 }
 
 QByteArray THttpCliente::ToValorCabecalho(const QString& aValor) {

@@ -101,7 +101,7 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   QString FCorpoJson;
   bool FTemCorpoJson = false;
   QString FCampoArquivo, FCaminhoArquivo, FTipoArquivo;
-  int FTempoLimite = 0;  // 0: the setting
+  int FTempoLimite = 0;       // 0: the setting
   qint64 FTamanhoMaximo = 0;  // 0: the setting
   int FPrazo = 0;             // 0: the setting
   std::shared_ptr<TCancelamento> FCancelamento;

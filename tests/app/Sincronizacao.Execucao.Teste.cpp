@@ -274,12 +274,20 @@ TEST(Sincronizacao, RespostaGrandeOuSemFimEncerraOCadastroELiberaATrava) {
   };
   const std::vector<Caso> casos{
       {"grande demais", "TAMANHO_MAXIMO_RESPOSTA",
-       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/produtos"}, {"status", 200},
-                   {"corpo", QString(2 * 1024 * 1024, QLatin1Char('x'))}, {"content_type", "application/json"}},
+       QJsonObject{{"metodo", "GET"},
+                   {"caminho", "/api/produtos"},
+                   {"status", 200},
+                   {"corpo", QString(2 * 1024 * 1024, QLatin1Char('x'))},
+                   {"content_type", "application/json"}},
        "maior que o limite de 1 MB"},
       {"gota a gota", "PRAZO_REQUISICAO",
-       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/produtos"}, {"tipo", "gotejamento"}, {"intervalo_ms", 50},
-                   {"status", 200}, {"corpo", QString(200, QLatin1Char('x'))}, {"content_type", "application/json"}},
+       QJsonObject{{"metodo", "GET"},
+                   {"caminho", "/api/produtos"},
+                   {"tipo", "gotejamento"},
+                   {"intervalo_ms", 50},
+                   {"status", 200},
+                   {"corpo", QString(200, QLatin1Char('x'))},
+                   {"content_type", "application/json"}},
        "Prazo de 1 segundos esgotado"},
   };
   for (const Caso& c : casos) {

@@ -3,10 +3,10 @@
 // nothing more, and the next run picks up where it stopped.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
@@ -106,10 +106,14 @@ TEST_P(TInterrupcaoTeste, SegundoSinalEncerraNaHora) {
   loja.DoParearDispositivo();
   QTcpServer mudo;  // completes the handshake (the kernel does), then says nothing
   ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
-  for (const auto& [chave, valor] : std::vector<std::pair<QString, QString>>{
-           {"TIPO_BANCO", "1"}, {"TIPO_ENGINE", "1"}, {"SERVIDOR", "127.0.0.1"},
-           {"PORTA", QString::number(mudo.serverPort())}, {"BANCO", "loja"}, {"USUARIO", "loja"},
-           {"TEMPO_CONEXAO", "120"}})
+  for (const auto& [chave, valor] :
+       std::vector<std::pair<QString, QString>>{{"TIPO_BANCO", "1"},
+                                                {"TIPO_ENGINE", "1"},
+                                                {"SERVIDOR", "127.0.0.1"},
+                                                {"PORTA", QString::number(mudo.serverPort())},
+                                                {"BANCO", "loja"},
+                                                {"USUARIO", "loja"},
+                                                {"TEMPO_CONEXAO", "120"}})
     loja.Gravar(chave, valor, QStringLiteral("CONEXAO"));
 
   QProcess sync;

@@ -284,8 +284,9 @@ TEST(CliSincronizar, UmaRodadaPorPasta) {
 TEST(CliSincronizar, RespostaDeErroMascaradaECortadaNaSaida) {
   TLojaTeste loja;
   loja.DoParearDispositivo();
-  const QString corpo = QStringLiteral("{\"erro\":\"usuario invalido\",\"usuario\":{\"login\":\"caixa\",\"senha_local\":"
-                                       "\"s3gr3d0\",\"senha\":\"0utr4\"},\"pilha\":\"") +
+  const QString corpo = QStringLiteral(
+                            "{\"erro\":\"usuario invalido\",\"usuario\":{\"login\":\"caixa\",\"senha_local\":"
+                            "\"s3gr3d0\",\"senha\":\"0utr4\"},\"pilha\":\"") +
                         QString(2000, QLatin1Char('p')) + QStringLiteral("\"}");
   loja.Simulador().AdicionarFalha(
       QJsonObject{{"metodo", "GET"}, {"caminho", "/api/mesas"}, {"status", 500}, {"corpo", corpo}, {"vezes", 0}});

@@ -113,7 +113,8 @@ TEST(EsperasBanco, TemposDaConfiguracaoComPadroes) {
             (QStringList{"SET lock_timeout = 7000", "SET statement_timeout = 300000"}));
   EXPECT_EQ(TDriversConexao::ToComandosSessao(TDriversConexao::ToParametros("MySQL", "h", "", "b", "u", "s")),
             QStringList{"SET SESSION innodb_lock_wait_timeout = 7"});
-  EXPECT_TRUE(TDriversConexao::ToParametros("SQLite", "", "", "x.db", "", "").Opcoes.contains("QSQLITE_BUSY_TIMEOUT=7000"));
+  EXPECT_TRUE(
+      TDriversConexao::ToParametros("SQLite", "", "", "x.db", "", "").Opcoes.contains("QSQLITE_BUSY_TIMEOUT=7000"));
   EXPECT_EQ(pg.Opcoes, QStringLiteral("connect_timeout=10"));
 }
 

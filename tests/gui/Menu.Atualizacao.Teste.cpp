@@ -27,8 +27,8 @@
 #include "Teste.Assinatura.h"
 #include "Teste.Loja.h"
 #include "Teste.Tela.h"
-#include "Util.PastaPrivada.h"
 #include "Util.Caminhos.h"
+#include "Util.PastaPrivada.h"
 #include "Util.System.h"
 
 namespace {

@@ -448,8 +448,9 @@ TEST_F(ContaOnline, HttpParaOutraMaquinaRecusadoAntesDeQualquerRequisicao) {
 
 // An answer that echoes a password reaches the box masked, and a long one cut with its log file's name.
 TEST_F(ContaOnline, CaixaDaOperacaoMascaradaECortada) {
-  const QString resposta = QStringLiteral("{\"mensagem\":\"Dispositivo recusado\",\"usuario\":{\"senha_local\":\"s3gr3d0\"},"
-                                          "\"detalhe\":\"") +
+  const QString resposta = QStringLiteral(
+                               "{\"mensagem\":\"Dispositivo recusado\",\"usuario\":{\"senha_local\":\"s3gr3d0\"},"
+                               "\"detalhe\":\"") +
                            QString(600, QLatin1Char('d')) + QStringLiteral("\"}");
   FSim.AdicionarFalha(QJsonObject{{"caminho", "/api/dispositivos/pareamento"}, {"status", 406}, {"corpo", resposta}});
   FConta.DoExecutarPareamento();

@@ -430,8 +430,11 @@ TEST(UtilHttp, TamanhoMaximoEPrazoPadrao) {
     int TempoLimite;
     int Esperado;
   };
-  const std::vector<Caso> casos{
-      {nullptr, 60000, 600000}, {nullptr, 5000, 300000}, {"0", 60000, 600000}, {"-1", 5000, 300000}, {"2", 60000, 2000}};
+  const std::vector<Caso> casos{{nullptr, 60000, 600000},
+                                {nullptr, 5000, 300000},
+                                {"0", 60000, 600000},
+                                {"-1", 5000, 300000},
+                                {"2", 60000, 2000}};
   for (const Caso& c : casos) {
     if (c.Prazo) TUtilIni::doGravaString(secao, QStringLiteral("PRAZO_REQUISICAO"), QString::fromLatin1(c.Prazo));
     EXPECT_EQ(THttpCliente::ToPrazoPadrao(c.TempoLimite), c.Esperado) << (c.Prazo ? c.Prazo : "(absent)");

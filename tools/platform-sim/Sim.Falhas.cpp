@@ -7,12 +7,9 @@ struct TNomeTipo {
   const char* Nome;
   enum TFalha::Tipo Tipo;
 };
-const TNomeTipo KTipos[] = {{"status", TFalha::Tipo::Status},
-                            {"atraso", TFalha::Tipo::Atraso},
-                            {"nao_json", TFalha::Tipo::NaoJson},
-                            {"queda", TFalha::Tipo::Queda},
-                            {"truncado", TFalha::Tipo::Truncado},
-                            {"gotejamento", TFalha::Tipo::Gotejamento}};
+const TNomeTipo KTipos[] = {{"status", TFalha::Tipo::Status},     {"atraso", TFalha::Tipo::Atraso},
+                            {"nao_json", TFalha::Tipo::NaoJson},  {"queda", TFalha::Tipo::Queda},
+                            {"truncado", TFalha::Tipo::Truncado}, {"gotejamento", TFalha::Tipo::Gotejamento}};
 }  // namespace
 
 QString TFalha::ToNome(enum Tipo aTipo) {

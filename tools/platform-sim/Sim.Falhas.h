@@ -22,7 +22,7 @@ struct TFalha {
   QByteArray ContentType;
   qint64 AtrasoMs = 0;
   qint64 IntervaloMs = 100;  // "gotejamento": between two bytes
-  int Vezes = 1;  // remaining applications; 0 = always
+  int Vezes = 1;             // remaining applications; 0 = always
 
   static QString ToNome(enum Tipo aTipo);
   // Reads one entry of the control API; false with a message when it is not valid.

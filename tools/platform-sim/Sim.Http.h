@@ -28,10 +28,10 @@ struct TRequisicao {
 
 struct TResposta {
   enum class Modo {
-    Normal,    // status line, headers, whole body
-    Queda,     // close the connection without writing anything
-    Truncado,  // declare the whole body's length, send only part of it, then close
-    Abandono,  // the client went away while we waited: nothing to write
+    Normal,       // status line, headers, whole body
+    Queda,        // close the connection without writing anything
+    Truncado,     // declare the whole body's length, send only part of it, then close
+    Abandono,     // the client went away while we waited: nothing to write
     Gotejamento,  // declare the whole body's length, then send it one byte every IntervaloMs
   };
 

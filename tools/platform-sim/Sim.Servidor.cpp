@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
+#include <thread>
 
 #include "Sim.Canal.h"
 #include "Sim.Leitura.h"

@@ -63,10 +63,11 @@ TResposta TSimulador::Atender(const TRequisicao& aReq, iEspera& aEspera) {
         resp.Modo = TResposta::Modo::Queda;
         break;
       case TFalha::Tipo::Gotejamento:
-        resp = falha->TemCorpo ? TResposta::Binario(falha->Status, falha->Corpo,
-                                                    falha->ContentType.isEmpty() ? QByteArray("application/json; charset=utf-8")
-                                                                                 : falha->ContentType)
-                               : DoAtenderPlataforma(aReq);
+        resp = falha->TemCorpo
+                   ? TResposta::Binario(falha->Status, falha->Corpo,
+                                        falha->ContentType.isEmpty() ? QByteArray("application/json; charset=utf-8")
+                                                                     : falha->ContentType)
+                   : DoAtenderPlataforma(aReq);
         resp.Modo = TResposta::Modo::Gotejamento;
         resp.IntervaloMs = falha->IntervaloMs;
         break;
