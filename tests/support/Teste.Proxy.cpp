@@ -66,10 +66,17 @@ QString TProxyTeste::Log() const {
   return QString::fromUtf8(f.readAll());
 }
 
+QStringList TProxyTeste::Pedidos() const {
+  QStringList pedidos;
+  static const QRegularExpression linha(QStringLiteral("Request \\(file descriptor \\d+\\): (\\S+ \\S+) HTTP"));
+  for (auto it = linha.globalMatch(Log()); it.hasNext();) pedidos << it.next().captured(1);
+  return pedidos;
+}
+
 QStringList TProxyTeste::Connects() const {
   QStringList alvos;
-  static const QRegularExpression linha(QStringLiteral("Request \\(file descriptor \\d+\\): CONNECT (\\S+) HTTP"));
-  for (auto it = linha.globalMatch(Log()); it.hasNext();) alvos << it.next().captured(1);
+  for (const QString& pedido : Pedidos())
+    if (pedido.startsWith(QLatin1String("CONNECT "))) alvos << pedido.mid(8);
   return alvos;
 }
 
