@@ -25,10 +25,10 @@ TProxyTeste::TProxyTeste(const QString& aUsuario, const QString& aSenha)
   QFile arquivo(config);
   if (!arquivo.open(QIODevice::WriteOnly)) throw std::runtime_error("não gravou a configuração do proxy");
   // Without ConnectPort lines every port may be CONNECTed to (the simulator's is not 443).
-  QString texto = QStringLiteral(
-                      "Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\nLogLevel Info\nLogFile \"%2\"\n")
-                      .arg(FPorta)
-                      .arg(FPasta->filePath(QStringLiteral("tinyproxy.log")));
+  QString texto =
+      QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\nLogLevel Info\nLogFile \"%2\"\n")
+          .arg(FPorta)
+          .arg(FPasta->filePath(QStringLiteral("tinyproxy.log")));
   if (!aUsuario.isEmpty()) texto += QStringLiteral("BasicAuth %1 %2\n").arg(aUsuario, aSenha);
   arquivo.write(texto.toUtf8());
   arquivo.close();
