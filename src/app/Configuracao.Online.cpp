@@ -28,9 +28,8 @@ void TConfiguracaoOnline::DoLeConfig(TConfigOnline& aConfig) {
 
 void TConfiguracaoOnline::DoGravaConfig(const TConfigOnline& aConfig) {
   // The same check as zelpo-sync configurar, before anything is written.
-  const QString proxy = TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{CHAVE_PROXY, aConfig.Proxy}})
-                            .front()
-                            .Gravado;
+  const QString proxy =
+      TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{CHAVE_PROXY, aConfig.Proxy}}).front().Gravado;
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_ENVIAR_DADOS, aConfig.EnviarDados);
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_RECEBER_DADOS, aConfig.ReceberDados);
   TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_INICIAR_AUTOMATICAMENTE, aConfig.IniciarAutomaticamente);

@@ -63,8 +63,8 @@ TLinhasTabela ToLinhas(const std::shared_ptr<iConexao>& aConexao, const TRegistr
 }  // namespace
 
 std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::shared_ptr<iConexao>& aConexao,
-                                                                   const TRegistroImportacao& aRegistro,
-                                                                   const TJsonArray& aElementos, int aLimite) {
+                                                                  const TRegistroImportacao& aRegistro,
+                                                                  const TJsonArray& aElementos, int aLimite) {
   if (aLimite <= 0) return std::nullopt;
   const std::optional<TColunaAtivo> ativo = ToColunaAtivo(aRegistro);
   // A register that saves inactive elements without a situation column deactivates nothing.
@@ -77,8 +77,8 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
 
   TAlteracaoEmMassa alteracao;
   alteracao.Apaga = IsApaga(aRegistro);
-  alteracao.Linhas =
-      TFactoryDataset::New(aConexao)->ToSelectInteger(nullptr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(aRegistro.Tabela));
+  alteracao.Linhas = TFactoryDataset::New(aConexao)->ToSelectInteger(
+      nullptr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(aRegistro.Tabela));
   const auto passa = [&](qint64 aAfetados) { return aAfetados * 100 > qint64(aLimite) * alteracao.Linhas; };
   // Even if every inactive element hit an active row, the share would not pass: nothing more to read.
   if (alteracao.Linhas < MinimoLinhas || !passa(qint64(inativos.size()))) return std::nullopt;
@@ -92,8 +92,10 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
     QStringList alvos = tabela.ChavesUuid.value(TMapaUuid::ToForma(uuid));
     if (!alteracao.Apaga) {
       const int chave = THelperJson::ToTextoInteiro(*elemento, kSistemaCodigo, 0);
-      if (chave > 0) alvos = QStringList{QString::number(chave)};
-      else if (!alvos.isEmpty()) alvos = QStringList{alvos.first()};
+      if (chave > 0)
+        alvos = QStringList{QString::number(chave)};
+      else if (!alvos.isEmpty())
+        alvos = QStringList{alvos.first()};
     }
     bool conta = false;
     for (const QString& alvo : alvos)

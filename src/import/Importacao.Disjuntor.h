@@ -18,10 +18,10 @@ class iConexao;
 struct TRegistroImportacao;
 
 struct TAlteracaoEmMassa {
-  int Afetados = 0;   // rows that would be deactivated or deleted
-  int Linhas = 0;     // rows of the table now
+  int Afetados = 0;    // rows that would be deactivated or deleted
+  int Linhas = 0;      // rows of the table now
   bool Apaga = false;  // the register deletes inactive elements instead of saving them
-  QStringList Uuids;  // the elements that would deactivate or delete a row
+  QStringList Uuids;   // the elements that would deactivate or delete a row
 };
 
 class TDisjuntorImportacao {
@@ -33,8 +33,8 @@ class TDisjuntorImportacao {
   // The change that holds the register under aLimite (% of the table's rows; 0 or less: never); no
   // value when the register may be written.
   static std::optional<TAlteracaoEmMassa> ToRetencao(const std::shared_ptr<iConexao>& aConexao,
-                                                      const TRegistroImportacao& aRegistro,
-                                                      const TJsonArray& aElementos, int aLimite);
+                                                     const TRegistroImportacao& aRegistro, const TJsonArray& aElementos,
+                                                     int aLimite);
   // "[PRODUTOS] Retido: 812 de 1000 registros seriam desativados (limite 50%)"
   static QString ToLinhaMemo(const QString& aTag, const TAlteracaoEmMassa& aAlteracao, int aLimite);
   // LIMITE_ALTERACAO_EM_MASSA of the settings, read afresh; the default when absent or not a number.

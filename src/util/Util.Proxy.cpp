@@ -36,7 +36,8 @@ bool IsCoberto(QString aEntrada, const QString& aHost, int aPorta) {
     if (ok && porta != aPorta) return false;
     if (ok) aEntrada.truncate(doisPontos);
   }
-  if (aEntrada.startsWith(QLatin1Char('[')) && aEntrada.endsWith(QLatin1Char(']'))) aEntrada = aEntrada.mid(1).chopped(1);
+  if (aEntrada.startsWith(QLatin1Char('[')) && aEntrada.endsWith(QLatin1Char(']')))
+    aEntrada = aEntrada.mid(1).chopped(1);
   if (aEntrada.startsWith(QLatin1Char('.'))) aEntrada.remove(0, 1);
   const QHostAddress entrada(aEntrada), host(aHost);
   if (!entrada.isNull() || !host.isNull()) return !entrada.isNull() && entrada.isEqual(host);
@@ -60,8 +61,8 @@ std::pair<QString, quint16> TUtilProxy::ToHostPorta(const QString& aValor) {
   const QString valor = aValor.trimmed();
   const QUrl url(QStringLiteral("http://") + valor, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty() || !url.userInfo().isEmpty())
-    throw EZelpo(
-        QStringLiteral("PROXY inválido \"%1\": use host:porta, DIRETO ou deixe vazio para o proxy do sistema").arg(aValor));
+    throw EZelpo(QStringLiteral("PROXY inválido \"%1\": use host:porta, DIRETO ou deixe vazio para o proxy do sistema")
+                     .arg(aValor));
   return {url.host(), static_cast<quint16>(url.port())};
 }
 

@@ -28,6 +28,7 @@
 #include "Sincronizacao.Observador.h"
 #include "Teste.Ambiente.h"
 #include "Teste.Assinatura.h"
+#include "Teste.Proxy.h"
 #include "Teste.Simulador.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
@@ -668,4 +669,16 @@ TEST(Atualizacao, OutroProcessoNoSocketNaoContaComoResposta) {
   intruso.kill();
   intruso.waitForFinished();
   EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));  // the restored one
+}
+
+// The download goes through the proxy of the settings like every other request.
+TEST(Atualizacao, DescargaPeloProxy) {
+  TProxyTeste proxy;
+  TCenario c;
+  DefinirConfig(Constantes::CHAVE_PROXY, proxy.Endereco());
+  ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada) << c.Caixas().join('\n').toStdString();
+  EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+  const QStringList descargas = proxy.Pedidos().filter(
+      QStringLiteral("GET http://127.0.0.1:%1%2").arg(c.Simulador.Porta()).arg(kCaminhoDownload));
+  EXPECT_EQ(descargas.size(), 2) << proxy.Log().toStdString();  // the executable and its signature
 }

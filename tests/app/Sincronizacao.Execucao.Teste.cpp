@@ -256,7 +256,8 @@ TEST(Sincronizacao, CancelarInterrompeARequisicaoEmAndamento) {
   // The commands and the countdown are given back as after any run.
   const QStringList chamadas = rodada.Observador->Chamadas();
   EXPECT_EQ(chamadas.mid(chamadas.size() - 3), kFimDeRodada);
-  EXPECT_TRUE(rodada.Tela->Memo().last().endsWith("] - Sincronização interrompida ...")) << rodada.Tela->Memo().last().toStdString();
+  EXPECT_TRUE(rodada.Tela->Memo().last().endsWith("] - Sincronização interrompida ..."))
+      << rodada.Tela->Memo().last().toStdString();
   const QStringList falhas = resultado.ToRegistrosComFalha();
   EXPECT_EQ(falhas, QStringList{"PRODUTOS"});
   EXPECT_TRUE(resultado.Registros.back().Cancelado);

@@ -48,8 +48,8 @@ TEST(CliDisjuntor, RetemSoQuandoDesativariaMaisQueOLimite) {
       EXPECT_TRUE(r.Saida.split('\n').contains(linha)) << r.Saida.toStdString();
       EXPECT_TRUE(r.Saida.contains("[PRODUTOS] Elementos retidos: 00000000-0000-4000-8000-000000000000, "));
       EXPECT_TRUE(r.Erro.contains("PRODUTOS")) << r.Erro.toStdString();
-      EXPECT_EQ(ContarAtivos(loja), c.Linhas);  // nothing written
-      EXPECT_TRUE(confirmacoes.isEmpty());      // nothing confirmed
+      EXPECT_EQ(ContarAtivos(loja), c.Linhas);                 // nothing written
+      EXPECT_TRUE(confirmacoes.isEmpty());                     // nothing confirmed
       EXPECT_EQ(ContarPendentes(loja, "produtos"), c.Linhas);  // the whole answer is offered again
       // The rest of the run went on.
       EXPECT_TRUE(r.Saida.contains("[OBSERVAÇÕES] Iniciando ...")) << r.Saida.toStdString();

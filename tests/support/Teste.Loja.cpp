@@ -36,8 +36,7 @@ QString ToBancoModelo() {
 }
 }  // namespace
 
-TLojaTeste::TLojaTeste(const QString& aFixture)
-    : TLojaTeste(TSimuladorPlataforma::TOpcoes{aFixture, false, {}}) {}
+TLojaTeste::TLojaTeste(const QString& aFixture) : TLojaTeste(TSimuladorPlataforma::TOpcoes{aFixture, false, {}}) {}
 
 TLojaTeste::TLojaTeste(const TSimuladorPlataforma::TOpcoes& aOpcoes) : FSimulador(aOpcoes) {
   if (FSimulador.IsTls()) Gravar("CERTIFICADO_CA", FSimulador.Certificado());

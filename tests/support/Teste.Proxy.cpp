@@ -25,10 +25,10 @@ TProxyTeste::TProxyTeste(const QString& aUsuario, const QString& aSenha)
   QFile arquivo(config);
   if (!arquivo.open(QIODevice::WriteOnly)) throw std::runtime_error("não gravou a configuração do proxy");
   // Without ConnectPort lines every port may be CONNECTed to (the simulator's is not 443).
-  QString texto = QStringLiteral(
-                      "Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\nLogLevel Info\nLogFile \"%2\"\n")
-                      .arg(FPorta)
-                      .arg(FPasta->filePath(QStringLiteral("tinyproxy.log")));
+  QString texto =
+      QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\nLogLevel Info\nLogFile \"%2\"\n")
+          .arg(FPorta)
+          .arg(FPasta->filePath(QStringLiteral("tinyproxy.log")));
   if (!aUsuario.isEmpty()) texto += QStringLiteral("BasicAuth %1 %2\n").arg(aUsuario, aSenha);
   arquivo.write(texto.toUtf8());
   arquivo.close();
@@ -66,10 +66,17 @@ QString TProxyTeste::Log() const {
   return QString::fromUtf8(f.readAll());
 }
 
+QStringList TProxyTeste::Pedidos() const {
+  QStringList pedidos;
+  static const QRegularExpression linha(QStringLiteral("Request \\(file descriptor \\d+\\): (\\S+ \\S+) HTTP"));
+  for (auto it = linha.globalMatch(Log()); it.hasNext();) pedidos << it.next().captured(1);
+  return pedidos;
+}
+
 QStringList TProxyTeste::Connects() const {
   QStringList alvos;
-  static const QRegularExpression linha(QStringLiteral("Request \\(file descriptor \\d+\\): CONNECT (\\S+) HTTP"));
-  for (auto it = linha.globalMatch(Log()); it.hasNext();) alvos << it.next().captured(1);
+  for (const QString& pedido : Pedidos())
+    if (pedido.startsWith(QLatin1String("CONNECT "))) alvos << pedido.mid(8);
   return alvos;
 }
 

@@ -21,6 +21,8 @@ class TProxyTeste {
   QString Log() const;
   // The CONNECT requests of the log ("CONNECT 127.0.0.1:443 HTTP/1.1" -> "127.0.0.1:443").
   QStringList Connects() const;
+  // Every request of the log, as its request line without the version ("GET http://...", "CONNECT h:p").
+  QStringList Pedidos() const;
 
  private:
   std::unique_ptr<QTemporaryDir> FPasta;

@@ -24,17 +24,21 @@ TEST(UtilProxy, ProxyDoAmbiente) {
       {"http usa só http_proxy", {{"https_proxy", "a:1"}}, "http://plataforma.exemplo/", ""},
       {"no_proxy endereço", {{"https_proxy", "a:1"}, {"no_proxy", "127.0.0.1"}}, "https://127.0.0.1:8443/", "direto"},
       {"NO_PROXY domínio", {{"https_proxy", "a:1"}, {"NO_PROXY", "exemplo"}}, "https://plataforma.exemplo/", "direto"},
-      {"no_proxy com ponto", {{"https_proxy", "a:1"}, {"no_proxy", ".exemplo"}}, "https://plataforma.exemplo/", "direto"},
+      {"no_proxy com ponto",
+       {{"https_proxy", "a:1"}, {"no_proxy", ".exemplo"}},
+       "https://plataforma.exemplo/",
+       "direto"},
       {"no_proxy não é sufixo de texto", {{"https_proxy", "a:1"}, {"no_proxy", "plo"}}, "https://exemplo/", "a:1"},
       {"no_proxy com porta", {{"https_proxy", "a:1"}, {"no_proxy", "exemplo:8443"}}, "https://exemplo/", "a:1"},
       {"no_proxy *", {{"https_proxy", "a:1"}, {"no_proxy", "*"}}, "https://exemplo/", "direto"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);
-    const auto proxy = TUtilProxy::ToProxyAmbiente(QUrl(c.Url), [&](const char* aNome) { return c.Ambiente.value(aNome); });
-    const QString obtido = !proxy                                        ? QString()
+    const auto proxy =
+        TUtilProxy::ToProxyAmbiente(QUrl(c.Url), [&](const char* aNome) { return c.Ambiente.value(aNome); });
+    const QString obtido = !proxy                                    ? QString()
                            : proxy->type() == QNetworkProxy::NoProxy ? QStringLiteral("direto")
-                                                                        : TUtilProxy::ToDescricao(*proxy);
+                                                                     : TUtilProxy::ToDescricao(*proxy);
     EXPECT_EQ(obtido, c.Esperado);
   }
 }
