@@ -39,9 +39,10 @@ TResultadoSincronizacao ToFim(TFimSincronizacao aFim, const QString& aMensagem) 
 }
 
 TResultadoSincronizacao ToEmAndamento(TVagaAtividade::TRecusa aRecusa) {
-  return ToFim(TFimSincronizacao::EmAndamento, aRecusa == TVagaAtividade::TRecusa::Pasta
-                                                   ? QStringLiteral("Uma sincronização já está em andamento nesta pasta.")
-                                                   : QStringLiteral("Uma sincronização já está em andamento."));
+  return ToFim(TFimSincronizacao::EmAndamento,
+               aRecusa == TVagaAtividade::TRecusa::Pasta
+                   ? QStringLiteral("Uma sincronização já está em andamento nesta pasta.")
+                   : QStringLiteral("Uma sincronização já está em andamento."));
 }
 
 // A run stopped before it received anything.
@@ -146,6 +147,9 @@ TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao 
         aComando == TComandoSincronizacao::Geral            ? TRegra{{kEnviadoEm, kRecebidoEm}, avisoEnvio, tdsAmbos}
         : aComando == TComandoSincronizacao::LojaToServidor ? TRegra{{kEnviadoEm}, avisoEnvio, tdsLojaToOnline}
                                                             : TRegra{{kRecebidoEm}, avisoRecebimento, tdsOnlineToLoja};
+    // A command refused for missing settings never ran: it consults and writes no stamp (nor creates
+    // Config.ini), so the next press is not refused by the guard for a run that did not happen.
+    if (!IsPossuiConfiguracao(regra.Direcao)) return DoExecutar(regra.Direcao, vaga.Cancelamento());
     for (const auto& carimbo : regra.Carimbos) {
       if (!TSincronizacaoGuarda::IsPodeExecutarManual(carimbo)) {
         TFrontEnd::Atual()->MostrarAviso(regra.Aviso);
@@ -163,7 +167,12 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
   frontEnd->LimparLog();
 
   if (!IsPossuiConfiguracao(aDirecao)) {
-    const QString linha = QStringLiteral("Os parâmetros obrigatórios não foram configurados !");
+    // Named by their Config.ini keys, as zelpo-sync migrar names them, so the owner knows what to fill in.
+    QStringList faltando;
+    if (FConfiguracao->ToHash().isEmpty()) faltando << QStringLiteral("HASH");
+    if (aDirecao == tdsNone) faltando << QStringLiteral("ENVIAR_DADOS ou RECEBER_DADOS");
+    const QString linha = QStringLiteral("Os parâmetros obrigatórios não foram configurados ! (%1)")
+                              .arg(faltando.join(QStringLiteral(", ")));
     DoRegistraLog(linha);
     FObservador->DoReiniciarContagem();
     FObservador->DoDesativarAutomatico();

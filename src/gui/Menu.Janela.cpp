@@ -19,8 +19,10 @@
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Monitor.h"
+#include "Conexao.Base.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
+#include "Conexao.Tipos.h"
 #include "Conta.Online.h"
 #include "FrontEnd.Gui.h"
 #include "Menu.Bandeja.h"
@@ -37,6 +39,7 @@
 #include "Migracao.Execucao.h"
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.Excecao.h"
+#include "Util.Plataforma.h"
 #include "Util.System.h"
 
 namespace {
@@ -46,13 +49,57 @@ const QString kOcupado =
 constexpr int kLarguraJanela = 680;
 constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
+constexpr int kAvisoEncerramentoMs = 2000;  // how long the wait band says the run is still stopping
+
+// What every register of a send needs, checked once before the list starts, as zelpo-sync migrar does:
+// the platform's address, the device hash, the internet and the platform itself reachable. Without them
+// every ticked register would fail the same way, one box each. Empty when the send may start.
+QString ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta) {
+  QString url;
+  try {
+    url = TUtilPlataforma::ToUrlBase();
+  } catch (const std::exception& e) {
+    return QStringLiteral("ERRO: ") + ToMensagem(e);
+  }
+  if (aConta->ToHash().trimmed().isEmpty())
+    return QStringLiteral("ERRO: Os parâmetros obrigatórios não foram configurados ! (HASH)");
+  if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet()))
+    return QStringLiteral("ERRO: Sem conexão com a Internet !");
+  if (!TUtilSystem::IsPossuiConexaoInternet(url))
+    return QStringLiteral("ERRO: Não foi possível acessar a plataforma ZELPO Online (%1). Nada foi enviado.").arg(url);
+  return {};
+}
+
 // The send of the migration list: the ticked registers by their names, one exporter, in the list's order.
 bool DoEnviarMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta,
                       const QStringList& aRegistros) {
+  if (!aRegistros.isEmpty()) {
+    if (const QString recusa = ToRecusaEnvio(aConta); !recusa.isEmpty()) {
+      TFrontEnd::Atual()->MostrarErro(recusa);
+      return true;
+    }
+  }
   QSet<TEntradaMigracao> marcados;
   for (const auto& item : TMigracao::Itens())
     if (aRegistros.contains(item.NomeCli)) marcados.insert(item.Id);
   return TMigracao(std::move(aConexao), std::move(aConta)).DoExecutar(marcados).Fim != TFimMigracao::EmAndamento;
+}
+
+QString ToNomeBanco(int aTipoBanco) {
+  switch (aTipoBanco) {
+    case tbFirebird:
+      return QStringLiteral("Firebird");
+    case tbPostgreSQL:
+      return QStringLiteral("PostgreSQL");
+    case tbSQLite:
+      return QStringLiteral("SQLite");
+    case tbSQLServer:
+      return QStringLiteral("SQL Server");
+    case tbMySQL:
+      return QStringLiteral("MySQL");
+    default:
+      return QStringLiteral("tipo %1").arg(aTipoBanco);
+  }
 }
 }  // namespace
 
@@ -88,6 +135,10 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
   FContagem = new TContagem(tsAbaGeral->lblTempo, this);
   FBandeja = new TBandejaMenu(this);
   FExecucao = new TExecucaoMenu(this);
+  FVerificacao = new TExecucaoMenu(this);
+  FVigiaEncerramento = new QTimer(this);
+  FVigiaEncerramento->setInterval(50);
+  connect(FVigiaEncerramento, &QTimer::timeout, this, &TfrmMenu::DoVerificarEncerramento);
   FObservador = std::make_shared<TObservadorMenu>(this);
   FFrontEnd->DoVincular(tsAbaGeral->mmLog, tsAbaGeral->lblPorTabela, tsAbaGeral->pbTabela, tsMigracao->lblStatusExport);
 
@@ -116,6 +167,7 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
 TfrmMenu::~TfrmMenu() {
   // A worker still running would call back into widgets that are about to go: it is stopped first.
   FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
+  FVerificacao->DoAguardar();
   DoAguardarOperacoesConta();
   FFrontEnd->DoVincular(nullptr, nullptr, nullptr, nullptr);
 }
@@ -124,6 +176,7 @@ void TfrmMenu::FormCreate() {
   doOcultarAbas();
   DoLeConfig();
   DoMostrarPagina(tsAbaGeral);
+  // Only the settings are read here; the database is reached on the worker (the run connects by itself).
   DoConectarBanco();
   DoReiniciarContagem();
   if (tsAbaConfiguracao->ckbIniciarAutomatico->isChecked()) {
@@ -131,6 +184,7 @@ void TfrmMenu::FormCreate() {
     DoAtivaTimer();
   } else {
     DoDesativaTimer();
+    DoVerificarConexaoInicial();
   }
   setWindowTitle(windowTitle() + QStringLiteral(" [") + TUtilSystem::ToVersaoExecutavel() + QStringLiteral("]"));
 }
@@ -178,12 +232,44 @@ void TfrmMenu::DoGravaConfig() {
 }
 
 void TfrmMenu::DoConectarBanco() {
+  // Builds the connection from the settings (a kind, engine or password it cannot use is said at once);
+  // the database server itself is reached on the worker, never on this thread.
   try {
     if (!FConexao) FConexao = TFactoryConexao::New();
-    FConexao->Conectar();
   } catch (const std::exception& e) {
     DoMostrarErro(e);
   }
+}
+
+void TfrmMenu::DoVerificarConexaoInicial() {
+  if (!FConexao) return;
+  auto conexao = FConexao;
+  FVerificacao->DoIniciar([conexao] {
+    try {
+      conexao->Conectar();
+    } catch (const std::exception& e) {
+      TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: ") + ToFalhaConexao(conexao) + QStringLiteral("\n\n") +
+                                      ToMensagem(e));
+    }
+  });
+}
+
+QString TfrmMenu::ToFalhaConexao(const std::shared_ptr<iConexao>& aConexao) {
+  QString onde;
+  if (auto* base = dynamic_cast<TConexaoBase*>(aConexao.get())) {
+    if (aConexao->ToTipoBanco() == tbSQLite) {
+      onde = base->ToDatabase();
+    } else {
+      const QString porta = base->ToPorta().isEmpty() || base->ToPorta() == QLatin1String("0")
+                                ? TConexaoBase::ToPortaPadrao(aConexao->ToTipoBanco())
+                                : base->ToPorta();
+      onde = (base->ToServer().isEmpty() ? QStringLiteral("localhost") : base->ToServer()) +
+             (porta.isEmpty() ? QString() : QLatin1Char(':') + porta);
+    }
+  }
+  const QString banco = aConexao ? ToNomeBanco(aConexao->ToTipoBanco()) : QStringLiteral("banco");
+  return QStringLiteral("Não foi possível conectar ao banco de dados da loja (%1%2).")
+      .arg(banco, onde.isEmpty() ? QString() : QStringLiteral(" em ") + onde);
 }
 
 void TfrmMenu::DoDesconectarBanco() {
@@ -233,8 +319,8 @@ void TfrmMenu::DoAtualizarComandos() {
   rbMenu->btnMenuSincronizacaoGeral->setEnabled(sincronizar);
   rbMenu->btnMenuLojaToServidor->setEnabled(sincronizar);
   rbMenu->btnMenuServidorToLoja->setEnabled(sincronizar);
-  rbMenu->btnMenuAtualizacao->setEnabled(FComandosDaRodadaAtivos);
-  rbMenu->btnMenuSair->setEnabled(FComandosDaRodadaAtivos);
+  rbMenu->btnMenuAtualizacao->setEnabled(FComandosDaRodadaAtivos && !FEnviando);
+  rbMenu->btnMenuSair->setEnabled(FComandosDaRodadaAtivos && !FEnviando);
 }
 
 TDirecaoSincronizacao TfrmMenu::ToDirecaoSincronizacao() const {
@@ -253,8 +339,13 @@ std::shared_ptr<iContaConfiguracao> TfrmMenu::ToConta() const {
 // --- Window, tray, pages ----------------------------------------------------------------------------
 
 void TfrmMenu::closeEvent(QCloseEvent* aEvento) {
+  // Once the exit was confirmed nothing holds the window: Qt's own quit (which closes every window
+  // first and gives up when one refuses) must never be stopped here.
+  if (FEncerrando) {
+    aEvento->accept();
+    return;
+  }
   aEvento->ignore();
-  if (FEncerrando) return;
   if (TBandejaMenu::IsDisponivel()) {
     hide();
   } else {
@@ -292,19 +383,62 @@ void TfrmMenu::F1Click() {
   DoEncerrar();
 }
 
+bool TfrmMenu::IsVerificandoConexao() const {
+  return FVerificacao->IsOcupado();
+}
+
+bool TfrmMenu::IsTrabalhoEmAndamento() const {
+  return FExecucao->IsOcupado() || FOperacoesConta > 0;
+}
+
 void TfrmMenu::DoEncerrar() {
+  if (FEncerrando) return;
   FEncerrando = true;
   FContagem->DoParar();
-  if (FExecucao->IsOcupado() || FOperacoesConta > 0) {
-    // The run or send under way is cancelled (its request in flight aborted) and ends cleanly before
-    // the program does: what it wrote is committed, nothing more is confirmed, the folder's lock is
-    // released. Cancelling again while waiting covers a worker that had not taken its slot yet.
-    TfrmAguarde::AguardeProcessamento(QStringLiteral("Encerrando o monitor ..."));
-    FExecucao->DoAguardar([] { TVagaAtividade::DoCancelarEmAndamento(); });
-    DoAguardarOperacoesConta();
-    TfrmAguarde::Fechar();
+  // The start's connection check has nothing to keep consistent: a server that does not answer never
+  // holds the exit (main ends the process without waiting for it).
+  if (FVerificacao->IsOcupado()) FEncerramentoForcado = true;
+  if (!IsTrabalhoEmAndamento()) {
+    emit EncerramentoSolicitado();
+    return;
   }
-  emit EncerramentoSolicitado();
+  // The run or send under way is cancelled (its request in flight aborted) and ends cleanly before the
+  // program does: what it wrote is committed, nothing more is confirmed, the folder's lock is released.
+  // Nothing waits here in a loop of its own: a box the worker has open (an error shown before the
+  // person chose "&Fechar") keeps its own loop and its answer, and the worker then sees the
+  // cancellation. The watch below cancels again (a worker that had not taken its slot yet) and ends the
+  // program once the work has stopped, or after the limit.
+  TfrmAguarde::AguardeProcessamento(QStringLiteral("Encerrando o monitor ..."));
+  TVagaAtividade::DoCancelarEmAndamento();
+  FEsperaEncerramentoMs = 0;
+  FUltimaVerificacao.start();
+  FVigiaEncerramento->start();
+}
+
+void TfrmMenu::DoVerificarEncerramento() {
+  if (!IsTrabalhoEmAndamento()) {
+    FVigiaEncerramento->stop();
+    TfrmAguarde::Fechar();
+    emit EncerramentoSolicitado();
+    return;
+  }
+  TVagaAtividade::DoCancelarEmAndamento();
+  const qint64 passo = FUltimaVerificacao.restart();
+  if (QApplication::activeModalWidget()) return;  // the person's box: its time does not count
+  FEsperaEncerramentoMs += passo;
+  if (FEsperaEncerramentoMs < FLimiteEncerramentoMs) return;
+  // One transaction per register keeps the store consistent whatever point the run has reached: the
+  // program ends without it; the next run receives again whatever was not confirmed.
+  FVigiaEncerramento->stop();
+  FEncerramentoForcado = true;
+  const QString aviso =
+      QStringLiteral("A sincronização ainda está sendo interrompida: o monitor será encerrado assim mesmo.");
+  qWarning("%s", qUtf8Printable(aviso));
+  TfrmAguarde::AguardeProcessamento(aviso);
+  QTimer::singleShot(kAvisoEncerramentoMs, this, [this] {
+    TfrmAguarde::Fechar();
+    emit EncerramentoSolicitado();
+  });
 }
 
 void TfrmMenu::DoAguardarOperacoesConta() {
@@ -367,6 +501,7 @@ void TfrmMenu::btnMenuAtualizacaoClick() {
 // --- Runs ---------------------------------------------------------------------------------------------
 
 void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada) {
+  if (FEncerrando) return;
   if (IsAtividadeEmAndamento()) {
     DoAvisarOcupado();
     return;
@@ -462,9 +597,20 @@ void TfrmMenu::btnValidarPareamentoClick() {
 }
 
 void TfrmMenu::AdvGlowButton1Click() {
-  if (IsAtividadeEmAndamento()) {
+  if (FEnviando) {
+    // "Cancelar envio": stops between rows and during a request, as zelpo-sync's SIGINT does.
+    TVagaAtividade::DoCancelarEmAndamento();
+    statusBar()->showMessage(QStringLiteral("Cancelando o envio ..."), kTempoStatus);
+    return;
+  }
+  if (IsAtividadeEmAndamento() || FEncerrando) {
     DoAvisarOcupado();
     return;
+  }
+  // Without a connection nothing can be read: the same box as the run commands, and no send.
+  if (!FConexao) {
+    DoConectarBanco();
+    if (!FConexao) return;
   }
   auto conexao = FConexao;
   auto conta = ToConta();

@@ -4,6 +4,7 @@
 // status bar. It owns the process's database connection and wires each widget to the core: the runs
 // (TSincronizacao), the settings (TConfiguracaoOnline), the device operations (TContaOnline) and the
 // migration send, each of them on a worker of the thread pool while the window stays responsive.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "Sincronizacao.Tipos.h"
 
 class QStackedWidget;
+class QTimer;
 class TBandejaMenu;
 class TContaOnline;
 class TContagem;
@@ -52,6 +54,8 @@ class TfrmMenu : public QMainWindow {
   void doOcultarAbas();
   void DoLeConfig();
   void DoGravaConfig();
+  // Builds FConexao from the [CONEXAO] settings when there is none (an error box when it cannot); the
+  // server is reached by the work that uses it, on the worker.
   void DoConectarBanco();
   void DoDesconectarBanco();
   QString ToIntervaloSincronizacao() const;
@@ -67,6 +71,20 @@ class TfrmMenu : public QMainWindow {
   void DoSetComandosDaRodada(bool aAtivos);
   // Whether a run or a migration send is under way (here or, through the core's slot, elsewhere).
   bool IsAtividadeEmAndamento() const;
+  // Whether "&Fechar" was confirmed and the program is ending (or waiting for the work under way to stop).
+  bool IsEncerrando() const { return FEncerrando; }
+  // Whether the start's connection check (on a worker) has not finished yet.
+  bool IsVerificandoConexao() const;
+  // Whether the work under way did not stop within the limit of the exit, or the start's connection check
+  // was still waiting for the database server: the program ends without waiting for it (main does not
+  // destroy the window, whose destruction would wait).
+  bool IsEncerramentoForcado() const { return FEncerramentoForcado; }
+  // How long the exit waits for a clean stop (30 s; tests shorten it). A message box the work asked for
+  // waits for the person: the time it is open does not count.
+  void DoSetLimiteEncerramento(int aMs) { FLimiteEncerramentoMs = aMs; }
+  // The sentence a person understands, naming the store's database ("Não foi possível conectar ao banco de
+  // dados da loja (PostgreSQL em localhost:5432)."), for the boxes of a failed connection.
+  static QString ToFalhaConexao(const std::shared_ptr<iConexao>& aConexao);
 
   TContagem* Contagem() const { return FContagem; }
   TBandejaMenu* Bandeja() const { return FBandeja; }
@@ -123,7 +141,12 @@ class TfrmMenu : public QMainWindow {
   void DoAvisarOcupado();
   void DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)());
   void DoEncerrar();
+  void DoVerificarEncerramento();
+  bool IsTrabalhoEmAndamento() const;
   void DoAguardarOperacoesConta();
+  // The start's connection check, on the worker: the window and the tray come up at once even when the
+  // database server does not answer.
+  void DoVerificarConexaoInicial();
   void DoMostrarErro(const std::exception& e);
 
   std::shared_ptr<TFrontEndGui> FFrontEnd;
@@ -131,9 +154,15 @@ class TfrmMenu : public QMainWindow {
   TContagem* FContagem;
   TBandejaMenu* FBandeja;
   TExecucaoMenu* FExecucao;
+  TExecucaoMenu* FVerificacao;  // the start's connection check: no activity, but the exit waits for it
   TEvEnvioMigracao FEnvioMigracao;
   bool FComandosDaRodadaAtivos = true;
   bool FEnviando = false;
   int FOperacoesConta = 0;
   bool FEncerrando = false;
+  bool FEncerramentoForcado = false;
+  int FLimiteEncerramentoMs = 30000;
+  qint64 FEsperaEncerramentoMs = 0;  // time waited for the clean stop, boxes excluded
+  QElapsedTimer FUltimaVerificacao;
+  QTimer* FVigiaEncerramento;
 };

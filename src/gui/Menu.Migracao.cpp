@@ -212,6 +212,8 @@ QCheckBox* TPaginaMigracao::ToCaixa(const QString& aRegistro) const {
 }
 
 void TPaginaMigracao::DoSetEnviando(bool aEnviando) {
-  AdvGlowButton1->setEnabled(!aEnviando);
+  // While a send runs its button stops it.
+  AdvGlowButton1->setText(aEnviando ? QStringLiteral("Cancelar envio")
+                                    : QStringLiteral("Enviar Dados Locais para o Servidor "));
   sImage6->setEnabled(!aEnviando);
 }

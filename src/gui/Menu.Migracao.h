@@ -26,7 +26,8 @@ class TPaginaMigracao : public QWidget {
   // The box that selects a register of the list (the group box for "produtos").
   QCheckBox* ToCaixa(const QString& aRegistro) const;
 
-  // While a send is under way the send button and "VOLTAR" are disabled.
+  // While a send is under way the send button reads "Cancelar envio" (the window stops the send when
+  // it is pressed) and "VOLTAR" is disabled.
   void DoSetEnviando(bool aEnviando);
 
   TRotuloClicavel* sImage6;

@@ -4,6 +4,8 @@
 // " Atualizar Monitor" has put a new executable in place: then, with its window gone and its single
 // instance released, it starts the new one and stays until that one answers (or puts itself back).
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Atualizacao.Monitor.h"
@@ -39,11 +41,22 @@ int main(int argc, char** argv) {
   {
     TfrmMenu frmMenu(frontEnd);
     QObject::connect(instancia.get(), &TInstanciaUnica::MostrarSolicitado, &frmMenu, &TfrmMenu::DoMostrarJanela);
-    QObject::connect(&frmMenu, &TfrmMenu::EncerramentoSolicitado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): Qt 6's quit() first closes every window and gives up when one refuses, and the
+    // main window refuses its close box (it hides to the tray). The confirmed exit must not be refusable.
+    QObject::connect(
+        &frmMenu, &TfrmMenu::EncerramentoSolicitado, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     frmMenu.DoIniciarNaBandeja();
     // The start after an update that did not come up says so.
     TAtualizacaoMonitor::DoAvisarReversao();
     saida = QApplication::exec();
+    if (frmMenu.IsEncerramentoForcado()) {
+      // The work under way did not stop within the exit's limit: the process ends without waiting for it
+      // (the window's destruction would). Each register is one transaction, so the store stays
+      // consistent; the folder's lock names this process and is taken over by the next start.
+      instancia.reset();
+      std::fflush(nullptr);
+      std::_Exit(saida);
+    }
   }
   TfrmAguarde::Liberar();
   TFrontEnd::Definir(nullptr);

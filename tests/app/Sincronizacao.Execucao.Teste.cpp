@@ -77,7 +77,7 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
        [](TRodada&) {},
        TFimSincronizacao::SemParametros,
        {"ReiniciarContagem", "DesativarAutomatico"},
-       QString::fromUtf8("Os parâmetros obrigatórios não foram configurados !")},
+       QString::fromUtf8("Os parâmetros obrigatórios não foram configurados ! (HASH)")},
       {"sem internet",
        [](TRodada& r) {
          r.Loja.DoParearDispositivo();

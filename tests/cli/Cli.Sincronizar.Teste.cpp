@@ -37,7 +37,7 @@ TEST(CliSincronizar, SemHashNaoComeca) {
   TLojaTeste loja;
   const auto r = loja.Executar({"sincronizar"});
   EXPECT_EQ(r.Codigo, 2) << r.Erro.toStdString();
-  EXPECT_TRUE(Linhas(r.Saida).contains("Os parâmetros obrigatórios não foram configurados !")) << r.Saida.toStdString();
+  EXPECT_TRUE(Linhas(r.Saida).contains("Os parâmetros obrigatórios não foram configurados ! (HASH)")) << r.Saida.toStdString();
   EXPECT_TRUE(ToRequisicoes(loja.Simulador()).isEmpty());
 }
 
@@ -48,7 +48,7 @@ TEST(CliSincronizar, SemDirecaoNaoComeca) {
   loja.Gravar("RECEBER_DADOS", "0");
   const auto r = loja.Executar({"sincronizar"});
   EXPECT_EQ(r.Codigo, 2);
-  EXPECT_TRUE(Linhas(r.Saida).contains("Os parâmetros obrigatórios não foram configurados !")) << r.Saida.toStdString();
+  EXPECT_TRUE(Linhas(r.Saida).contains("Os parâmetros obrigatórios não foram configurados ! (ENVIAR_DADOS ou RECEBER_DADOS)")) << r.Saida.toStdString();
 }
 
 TEST(CliSincronizar, SemInternetNaoValida) {

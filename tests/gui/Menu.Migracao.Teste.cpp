@@ -128,7 +128,8 @@ TEST(Migracao, GrupoMarcaELimpaTodosOsMembros) {
 
 // The send gets the ticked registers in the list's order (not the page's): the group "Produtos" sends
 // units, categories, ingredients and sizes, then products (with their pictures), technical sheets,
-// availability and tickets; it runs on a worker with the page locked, and its status line shows.
+// availability and tickets; it runs on a worker, the send button reading "Cancelar envio" and "VOLTAR"
+// off meanwhile, and its status line shows.
 TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
   struct Caso {
     const char* Nome;
@@ -159,7 +160,12 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
     janela.DoSetEnvioMigracao([&](auto, auto, const QStringList& aRegistros) {
       recebidos = aRegistros;
       naTela = TFrontEndGui::IsThreadTela();
-      TFrontEndGui::DoNaTela([&] { paginaTravada = !janela.findChild<QPushButton*>("AdvGlowButton1")->isEnabled(); });
+      TFrontEndGui::DoNaTela([&] {
+        auto* botao = janela.findChild<QPushButton*>("AdvGlowButton1");
+        paginaTravada = botao->isEnabled() && botao->text() == "Cancelar envio" &&
+                        !janela.findChild<QWidget*>("sImage6")->isEnabled() &&
+                        !janela.findChild<QToolButton*>("btnMenuSair")->isEnabled();
+      });
       TFrontEnd::Atual()->Status("Finalizado !");
       return true;
     });
@@ -171,6 +177,8 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
     EXPECT_FALSE(naTela);
     EXPECT_TRUE(paginaTravada);
     EXPECT_TRUE(tela.Achar<QPushButton>("AdvGlowButton1")->isEnabled());
+    EXPECT_EQ(tela.Achar<QPushButton>("AdvGlowButton1")->text(), "Enviar Dados Locais para o Servidor ");
+    EXPECT_TRUE(tela.Achar<QToolButton>("btnMenuSair")->isEnabled());
     EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Finalizado !");
   }
 }
@@ -189,7 +197,7 @@ TEST(Migracao, GrupoProdutosEnviadoPelaJanela) {
   tela.Achar<QToolButton>("btnMenuMigracao")->click();
   Caixa(tela, "ckbProdutos")->click();
   tela.Achar<QPushButton>("AdvGlowButton1")->click();
-  EXPECT_FALSE(tela.Achar<QPushButton>("AdvGlowButton1")->isEnabled());
+  EXPECT_EQ(tela.Achar<QPushButton>("AdvGlowButton1")->text(), "Cancelar envio");
   ASSERT_TRUE(tela.EsperarFimAtividade());
 
   EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Finalizado !");

@@ -168,7 +168,9 @@ TEST(SincronizacaoJanela, ContagemDeUmMinutoAteARodada) {
 
     EXPECT_EQ(t.Tempo()->text(), "00:01:00");
     if (c.Direcao == tdsNone) {
-      EXPECT_EQ(t.Tela.Memo(), QStringList{QString::fromUtf8("Os parâmetros obrigatórios não foram configurados !")});
+      EXPECT_EQ(t.Tela.Memo(),
+                QStringList{QString::fromUtf8(
+                    "Os parâmetros obrigatórios não foram configurados ! (ENVIAR_DADOS ou RECEBER_DADOS)")});
       EXPECT_FALSE(janela.Contagem()->IsAtivo());
       EXPECT_EQ(janela.Contagem()->Tag(), 0);
       EXPECT_EQ(t.CorTempo(), Estilo::VERMELHO);
@@ -342,7 +344,8 @@ TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
 
 // "&Fechar" answered Yes while a run waits on the platform in the middle of its receive: the run is
 // cancelled (the request in flight aborted), ends cleanly with nothing confirmed, and only then may
-// the program end, within 2 s, the wait window showing meanwhile.
+// the program end, within 2 s, the wait window showing meanwhile. (The process itself ending is
+// Monitor.Encerramento.Teste.cpp's.)
 TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
@@ -365,6 +368,9 @@ TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   QElapsedTimer relogio;
   relogio.start();
   janela.Bandeja()->F1()->trigger();
+  // The window does not wait in a loop of its own: the end comes from the event loop once the run stopped.
+  EXPECT_TRUE(janela.IsEncerrando());
+  EXPECT_TRUE(EsperarAte([&] { return fim.count() == 1; }, 10000));
   const qint64 decorrido = relogio.elapsed();
   EXPECT_TRUE(emAndamentoAoPerguntar);
   EXPECT_EQ(fim.count(), 1);

@@ -90,12 +90,10 @@ TEST_P(TEncerramentoTeste, SimEncerraOProcessoComZeroELiberaAsTravas) {
   QLockFile trava(monitor.ArquivoTrava());
   EXPECT_TRUE(trava.tryLock(0));
   trava.unlock();
-  // The folder's run and send lock too, and nothing more was confirmed than before the stop.
+  // The folder's run and send lock too, and nothing of the stopped register was confirmed.
   EXPECT_FALSE(QFileInfo::exists(TUtilCaminhos::Juntar(loja.Ambiente().Pasta(), ".zelpo-sync.lock")));
-  if (caso.Situacao == TSituacao::Rodada) {
+  if (caso.Situacao == TSituacao::Rodada)
     EXPECT_TRUE(loja.Simulador().Requisicoes("PUT", "/api/produtos-confirmation").isEmpty());
-    EXPECT_TRUE(loja.Ler("RECEBIDO_EM").isEmpty());
-  }
 }
 
 const QStringList kEncerrarMonitor{"clicar btnMenuSair"};

@@ -7,8 +7,11 @@
 
 void TCaixasGravadas::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
   const char* tipo = aTipo == TTipoCaixa::Erro ? "ERRO" : aTipo == TTipoCaixa::Aviso ? "AVISO" : "INFORMACAO";
-  std::lock_guard<std::mutex> t(FMutex);
-  FCaixas.push_back({QString::fromLatin1(tipo), aMensagem});
+  {
+    std::lock_guard<std::mutex> t(FMutex);
+    FCaixas.push_back({QString::fromLatin1(tipo), aMensagem});
+  }
+  if (AoMostrar) AoMostrar(aMensagem);
 }
 
 bool TCaixasGravadas::Confirmar(const QString& aMensagem) {
@@ -59,6 +62,8 @@ TTelaTeste::~TTelaTeste() {
 
 TfrmMenu& TTelaTeste::Abrir(bool aMostrar) {
   FJanela = std::make_unique<TfrmMenu>(FrontEnd);
+  // The start's connection check runs on a worker; its box (if any) belongs to the start.
+  EsperarAte([this] { return !FJanela->IsVerificandoConexao(); });
   if (aMostrar) FJanela->DoMostrarJanela();
   return *FJanela;
 }

@@ -34,6 +34,8 @@ class TCaixasGravadas : public iCaixasMensagem {
 
   bool Resposta = true;
   std::function<bool()> AoConfirmar;
+  // Called on the user-interface thread once a box was recorded, as if the person acted while it is open.
+  std::function<void(const QString&)> AoMostrar;
 
  private:
   mutable std::mutex FMutex;
@@ -50,8 +52,8 @@ class TTelaTeste {
   TTelaTeste();
   ~TTelaTeste();
 
-  // Creates the window (its start-up runs) and, unless told otherwise, shows it as the user opening it
-  // from the tray would: clicks reach only a window on the screen.
+  // Creates the window (its start-up runs, the connection check on its worker included) and, unless told otherwise,
+  // shows it as the user opening it from the tray would: clicks reach only a window on the screen.
   TfrmMenu& Abrir(bool aMostrar = true);
   TfrmMenu& Janela() { return *FJanela; }
   void Fechar();  // the window destroyed (it waits for its worker)
