@@ -5,6 +5,7 @@
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Arquivos.h"
+#include "Saude.Estado.h"
 #include "Sincronizacao.Observador.h"
 #include "Util.Assinatura.h"
 #include "Util.Constantes.h"
@@ -164,6 +165,7 @@ TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
   } catch (const std::exception& e) {
     frontEnd->MostrarErro(QStringLiteral("ERRO: ") + ToMensagem(e));
   }
+  TEstadoSaude::DoRegistrarAtualizacao(fim, log.Excecao);
   return fim;
 }
 
