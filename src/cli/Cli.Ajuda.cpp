@@ -106,7 +106,8 @@ const char* const kMigrar =
 const char* const kMigrarSaida =
     "\n"
     "As linhas de situação (\"Enviando Unidades ..\", os lotes de produtos, \"Finalizado !\")\n"
-    "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\").\n"
+    "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\"), e por último, quando\n"
+    "algum cadastro falhou, \"N cadastro(s) com erro: ...\" com os nomes deles.\n"
     "Saída: 0 sem mensagem de erro; 1 algum cadastro com erro; 2 terminou antes (erro\n"
     "inesperado, configurações, banco, outra sincronização ou envio nesta pasta);\n"
     "64 uso incorreto; 130/143 interrompida por SIGINT/SIGTERM.\n";

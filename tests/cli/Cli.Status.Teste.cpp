@@ -113,6 +113,9 @@ TEST(CliStatus, CadaDesfechoNoArquivoENaSaida) {
       EXPECT_EQ(envio.value("fim").toString(), "concluida");
       EXPECT_EQ(Textos(envio.value("cadastros_com_erro")), caso.ComErro);
       EXPECT_EQ(envio.value("cadastros").toArray().size(), 2);
+      // The send's last stdout line stays; what failed goes to stderr.
+      EXPECT_EQ(UltimaLinha(execucao.Saida), "Finalizado !");
+      EXPECT_EQ(UltimaLinha(execucao.Erro), "1 cadastro(s) com erro: Unidades de Medida") << execucao.Erro.toStdString();
     }
 
     const auto status = loja.Executar({"status"});
