@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Atualizacao.Monitor.h"
 #include "Conexao.Factory.h"
 #include "Conta.Configuracao.h"
 #include "FrontEnd.Gravador.h"
@@ -68,4 +69,23 @@ TEST(SaudeEstado, UmaRodadaRecusadaAntesDeComecarNaoEGravada) {
     TEstadoSaude::DoRegistrarSincronizacao(tdsAmbos, recusada);
   }
   EXPECT_FALSE(QFile::exists(loja.Ambiente().Caminho("status.json")));
+}
+
+TEST(SaudeEstado, UmaAtualizacaoQueFalhaFicaRegistradaSemMudarARodada) {
+  TLojaTeste loja;
+  auto tela = std::make_shared<TFrontEndGravador>();
+  TFrontEnd::Definir(tela);
+  // No update address: the update fails before anything is downloaded.
+  EXPECT_EQ(TAtualizacaoMonitor().DoAtualizar(), TFimAtualizacao::Falhou);
+  TFrontEnd::Definir(nullptr);
+  const auto estado = TEstadoSaude::Ler();
+  ASSERT_TRUE(estado);
+  const QJsonObject atualizacao = estado->value("atualizacao").toObject();
+  EXPECT_EQ(atualizacao.value("fim").toString(), "falhou");
+  EXPECT_TRUE(atualizacao.value("mensagem").toString().contains("URL_ATUALIZACAO"))
+      << atualizacao.value("mensagem").toString().toStdString();
+  EXPECT_EQ(estado->value("ultimo_erro").toString(), atualizacao.value("mensagem").toString());
+  EXPECT_FALSE(estado->contains("momento"));
+  EXPECT_EQ(TEstadoSaude::ToDiagnostico(estado, 3, QDateTime::currentDateTime()).Situacao,
+            TSituacaoSaude::Desconhecida);
 }
