@@ -7,22 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <functional>
 
 #include "Teste.Loja.h"
 
 namespace {
-quint16 ToPortaFechada() {
-  QTcpServer servidor;
-  servidor.listen(QHostAddress::LocalHost, 0);
-  const quint16 porta = servidor.serverPort();
-  servidor.close();
-  return porta;
-}
-
-QJsonObject LerEstado(const TLojaTeste& aLoja) {
-  QFile arquivo(const_cast<TLojaTeste&>(aLoja).Ambiente().Caminho("status.json"));
+QJsonObject LerEstado(TLojaTeste& aLoja) {
+  QFile arquivo(aLoja.Ambiente().Caminho("status.json"));
   if (!arquivo.open(QIODevice::ReadOnly)) return {};
   return QJsonDocument::fromJson(arquivo.readAll()).object();
 }
@@ -65,7 +56,7 @@ TEST(CliStatus, CadaDesfechoNoArquivoENaSaida) {
       {"CadastroComFalha", [](TLojaTeste& l) { DoFalhar(l, "GET", "/api/mesas"); }, {"sincronizar"}, "concluida",
        {"MESAS"}, true, 0, 1, "WARNING - 1 cadastro(s) com erro: MESAS"},
       {"TerminaAntes",
-       [](TLojaTeste& l) { l.Gravar("URL_INTERNET", QStringLiteral("http://127.0.0.1:%1/").arg(ToPortaFechada())); },
+       [](TLojaTeste& l) { l.Gravar("URL_INTERNET", ToUrlFechada()); },
        {"sincronizar"}, "sem-internet", {}, false, 1, 2, "CRITICAL - 1 falha(s) seguida(s): Sem conexão com a Internet"},
       {"CargaNaoConfirmada", [](TLojaTeste& l) { DoFalhar(l, "PUT", "/api/carga/alterar-status"); }, {"sincronizar"},
        "concluida", {}, false, 0, 1, "WARNING - finalização da carga não confirmada"},
@@ -141,7 +132,7 @@ TEST(CliStatus, FalhasSeguidasAteUmaRodadaConcluida) {
   TLojaTeste loja;
   loja.DoParearDispositivo();
   const QString internet = loja.Ler("URL_INTERNET");
-  loja.Gravar("URL_INTERNET", QStringLiteral("http://127.0.0.1:%1/").arg(ToPortaFechada()));
+  loja.Gravar("URL_INTERNET", ToUrlFechada());
   loja.Executar({"sincronizar"});
   loja.Executar({"sincronizar"});
   EXPECT_EQ(LerEstado(loja).value("falhas_seguidas").toInt(), 2);
