@@ -12,6 +12,7 @@
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Arquivos.h"
+#include "Saude.Estado.h"
 #include "Sincronizacao.Observador.h"
 #include "Log.Texto.h"
 #include "Util.Assinatura.h"
@@ -310,6 +311,7 @@ TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
   } catch (const std::exception& e) {
     frontEnd->MostrarErro(QStringLiteral("ERRO: ") + ToMensagem(e));
   }
+  TEstadoSaude::DoRegistrarAtualizacao(fim, log.Excecao);
   return fim;
 }
 

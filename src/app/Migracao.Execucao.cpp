@@ -5,6 +5,7 @@
 #include "Conta.Configuracao.h"
 #include "Conta.Online.h"
 #include "Migracao.Pratix.h"
+#include "Saude.Estado.h"
 #include "Util.Cancelamento.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
@@ -113,6 +114,20 @@ const std::vector<TEntradaLista>& Lista() {
 
 }  // namespace
 
+QStringList TResultadoMigracao::ToCadastrosComErro() const {
+  QStringList nomes;
+  for (const TPassoMigracao& passo : Passos)
+    if (!passo.Resultado.Erro.isEmpty() && !nomes.contains(TMigracao::Item(passo.Entrada).Caixa))
+      nomes << TMigracao::Item(passo.Entrada).Caixa;
+  return nomes;
+}
+
+QString TResultadoMigracao::ToLinhaErros() const {
+  const QStringList nomes = ToCadastrosComErro();
+  if (nomes.isEmpty()) return QString();
+  return QStringLiteral("%1 cadastro(s) com erro: %2").arg(nomes.size()).arg(nomes.join(QStringLiteral(", ")));
+}
+
 TMigracao::TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
     : FConexao(std::move(aConexao)), FConfiguracao(std::move(aConfiguracao)) {}
 
@@ -192,5 +207,6 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
   } catch (...) {
     terminar(QStringLiteral("erro desconhecido"));
   }
+  TEstadoSaude::DoRegistrarMigracao(resultado);
   return resultado;
 }

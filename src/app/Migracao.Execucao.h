@@ -87,6 +87,11 @@ struct TResultadoMigracao {
 
   bool IsErroMostrado() const { return ErrosMostrados > 0; }
   bool IsTerminadaAntes() const { return Fim != TFimMigracao::Concluida; }
+  // The registers (their check boxes' names) whose send failed with an error box, in sending order, each
+  // once. A register stopped by the cancellation is not one of them.
+  QStringList ToCadastrosComErro() const;
+  // "N cadastro(s) com erro: ..." for the line under "Finalizado !"; empty when none failed.
+  QString ToLinhaErros() const;
 };
 
 class TMigracao {

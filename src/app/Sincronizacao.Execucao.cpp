@@ -9,6 +9,7 @@
 #include "Conta.Online.h"
 #include "Importacao.Disjuntor.h"
 #include "Importacao.Pratix.h"
+#include "Saude.Estado.h"
 #include "Sincronizacao.Guarda.h"
 #include "Sincronizacao.Observador.h"
 #include "Util.Cancelamento.h"
@@ -126,7 +127,9 @@ bool TSincronizacao::IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const 
 TResultadoSincronizacao TSincronizacao::DoExecutarSincronizacao(TDirecaoSincronizacao aDirecao) {
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) return ToEmAndamento(vaga.Recusa());
-  return DoProtegido([&] { return DoExecutar(aDirecao, vaga.Cancelamento()); });
+  const TResultadoSincronizacao resultado = DoProtegido([&] { return DoExecutar(aDirecao, vaga.Cancelamento()); });
+  TEstadoSaude::DoRegistrarSincronizacao(aDirecao, resultado);
+  return resultado;
 }
 
 TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao aComando) {
@@ -134,7 +137,8 @@ TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao 
   // nor moves the stamps of the one under way.
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) return ToEmAndamento(vaga.Recusa());
-  return DoProtegido([&] {
+  TDirecaoSincronizacao direcao = tdsNone;
+  const TResultadoSincronizacao resultado = DoProtegido([&] {
     static const QString avisoEnvio = QStringLiteral("** ATENÇÃO **\r\n\r\nAguarde 30 segundos para o próximo ENVIO.");
     static const QString avisoRecebimento =
         QStringLiteral("** ATENÇÃO **\r\n\r\nAguarde 30 segundos para o próximo RECEBIMENTO.");
@@ -157,8 +161,11 @@ TResultadoSincronizacao TSincronizacao::DoExecutarComando(TComandoSincronizacao 
       }
     }
     for (const auto& carimbo : regra.Carimbos) TSincronizacaoGuarda::DoGravaCarimbo(carimbo);
+    direcao = regra.Direcao;
     return DoExecutar(regra.Direcao, vaga.Cancelamento());
   });
+  TEstadoSaude::DoRegistrarSincronizacao(direcao, resultado);
+  return resultado;
 }
 
 TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDirecao,

@@ -24,6 +24,7 @@ const char* const kGeral =
     "  parear                  executa o pareamento com o hash configurado\n"
     "  configurar              grava configurações (CHAVE=VALOR ...)\n"
     "  migrar                  envia os cadastros da loja para a plataforma\n"
+    "  status                  mostra a situação da última sincronização (monitoração)\n"
     "\n"
     "Opções gerais:\n"
     "  -h, --help              mostra esta ajuda; com um comando, a ajuda do comando\n"
@@ -109,10 +110,27 @@ const char* const kMigrar =
 const char* const kMigrarSaida =
     "\n"
     "As linhas de situação (\"Enviando Unidades ..\", os lotes de produtos, \"Finalizado !\")\n"
-    "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\").\n"
+    "saem em stdout; as mensagens de erro, em stderr (\"ERRO: ...\"), e por último, quando\n"
+    "algum cadastro falhou, \"N cadastro(s) com erro: ...\" com os nomes deles.\n"
     "Saída: 0 sem mensagem de erro; 1 algum cadastro com erro; 2 terminou antes (erro\n"
     "inesperado, configurações, banco, outra sincronização ou envio nesta pasta);\n"
     "64 uso incorreto; 130/143 interrompida por SIGINT/SIGTERM.\n";
+
+const char* const kStatus =
+    "Uso: zelpo-sync status [--json]\n"
+    "\n"
+    "Mostra a situação gravada em status.json (na pasta atual) pela última sincronização,\n"
+    "pelo último envio e pela última atualização, do programa ou do zelpo-sync. Não acessa\n"
+    "a plataforma nem o banco. A primeira linha segue a convenção dos plugins de\n"
+    "monitoração (OK, WARNING, CRITICAL, UNKNOWN) e diz o motivo.\n"
+    "\n"
+    "  --json        mostra o conteúdo de status.json, sem alterações\n"
+    "\n"
+    "Saída: 0 saudável (a última sincronização chegou ao fim sem cadastro com erro e com\n"
+    "a carga confirmada ou sem carga); 1 degradada (cadastro(s) com erro, carga não\n"
+    "confirmada ou último envio com erro); 2 falhando (a última sincronização terminou\n"
+    "antes, ou nenhuma chegou ao fim há mais de três intervalos de\n"
+    "INTERVALO_SINCRONIZACAO); 3 desconhecida (ainda não há status.json).\n";
 
 QString ToListaCadastros() {
   QString texto;
@@ -132,6 +150,7 @@ QString TCliAjuda::ToAjuda(const QString& aComando) {
   if (aComando == QLatin1String("validar")) return QString::fromUtf8(kValidar);
   if (aComando == QLatin1String("cadastrar-dispositivo")) return QString::fromUtf8(kCadastrar);
   if (aComando == QLatin1String("parear")) return QString::fromUtf8(kParear);
+  if (aComando == QLatin1String("status")) return QString::fromUtf8(kStatus);
   if (aComando == QLatin1String("migrar"))
     return QString::fromUtf8(kMigrar) + ToListaCadastros() + QString::fromUtf8(kMigrarSaida);
   if (aComando == QLatin1String("configurar"))

@@ -7,6 +7,7 @@ namespace {
 const QString kSincronizar = QStringLiteral("sincronizar");
 const QString kConfigurar = QStringLiteral("configurar");
 const QString kMigrar = QStringLiteral("migrar");
+const QString kStatus = QStringLiteral("status");
 
 TDirecaoSincronizacao ToDirecao(const QString& aValor) {
   if (aValor == QLatin1String("ambos")) return tdsAmbos;
@@ -46,7 +47,8 @@ const QStringList& TCliArgumentos::Comandos() {
                                        QStringLiteral("cadastrar-dispositivo"),
                                        QStringLiteral("parear"),
                                        kConfigurar,
-                                       kMigrar};
+                                       kMigrar,
+                                       kStatus};
   return comandos;
 }
 
@@ -82,6 +84,8 @@ TArgumentos TCliArgumentos::ToArgumentos(const QStringList& aArgs) {
         r.Manual = true;
       } else if (r.Comando == kSincronizar && arg == QLatin1String("--progresso")) {
         r.Progresso = true;
+      } else if (r.Comando == kStatus && arg == QLatin1String("--json")) {
+        r.Json = true;
       } else if (r.Comando == kMigrar && arg == QLatin1String("--todos")) {
         r.Todos = true;
       } else if (r.Comando == kConfigurar && opcao == QLatin1String("--secao")) {

@@ -39,6 +39,9 @@ struct TArgumentos {
   bool Todos = false;
   QStringList Registros;
 
+  // status
+  bool Json = false;
+
   // configurar
   QString Secao = QStringLiteral("ZELPO_ONLINE");
   std::vector<std::pair<QString, QString>> Pares;

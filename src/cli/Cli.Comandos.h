@@ -16,3 +16,4 @@ int DoComandoCadastrarDispositivo(TFrontEndTerminal& aTerminal);
 int DoComandoParear(TFrontEndTerminal& aTerminal);
 int DoComandoConfigurar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
 int DoComandoMigrar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
+int DoComandoStatus(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);

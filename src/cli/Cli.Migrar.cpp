@@ -1,4 +1,5 @@
 #include <QSet>
+#include <cstdio>
 
 #include "Atividade.Vaga.h"
 #include "Cli.Comandos.h"
@@ -61,5 +62,12 @@ int DoComandoMigrar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
 
   aTerminal.DoSetStatusNaSaida(true);
   TMigracao migracao(conexao, configuracao);
-  return ToSaida(migracao.DoExecutar(marcados), aTerminal);
+  const TResultadoMigracao resultado = migracao.DoExecutar(marcados);
+  const int saida = ToSaida(resultado, aTerminal);
+  // "Finalizado !" stays the last line of stdout; what failed is said last on stderr.
+  if (const QString linha = resultado.ToLinhaErros(); !linha.isEmpty()) {
+    std::fputs((linha + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+  }
+  return saida;
 }

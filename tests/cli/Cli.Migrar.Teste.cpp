@@ -87,7 +87,7 @@ TEST_F(TCliMigrarTeste, NaOrdemDaListaComOsErrosEmStderr) {
   const auto r = FLoja.Executar({"migrar", "categorias", "unidades-de-medida"});
   EXPECT_EQ(r.Codigo, 1);
   EXPECT_EQ(r.Saida, "Enviando Unidades ..\nEnviando Categorias ..\nFinalizado !\n");
-  EXPECT_EQ(r.Erro, "ERRO: [SEND UNIDADES] 500 - fora do ar\n");
+  EXPECT_EQ(r.Erro, "ERRO: [SEND UNIDADES] 500 - fora do ar\n1 cadastro(s) com erro: Unidades de Medida\n");
   EXPECT_EQ(Envios(), (QStringList{"POST /api/unidades", "POST /api/categorias"}));
   EXPECT_FALSE(FLoja.ValorSql("SELECT uuid FROM categoria WHERE cat_001 = 1").toString().isEmpty());
   EXPECT_TRUE(FLoja.ValorSql("SELECT uuid FROM unidades WHERE uni_001 = 1").isNull());

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
@@ -24,13 +23,6 @@ int IndiceDe(const QStringList& aLinhas, const QString& aLinha) {
   return int(aLinhas.indexOf(aLinha));
 }
 
-quint16 ToPortaFechada() {
-  QTcpServer servidor;
-  servidor.listen(QHostAddress::LocalHost, 0);
-  const quint16 porta = servidor.serverPort();
-  servidor.close();
-  return porta;
-}
 }  // namespace
 
 TEST(CliSincronizar, SemHashNaoComeca) {
@@ -54,7 +46,7 @@ TEST(CliSincronizar, SemDirecaoNaoComeca) {
 TEST(CliSincronizar, SemInternetNaoValida) {
   TLojaTeste loja;
   loja.DoParearDispositivo();
-  loja.Gravar("URL_INTERNET", QStringLiteral("http://127.0.0.1:%1/").arg(ToPortaFechada()));
+  loja.Gravar("URL_INTERNET", ToUrlFechada());
   const auto r = loja.Executar({"sincronizar"});
   EXPECT_EQ(r.Codigo, 2);
   EXPECT_EQ(r.Saida, QString::fromUtf8("Sem conexão com a Internet !\n"));

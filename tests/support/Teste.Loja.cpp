@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <stdexcept>
@@ -113,6 +114,14 @@ bool TLojaTeste::ExecutarSql(const QStringList& aComandos) const {
     for (const QString& comando : aComandos) ok = ok && QSqlQuery(aDb).exec(comando);
   });
   return ok;
+}
+
+QString ToUrlFechada() {
+  QTcpServer servidor;
+  servidor.listen(QHostAddress::LocalHost, 0);
+  const quint16 porta = servidor.serverPort();
+  servidor.close();
+  return QStringLiteral("http://127.0.0.1:%1/").arg(porta);
 }
 
 QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador) {

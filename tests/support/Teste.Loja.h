@@ -50,6 +50,9 @@ class TLojaTeste {
   TSimuladorPlataforma FSimulador;
 };
 
+// An address on loopback where nothing listens (an internet check that fails at once).
+QString ToUrlFechada();
+
 // The platform requests of the journal as "METHOD /path", oldest first.
 QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador);
 
