@@ -106,6 +106,7 @@ QJsonObject ToJson(const TResultadoRegistro& aRegistro) {
                      {QStringLiteral("gravados"), aRegistro.Gravados},
                      {QStringLiteral("apagados"), aRegistro.Apagados},
                      {QStringLiteral("confirmado"), aRegistro.Confirmado},
+                     {QStringLiteral("retido"), aRegistro.Retido},
                      {QStringLiteral("erro"), aRegistro.IsFalha() && aRegistro.Erro.isEmpty()
                                                   ? QStringLiteral("interrompido")
                                                   : aRegistro.Erro}};
@@ -186,6 +187,7 @@ void TEstadoSaude::DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao,
     aEstado[QStringLiteral("mensagem")] = aResultado.Mensagem;
     aEstado[QStringLiteral("cadastros")] = cadastros;
     aEstado[QStringLiteral("cadastros_com_erro")] = ToJson(aResultado.ToRegistrosComFalha());
+    aEstado[QStringLiteral("cadastros_retidos")] = ToJson(aResultado.ToRegistrosRetidos());
     aEstado[QStringLiteral("linhas_gravadas")] = gravados;
     aEstado[QStringLiteral("carga")] =
         QJsonObject{{QStringLiteral("agendada"), aResultado.CargaAgendada},
@@ -302,6 +304,12 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
   if (!comErro.isEmpty()) {
     return {TSituacaoSaude::Degradada,
             QStringLiteral("%1 cadastro(s) com erro: %2").arg(comErro.size()).arg(comErro.join(QStringLiteral(", ")))};
+  }
+  // A kind held by the mass-change breaker waits for someone to let it through: the store is not in step.
+  const QStringList retidos = estado.value(QStringLiteral("cadastros_retidos")).toVariant().toStringList();
+  if (!retidos.isEmpty()) {
+    return {TSituacaoSaude::Degradada,
+            QStringLiteral("%1 cadastro(s) retido(s): %2").arg(retidos.size()).arg(retidos.join(QStringLiteral(", ")))};
   }
   const QJsonObject carga = estado.value(QStringLiteral("carga")).toObject();
   if (carga.value(QStringLiteral("agendada")).toBool() && !carga.value(QStringLiteral("confirmada")).toBool()) {

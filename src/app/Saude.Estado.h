@@ -7,7 +7,8 @@
 //
 // Its members: "versao" (the program's), "atualizado_em"; the last run's "momento", "direcao", "fim",
 // "mensagem", "cadastros" (each kind's "cadastro", "lidos", "gravados", "apagados", "confirmado",
-// "erro"), "cadastros_com_erro", "linhas_gravadas", "carga" ("agendada", "status_finalizacao",
+// "erro", "retido"), "cadastros_com_erro", "cadastros_retidos" (held by the mass-change breaker),
+// "linhas_gravadas", "carga" ("agendada", "status_finalizacao",
 // "confirmada"); across runs "falhas_seguidas" (runs in a row that ended early), "ultima_sincronizacao_ok"
 // (the last run that reached its end), "ultimo_erro" and "ultimo_erro_em"; and the objects "envio" and
 // "atualizacao" with the last send's and update's outcome.

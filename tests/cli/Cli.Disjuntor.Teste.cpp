@@ -54,6 +54,10 @@ TEST(CliDisjuntor, RetemSoQuandoDesativariaMaisQueOLimite) {
       // The rest of the run went on.
       EXPECT_TRUE(r.Saida.contains("[OBSERVAÇÕES] Iniciando ...")) << r.Saida.toStdString();
       EXPECT_TRUE(r.Saida.contains("Finalização confirmada ..."));
+      // The health check tells that a kind waits to be let through.
+      const auto saude = loja.Executar({"status"});
+      EXPECT_EQ(saude.Codigo, 1) << saude.Saida.toStdString();
+      EXPECT_TRUE(saude.Saida.startsWith("WARNING - 1 cadastro(s) retido(s): PRODUTOS")) << saude.Saida.toStdString();
 
       // A run that lets the kind through writes and confirms it.
       loja.Simulador().DefinirEmpresa(QJsonObject{{"cnpj", TLojaTeste::Cnpj}, {"carga_agendada", "SIM"}});
