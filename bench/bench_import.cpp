@@ -1,15 +1,17 @@
 // Receiving 10,000 products end to end (fetch from the platform simulator, parse, write, confirm) into a
-// SQLite store and into PostgreSQL whose tables have their primary keys and no other index (as a
-// back-office's store may be), beside the database's own client (sqlite3, psql) loading the same rows in one
-// transaction from a SQL file; then the update run: the same products offered again, now with their keys,
-// beside the client updating the same rows in one transaction. Prints rows per second, peak memory and the
-// ratio of each run. Our peak is the process's (getrusage ru_maxrss, so the PostgreSQL line includes the
-// SQLite runs before it); the client's is its VmHWM sampled from /proc while it runs.
+// store of each kind (SQLite, PostgreSQL, MariaDB, Firebird) whose tables have their primary keys and no
+// other index (as a back-office's store may be), beside the database's own client (sqlite3, psql, mariadb,
+// isql-fb) loading the same rows in one transaction from a SQL file; then the update run: the same products
+// offered again, now with their keys, beside the client updating the same rows in one transaction. Prints
+// rows per second, peak memory and the ratio of each run. Our peak is the process's (getrusage ru_maxrss, so
+// each kind's line includes the runs of the kinds before it); the client's is its VmHWM sampled from /proc
+// while it runs.
 //
 // Run through scripts/bench (starts the database servers), or by hand with the servers of the test
-// fixture running:  build/bench/bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]
+// fixture running:  build/bench/bench_import [linhas [repetições]] [--com-indices]
+// [--somente sqlite|postgresql|mariadb|firebird]
 // (10000 and 3 by default; --com-indices creates the stores with every index of db/schema).
-// PostgreSQL details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
+// The servers' details come from the dbservers env file (ZELPO_DBSERVERS_ENV or <build>/dbservers/).
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -188,13 +190,14 @@ QList<std::pair<QString, QString>> ToColunasFixas(int i) {
 }
 
 // The rows as the client loads them: one INSERT (aAtualizar false) or one UPDATE by key per product, all
-// in one transaction.
+// in one transaction. Firebird's isql has no BEGIN: its statements run in the transaction it starts by
+// itself until the COMMIT.
 QByteArray ToSqlProdutos(int aLinhas, int aTipoBanco, bool aAtualizar) {
   QStringList colunas;
   for (const TCampo& c : kCampos) colunas << c.Coluna;
   for (const auto& [coluna, valor] : ToColunasFixas(0)) colunas << coluna;
   const QString inicio = "INSERT INTO materiais (mat_001, " + colunas.join(", ") + ") VALUES (";
-  QByteArray sql = "BEGIN;\n";
+  QByteArray sql = aTipoBanco == tbFirebird ? "" : "BEGIN;\n";
   for (int i = 1; i <= aLinhas; ++i) {
     QStringList valores;
     for (const TCampo& c : kCampos) valores << ToValorSql(c, i, aTipoBanco);
@@ -228,20 +231,52 @@ struct TCarga {
   long PicoKb = 0;
 };
 
-// The client loading the SQL file: its time and its peak memory (sampled until it ends).
+// The database's own client of each kind.
+const char* ToNomeCliente(int aTipoBanco) {
+  switch (aTipoBanco) {
+    case tbSQLite:
+      return "sqlite3";
+    case tbPostgreSQL:
+      return "psql";
+    case tbMySQL:
+      return "mariadb";
+    default:
+      return "isql-fb";
+  }
+}
+
+// The ratio aimed at: within 2x of the client on SQLite and PostgreSQL, 2.5x on MariaDB and Firebird.
+const char* ToMeta(int aTipoBanco) {
+  return aTipoBanco == tbMySQL || aTipoBanco == tbFirebird ? "<= 2.5x" : "<= 2x";
+}
+
+// The client loading the SQL file: its time and its peak memory (sampled until it ends). Passwords go
+// through the clients' own environment variables, never on their command line; every client stops at the
+// first error.
 TCarga DoCarregarComCliente(int aTipoBanco, const QString& aBanco, const QString& aArquivo) {
   QProcess p;
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  p.setProgram(ToNomeCliente(aTipoBanco));
   if (aTipoBanco == tbSQLite) {
     p.setStandardInputFile(aArquivo);
-    p.setProgram("sqlite3");
     p.setArguments({"-bail", aBanco});
   } else {
     const TServidorTeste s = TBancosTeste::Servidor(aTipoBanco);
-    ambiente.insert("PGPASSWORD", s.Senha);
-    p.setProgram("psql");
-    p.setArguments({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", s.Host, "-p", QString::number(s.Porta), "-U", s.Usuario,
-                    "-d", aBanco, "-f", aArquivo});
+    const QString porta = QString::number(s.Porta);
+    if (aTipoBanco == tbPostgreSQL) {
+      ambiente.insert("PGPASSWORD", s.Senha);
+      p.setArguments({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", s.Host, "-p", porta, "-U", s.Usuario, "-d", aBanco,
+                      "-f", aArquivo});
+    } else if (aTipoBanco == tbMySQL) {
+      ambiente.insert("MYSQL_PWD", s.Senha);
+      p.setStandardInputFile(aArquivo);
+      p.setArguments({"--no-defaults", "--batch", "--protocol=TCP", "--default-character-set=utf8mb4", "-h", s.Host,
+                      "-P", porta, "-u", s.Usuario, aBanco});
+    } else {
+      ambiente.insert("ISC_USER", s.Usuario);
+      ambiente.insert("ISC_PASSWORD", s.Senha);
+      p.setArguments({"-q", "-b", "-ch", "UTF8", "-i", aArquivo, s.Host + "/" + porta + ":" + aBanco});
+    }
   }
   p.setProcessEnvironment(ambiente);
   TCarga carga;
@@ -340,11 +375,19 @@ QString DoGravarCargaCliente(int aTipoBanco, int aLinhas, bool aAtualizar) {
 }
 
 // The client loading the inserts into a second fresh store of the kind, then running the updates on it.
-TCargas DoCarregar(int aTipoBanco, const QString& aNovos, const QString& aAtualizacao, bool aSemIndices) {
+TCargas DoCarregar(int aTipoBanco, int aLinhas, const QString& aNovos, const QString& aAtualizacao, bool aSemIndices) {
   const QString bancoCliente = TBancosTeste::DoGravarConexao(aTipoBanco);
   TCriarBancoTeste::DoCriarLoja(aTipoBanco, bancoCliente, false, aSemIndices);
   TCargas cargas;
   cargas.Novos = DoCarregarComCliente(aTipoBanco, bancoCliente, aNovos);
+  // A client that skipped rows would make a fast baseline: the store must hold every row.
+  const int carregadas =
+      TFactoryDataset::New(TFactoryConexao::New())->ToSelectInteger(nullptr, "SELECT COUNT(*) FROM materiais");
+  if (carregadas != aLinhas)
+    throw EZelpo(QStringLiteral("%1: o cliente carregou %2 de %3 linhas")
+                     .arg(TBancosTeste::NomeTipo(aTipoBanco))
+                     .arg(carregadas)
+                     .arg(aLinhas));
   cargas.Atualizacao = DoCarregarComCliente(aTipoBanco, bancoCliente, aAtualizacao);
   return cargas;
 }
@@ -375,15 +418,16 @@ void DoMostrar(int aTipoBanco, const char* aRun, int aLinhas, const std::vector<
       "%-10s %-11s importador: %7.2f s %8.0f linhas/s  pico do processo %5ld MB | cliente (%s, 1 transação): "
       "%6.2f s %8.0f linhas/s  pico %4ld MB | razão %.2fx\n",
       qPrintable(nome), aRun, nosso.Total, aLinhas / nosso.Total, PicoMemoriaKb() / 1024,
-      aTipoBanco == tbSQLite ? "sqlite3" : "psql", dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024,
+      ToNomeCliente(aTipoBanco), dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024,
       nosso.Total / dele.Segundos);
   const QByteArray figura = QStringLiteral("receive %1 products (%2), %3").arg(aLinhas).arg(aRun, nome).toUtf8();
   const QByteArray nossoTexto = QStringLiteral("%1 s").arg(nosso.Total, 0, 'f', 2).toUtf8();
   const QByteArray base = QStringLiteral("%1 s (%2, 1 transaction)")
                               .arg(dele.Segundos, 0, 'f', 2)
-                              .arg(aTipoBanco == tbSQLite ? "sqlite3" : "psql")
+                              .arg(ToNomeCliente(aTipoBanco))
                               .toUtf8();
-  Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos, "<= 5x");
+  Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos,
+            ToMeta(aTipoBanco));
 }
 
 // Both sides aRepeticoes times, alternating, so that a busy moment of the machine weighs on both; the
@@ -395,7 +439,7 @@ void DoMedir(TSimuladorPlataforma& aSim, int aTipoBanco, int aLinhas, int aRepet
   const QString atualizacao = DoGravarCargaCliente(aTipoBanco, aLinhas, true);
   for (int i = 0; i < aRepeticoes; ++i) {
     nossas.push_back(DoImportar(aSim, aTipoBanco, aLinhas, aSemIndices));
-    cliente.push_back(DoCarregar(aTipoBanco, novos, atualizacao, aSemIndices));
+    cliente.push_back(DoCarregar(aTipoBanco, aLinhas, novos, atualizacao, aSemIndices));
   }
   std::vector<TMedida> nossasNovos, nossasAtualizacao;
   std::vector<TCarga> clienteNovos, clienteAtualizacao;
@@ -416,7 +460,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList numeros = app.arguments().mid(1);
   const bool semIndices = !numeros.removeAll(QStringLiteral("--com-indices"));
-  std::vector<int> tipos = {tbSQLite, tbPostgreSQL};
+  std::vector<int> tipos = TBancosTeste::Tipos();
   if (const qsizetype i = numeros.indexOf(QStringLiteral("--somente")); i >= 0 && i + 1 < numeros.size()) {
     const QString tipo = numeros.takeAt(i + 1).toLower();
     numeros.removeAt(i);
@@ -425,7 +469,7 @@ int main(int argc, char** argv) {
   const int linhas = numeros.size() > 0 ? numeros[0].toInt() : 10000;
   const int repeticoes = numeros.size() > 1 ? std::max(1, numeros[1].toInt()) : 3;
   if (linhas < 1 || tipos.empty()) {
-    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql]\n");
+    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql|mariadb|firebird]\n");
     return 2;
   }
   try {
