@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "Menu.Banco.h"
 #include "Menu.Cabecalho.h"
 #include "Menu.Clicavel.h"
 
@@ -110,6 +111,9 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   botoes->addStretch();
   formPareamento->addRow(botoes);
   corpo->addWidget(pareamento);
+
+  gbBanco = new TGrupoBanco(this);
+  corpo->addWidget(gbBanco);
 
   corpo->addStretch();
   lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
