@@ -154,10 +154,13 @@ void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao
 
 bool TRoteiroAutomacao::eventFilter(QObject* aObjeto, QEvent* aEvento) {
   if (aEvento->type() == QEvent::Show)
-    if (auto* caixa = qobject_cast<QMessageBox*>(aObjeto))
-      DoEscrever(QStringLiteral("CAIXA %1: %2")
-                     .arg(caixa->windowTitle(), caixa->text())
+    if (auto* caixa = qobject_cast<QMessageBox*>(aObjeto)) {
+      QStringList botoes;
+      for (QAbstractButton* b : caixa->buttons()) botoes << b->text().remove(QLatin1Char('&'));
+      DoEscrever(QStringLiteral("CAIXA %1: %2 [%3]")
+                     .arg(caixa->windowTitle(), caixa->text(), botoes.join(QLatin1Char('|')))
                      .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
   return QObject::eventFilter(aObjeto, aEvento);
 }
 

@@ -75,6 +75,9 @@ void TFrontEndGui::LimparLog() {
   DoNaTela([&] {
     if (FMemo) FMemo->clear();
     FMemoVazio = true;
+    // The previous run's "Finalizado !" does not stay under a run that fails.
+    if (FCaption) FCaption->clear();
+    if (FBarra) FBarra->setValue(0);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "Menu.Banco.h"
 #include "Menu.Cabecalho.h"
 #include "Menu.Clicavel.h"
 
@@ -114,6 +115,9 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   botoes->addStretch();
   formPareamento->addRow(botoes);
   corpo->addWidget(pareamento);
+
+  gbBanco = new TGrupoBanco(this);
+  corpo->addWidget(gbBanco);
 
   // Stores behind a franchise network or a firewall box reach the platform through a proxy.
   auto* gbProxy = Nomeado(new QGroupBox(QStringLiteral("Proxy"), this), "gbProxy");

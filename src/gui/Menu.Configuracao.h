@@ -11,6 +11,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TGrupoBanco;
 class TRotuloClicavel;
 
 class TPaginaConfiguracao : public QWidget {
@@ -35,5 +36,6 @@ class TPaginaConfiguracao : public QWidget {
   QLineEdit* edtProxySenha;
   QPushButton* btnCadastrarDispositivo;
   QPushButton* btnValidarPareamento;
+  TGrupoBanco* gbBanco;  // "Banco de dados da loja": [CONEXAO], AMBIENTE and "Testar conexão"
   TRotuloClicavel* lblGravarConfig;
 };

@@ -49,12 +49,14 @@ void TContagem::DoIniciarTimer() {
 void TContagem::DoAtivaTimer() {
   DoIniciarTimer();
   Estilo::DoDefinirCorTexto(FRotulo, Estilo::ROXO);
+  FRotulo->setToolTip(QStringLiteral("Sincronização automática em andamento — clique para parar"));
   FTag = 1;
 }
 
 void TContagem::DoDesativaTimer() {
   FTimer->stop();
   Estilo::DoDefinirCorTexto(FRotulo, Estilo::VERMELHO);
+  FRotulo->setToolTip(QStringLiteral("Sincronização automática parada — clique para iniciar"));
   FTag = 0;
 }
 

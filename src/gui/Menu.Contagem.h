@@ -24,9 +24,11 @@ class TContagem : public QObject {
 
   // Shows aSegundos; a running countdown goes on from there.
   void DoDefinir(int aSegundos);
-  // Starts the timer, draws the label in the window's purple and sets the flag to 1.
+  // Starts the timer, draws the label in the window's purple, says so in its tooltip ("... em andamento —
+  // clique para parar") and sets the flag to 1.
   void DoAtivaTimer();
-  // Stops the timer, draws the label in red and sets the flag to 0.
+  // Stops the timer, draws the label in red, says so in its tooltip ("Sincronização automática parada —
+  // clique para iniciar") and sets the flag to 0.
   void DoDesativaTimer();
   // Stops / restarts (when the flag is 1) the timer without touching the flag: what a run does.
   void DoParar();

@@ -33,6 +33,14 @@ TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
   lblTempo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   coluna->addWidget(lblTempo, 0, Qt::AlignHCenter);
 
+  lblAviso = new QLabel(this);
+  lblAviso->setObjectName(QStringLiteral("lblAviso"));
+  lblAviso->setWordWrap(true);
+  lblAviso->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Estilo::DoDefinirCorTexto(lblAviso, Estilo::VERMELHO);
+  lblAviso->setVisible(false);
+  coluna->addWidget(lblAviso);
+
   mmLog = new QPlainTextEdit(this);
   mmLog->setObjectName(QStringLiteral("mmLog"));
   mmLog->setReadOnly(true);

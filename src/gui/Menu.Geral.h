@@ -15,6 +15,8 @@ class TPaginaGeral : public QWidget {
   explicit TPaginaGeral(QWidget* aPai = nullptr);
 
   TRotuloClicavel* lblTempo;
+  // What the program is missing to run and where to fix it (red; hidden when nothing is missing).
+  QLabel* lblAviso;
   QPlainTextEdit* mmLog;
   QLabel* lblPorTabela;
   QProgressBar* pbTabela;

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,8 +25,10 @@
 #include "Conexao.Factory.h"
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
+#include "Configuracao.Chaves.h"
 #include "Conta.Online.h"
 #include "FrontEnd.Gui.h"
+#include "Menu.Banco.h"
 #include "Menu.Bandeja.h"
 #include "Menu.Clicavel.h"
 #include "Menu.Configuracao.h"
@@ -39,6 +43,7 @@
 #include "Migracao.Execucao.h"
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.Excecao.h"
+#include "Util.Ini.h"
 #include "Util.Plataforma.h"
 #include "Util.System.h"
 
@@ -155,6 +160,7 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
   connect(tsAbaConfiguracao->btnCadastrarDispositivo, &QPushButton::clicked, this,
           &TfrmMenu::btnCadastrarDispositivoClick);
   connect(tsAbaConfiguracao->btnValidarPareamento, &QPushButton::clicked, this, &TfrmMenu::btnValidarPareamentoClick);
+  connect(tsAbaConfiguracao->gbBanco->btnTestarConexao, &QPushButton::clicked, this, &TfrmMenu::btnTestarConexaoClick);
   connect(tsMigracao->sImage6, &TRotuloClicavel::Clicado, this, &TfrmMenu::sImage6Click);
   connect(tsMigracao, &TPaginaMigracao::EnviarSolicitado, this, &TfrmMenu::AdvGlowButton1Click);
   connect(FContagem, &TContagem::Zerou, this, &TfrmMenu::DoAoZerar);
@@ -184,8 +190,10 @@ void TfrmMenu::FormCreate() {
     DoAtivaTimer();
   } else {
     DoDesativaTimer();
-    DoVerificarConexaoInicial();
+    // Without [CONEXAO] the default connection would only bring a raw socket error: the notice says it.
+    if (TGrupoBanco::IsConfigurado()) DoVerificarConexaoInicial();
   }
+  DoAtualizarAviso();
   setWindowTitle(windowTitle() + QStringLiteral(" [") + TUtilSystem::ToVersaoExecutavel() + QStringLiteral("]"));
 }
 
@@ -223,12 +231,80 @@ void TfrmMenu::DoLeConfig() {
   tsAbaConfiguracao->DoAplicar(config);
 }
 
-void TfrmMenu::DoGravaConfig() {
+bool TfrmMenu::DoGravaConfig() {
+  TGrupoBanco* banco = tsAbaConfiguracao->gbBanco;
   try {
     TConfiguracaoOnline::DoGravaConfig(tsAbaConfiguracao->ToConfig());
+    if (banco->IsModificado()) {
+      // In the forms zelpo-sync configurar stores: every pair checked first, the password encrypted.
+      TConfiguracaoChaves::DoGravar(
+          TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoConexao, banco->ToParesConexao()));
+      TConfiguracaoChaves::DoGravar(TConfiguracaoChaves::ToValores(
+          TConfiguracaoChaves::SecaoOnline, {{QStringLiteral("AMBIENTE"), banco->ToAmbiente()}}));
+      banco->DoLer();
+      // The next run works on the database just saved (a run under way keeps its own).
+      FConexao.reset();
+      DoConectarBanco();
+    }
   } catch (const std::exception& e) {
     DoMostrarErro(e);
+    return false;
   }
+  statusBar()->showMessage(
+      QStringLiteral("Configurações gravadas em %1.").arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())),
+      kTempoStatus);
+  DoAtualizarAviso();
+  return true;
+}
+
+void TfrmMenu::DoAtualizarAviso() {
+  const QString arquivo = QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo());
+  QStringList linhas;
+  if (!QFileInfo::exists(TUtilIni::ToCaminhoArquivo()))
+    linhas << QStringLiteral("Nenhum Config.ini em %1.").arg(arquivo);
+  else if (!TGrupoBanco::IsConfigurado())
+    linhas << QStringLiteral("O Config.ini (%1) não tem a seção [CONEXAO].").arg(arquivo);
+  if (!TGrupoBanco::IsConfigurado())
+    linhas << QStringLiteral("Informe o banco de dados da loja em \" Configurações\" > \"Banco de dados da loja\".");
+  if (tsAbaConfiguracao->edtToken->text().trimmed().isEmpty())
+    linhas << QStringLiteral(
+        "Falta o Hash do Dispositivo (HASH): cadastre e pareie o dispositivo em "
+        "\" Configurações\".");
+  tsAbaGeral->lblAviso->setText(linhas.join(QLatin1Char('\n')));
+  tsAbaGeral->lblAviso->setVisible(!linhas.isEmpty());
+}
+
+void TfrmMenu::btnTestarConexaoClick() {
+  if (FVerificacao->IsOcupado()) return;
+  std::shared_ptr<iConexao> conexao;
+  try {
+    conexao = tsAbaConfiguracao->gbBanco->ToConexao();
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+    return;
+  }
+  QPushButton* botao = tsAbaConfiguracao->gbBanco->btnTestarConexao;
+  botao->setEnabled(false);
+  statusBar()->showMessage(QStringLiteral("Testando a conexão com o banco de dados da loja ..."));
+  QPointer<TfrmMenu> janela(this);
+  FVerificacao->DoIniciar(
+      [conexao] {
+        try {
+          conexao->Conectar();
+          conexao->Desconectar();
+        } catch (const std::exception& e) {
+          TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: ") + ToFalhaConexao(conexao) + QStringLiteral("\n\n") +
+                                          ToMensagem(e));
+          return;
+        }
+        TFrontEnd::Atual()->MostrarInformacao(
+            QStringLiteral("Conexão com o banco de dados da loja (%1) estabelecida.").arg(ToDescricaoBanco(conexao)));
+      },
+      [janela, botao] {
+        if (!janela) return;
+        botao->setEnabled(true);
+        janela->statusBar()->clearMessage();
+      });
 }
 
 void TfrmMenu::DoConectarBanco() {
@@ -255,6 +331,10 @@ void TfrmMenu::DoVerificarConexaoInicial() {
 }
 
 QString TfrmMenu::ToFalhaConexao(const std::shared_ptr<iConexao>& aConexao) {
+  return QStringLiteral("Não foi possível conectar ao banco de dados da loja (%1).").arg(ToDescricaoBanco(aConexao));
+}
+
+QString TfrmMenu::ToDescricaoBanco(const std::shared_ptr<iConexao>& aConexao) {
   QString onde;
   if (auto* base = dynamic_cast<TConexaoBase*>(aConexao.get())) {
     if (aConexao->ToTipoBanco() == tbSQLite) {
@@ -268,8 +348,7 @@ QString TfrmMenu::ToFalhaConexao(const std::shared_ptr<iConexao>& aConexao) {
     }
   }
   const QString banco = aConexao ? ToNomeBanco(aConexao->ToTipoBanco()) : QStringLiteral("banco");
-  return QStringLiteral("Não foi possível conectar ao banco de dados da loja (%1%2).")
-      .arg(banco, onde.isEmpty() ? QString() : QStringLiteral(" em ") + onde);
+  return onde.isEmpty() ? banco : banco + QStringLiteral(" em ") + onde;
 }
 
 void TfrmMenu::DoDesconectarBanco() {
@@ -475,8 +554,10 @@ void TfrmMenu::sImage6Click() {
 }
 
 void TfrmMenu::lblGravarConfigClick() {
-  DoGravaConfig();
+  if (!DoGravaConfig()) return;  // the box said why; the page stays with what was typed
   DoMostrarPagina(tsAbaGeral);
+  // A stopped countdown shows the interval just saved at once; a running one goes on.
+  if (!FStateTimer) DoReiniciarContagem();
   DoAtivaControles();
 }
 

@@ -53,7 +53,11 @@ class TfrmMenu : public QMainWindow {
   // Operations of the window.
   void doOcultarAbas();
   void DoLeConfig();
-  void DoGravaConfig();
+  // Stores the settings page (the database group only when it was changed) and says so on the status
+  // bar; false after an error box.
+  bool DoGravaConfig();
+  // The general page's notice: what is missing (Config.ini, [CONEXAO], the hash) and where to fix it.
+  void DoAtualizarAviso();
   // Builds FConexao from the [CONEXAO] settings when there is none (an error box when it cannot); the
   // server is reached by the work that uses it, on the worker.
   void DoConectarBanco();
@@ -85,6 +89,8 @@ class TfrmMenu : public QMainWindow {
   // The sentence a person understands, naming the store's database ("Não foi possível conectar ao banco de
   // dados da loja (PostgreSQL em localhost:5432)."), for the boxes of a failed connection.
   static QString ToFalhaConexao(const std::shared_ptr<iConexao>& aConexao);
+  // "PostgreSQL em localhost:5432", "SQLite em /loja/loja.db".
+  static QString ToDescricaoBanco(const std::shared_ptr<iConexao>& aConexao);
 
   TContagem* Contagem() const { return FContagem; }
   TBandejaMenu* Bandeja() const { return FBandeja; }
@@ -123,6 +129,7 @@ class TfrmMenu : public QMainWindow {
   void lblTempoClick();
   void btnCadastrarDispositivoClick();
   void btnValidarPareamentoClick();
+  void btnTestarConexaoClick();
   void AdvGlowButton1Click();
 
  protected:

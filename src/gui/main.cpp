@@ -14,6 +14,7 @@
 #include "FrontEnd.Gui.h"
 #include "Instancia.Unica.h"
 #include "Menu.Janela.h"
+#include "Menu.Traducao.h"
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.System.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  TTraducaoQt::DoInstalar(app);
   // Tests drive the executable through its standard input (MONITORZELPO_AUTOMACAO, never set otherwise).
   TRoteiroAutomacao::Instalar(&app);
 

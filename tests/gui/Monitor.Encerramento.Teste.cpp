@@ -71,9 +71,9 @@ TEST_P(TEncerramentoTeste, SimEncerraOProcessoComZeroELiberaAsTravas) {
   for (const QString& comando : caso.Fechar) monitor.Enviar(comando);
   monitor.Enviar("responder sim");
   ASSERT_TRUE(monitor.EsperarLinha("OK responder sim", 30000)) << monitor.Saida().toStdString();
-  EXPECT_TRUE(
-      monitor.Saida().contains(QString::fromUtf8("CAIXA Confirmação: Deseja mesmo encerrar o monitor de "
-                                                 "sincronização ?")))
+  // The real box, its buttons in Portuguese (Qt's translation loaded).
+  EXPECT_TRUE(monitor.Saida().contains(
+      QString::fromUtf8("CAIXA Confirmação: Deseja mesmo encerrar o monitor de sincronização ? [Sim|Não]")))
       << monitor.Saida().toStdString();
 
   const int limite = caso.Situacao == TSituacao::Ocioso ? kLimiteOciosoMs : kLimiteParadaMs;

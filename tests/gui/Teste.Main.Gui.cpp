@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include "Menu.Traducao.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication aplicacao(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  TTraducaoQt::DoInstalar(aplicacao);  // as MonitorZELPO does
   return RUN_ALL_TESTS();
 }
