@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 #include "Menu.Banco.h"
@@ -65,10 +66,19 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   imgVoltar = cabecalho->Voltar();
   coluna->addWidget(cabecalho);
 
-  auto* corpo = new QVBoxLayout;
+  // The groups scroll when the screen is shorter than they are; the window keeps its height and
+  // "GRAVAR CONFIGURAÇÕES" stays in sight below them.
+  auto* rolagem = Nomeado(new QScrollArea(this), "scrConfiguracao");
+  rolagem->setWidgetResizable(true);
+  rolagem->setFrameShape(QFrame::NoFrame);
+  rolagem->viewport()->setAutoFillBackground(false);
+  auto* conteudo = new QWidget(rolagem);
+  conteudo->setAutoFillBackground(false);
+  auto* corpo = new QVBoxLayout(conteudo);
   corpo->setContentsMargins(14, 6, 14, 0);
   corpo->setSpacing(10);
-  coluna->addLayout(corpo);
+  rolagem->setWidget(conteudo);
+  coluna->addWidget(rolagem, 1);
 
   auto* automatica = Nomeado(new QGroupBox(QStringLiteral("Sincronização Automática"), this), "gbSincronizacao");
   auto* formAutomatica = new QFormLayout(automatica);
@@ -139,7 +149,7 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
   lblGravarConfig->setObjectName(QStringLiteral("lblGravarConfig"));
   lblGravarConfig->setAlignment(Qt::AlignCenter);
-  corpo->addWidget(lblGravarConfig, 0, Qt::AlignHCenter);
+  coluna->addWidget(lblGravarConfig, 0, Qt::AlignHCenter);
 
   DoAplicar(padrao);
 }

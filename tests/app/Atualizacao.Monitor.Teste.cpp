@@ -680,5 +680,5 @@ TEST(Atualizacao, DescargaPeloProxy) {
   EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
   const QStringList descargas = proxy.Pedidos().filter(
       QStringLiteral("GET http://127.0.0.1:%1%2").arg(c.Simulador.Porta()).arg(kCaminhoDownload));
-  EXPECT_EQ(descargas.size(), 2) << proxy.Log().toStdString();  // the executable and its signature
+  EXPECT_EQ(descargas.size(), 3) << proxy.Log().toStdString();  // the executable, its manifest and the signature
 }

@@ -16,6 +16,8 @@ TMonitorTeste::TMonitorTeste(const QString& aPasta, bool aBandeja, const QString
   FProcesso.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   ambiente.insert(QStringLiteral("TMPDIR"), FTemporaria.path());
+  // The single-instance lock and socket live in the user's private runtime folder: this one (0700).
+  ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), FTemporaria.path());
   ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   QStringList opcoes = aOpcoes;
   opcoes << (aBandeja ? QStringLiteral("bandeja") : QStringLiteral("sem-bandeja"));
