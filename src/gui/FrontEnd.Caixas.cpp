@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 std::shared_ptr<iCaixasMensagem> TCaixasMensagemQt::New() {
@@ -10,9 +11,14 @@ std::shared_ptr<iCaixasMensagem> TCaixasMensagemQt::New() {
 
 QWidget* TCaixasMensagemQt::ToDono() {
   // A hidden main window (the program lives in the tray) must not own the box, or the box would open
-  // hidden with it.
+  // hidden with it. A visible one does, whether it has the focus or not (a worker's box comes while the
+  // person looks elsewhere): the box is centred on the window, not on the screen, and the wait band
+  // (a tool window) never owns it.
   QWidget* ativa = QApplication::activeWindow();
-  return ativa && ativa->isVisible() ? ativa : nullptr;
+  if (ativa && ativa->isVisible() && !(ativa->windowFlags() & Qt::Tool)) return ativa;
+  for (QWidget* janela : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(janela) && janela->isVisible()) return janela;
+  return nullptr;
 }
 
 void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {

@@ -679,6 +679,7 @@ void TfrmMenu::AdvGlowButton1Click() {
   if (FEnviando) {
     // "Cancelar envio": stops between rows and during a request, as zelpo-sync's SIGINT does.
     TVagaAtividade::DoCancelarEmAndamento();
+    FEnvioCancelado = true;
     statusBar()->showMessage(QStringLiteral("Cancelando o envio ..."), kTempoStatus);
     return;
   }
@@ -697,6 +698,8 @@ void TfrmMenu::AdvGlowButton1Click() {
   const QStringList registros = tsMigracao->ToRegistros();
   QPointer<TfrmMenu> janela(this);
   FEnviando = true;
+  FEnvioCancelado = false;
+  tsMigracao->lblStatusExport->clear();  // no line of the previous send under this one
   tsMigracao->DoSetEnviando(true);
   DoAtualizarComandos();
   FExecucao->DoIniciar(
@@ -712,5 +715,9 @@ void TfrmMenu::AdvGlowButton1Click() {
         janela->FEnviando = false;
         janela->tsMigracao->DoSetEnviando(false);
         janela->DoAtualizarComandos();
+        if (janela->FEnvioCancelado) {
+          janela->tsMigracao->lblStatusExport->setText(QStringLiteral("Envio cancelado."));
+          janela->statusBar()->clearMessage();
+        }
       });
 }

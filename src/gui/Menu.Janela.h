@@ -165,6 +165,7 @@ class TfrmMenu : public QMainWindow {
   TEvEnvioMigracao FEnvioMigracao;
   bool FComandosDaRodadaAtivos = true;
   bool FEnviando = false;
+  bool FEnvioCancelado = false;  // "Cancelar envio" was pressed during the send under way
   int FOperacoesConta = 0;
   bool FEncerrando = false;
   bool FEncerramentoForcado = false;
