@@ -26,6 +26,7 @@
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
 #include "Configuracao.Chaves.h"
+#include "Conta.Configuracao.h"
 #include "Conta.Online.h"
 #include "FrontEnd.Gui.h"
 #include "Menu.Banco.h"
@@ -655,9 +656,15 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
   ++FOperacoesConta;
   TfrmAguarde::AguardeProcessamentoThread(
       aMensagem,
-      [aOperacao, conexao, conta] {
-        (TContaOnline(conexao, conta).*aOperacao)();
+      [aOperacao, conexao, conta, janela] {
+        TContaOnline operacao(conexao, conta);
+        (operacao.*aOperacao)();
         DoFecharSessoesDoTrabalhador();
+        // A pairing accepted with a hash typed but not saved: the hash is stored, or a restart would lose it.
+        if (aOperacao == &TContaOnline::DoExecutarPareamento && operacao.IsOperacaoAceita())
+          TFrontEndGui::DoNaTela([janela, hash = conta->ToHash()] {
+            if (janela) janela->DoGravarHashPareado(hash);
+          });
       },
       [janela] {
         if (!janela) return;
@@ -665,6 +672,21 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
         janela->tsAbaConfiguracao->btnCadastrarDispositivo->setEnabled(true);
         janela->tsAbaConfiguracao->btnValidarPareamento->setEnabled(true);
       });
+}
+
+void TfrmMenu::DoGravarHashPareado(const QString& aHash) {
+  try {
+    if (TContaConfiguracaoIni::New()->ToHash() == aHash) return;
+    TConfiguracaoChaves::DoGravar(
+        TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{QStringLiteral("HASH"), aHash}}));
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+    return;
+  }
+  statusBar()->showMessage(QStringLiteral("Dispositivo pareado: o Hash do Dispositivo foi gravado em %1.")
+                               .arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())),
+                           kTempoStatus);
+  DoAtualizarAviso();
 }
 
 void TfrmMenu::btnCadastrarDispositivoClick() {

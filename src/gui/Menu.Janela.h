@@ -147,6 +147,7 @@ class TfrmMenu : public QMainWindow {
   void DoAoZerar();
   void DoAvisarOcupado();
   void DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)());
+  void DoGravarHashPareado(const QString& aHash);
   void DoEncerrar();
   void DoVerificarEncerramento();
   bool IsTrabalhoEmAndamento() const;

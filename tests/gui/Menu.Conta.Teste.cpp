@@ -1,6 +1,6 @@
 // The device buttons of the settings page against the simulator: the request runs on a worker while
 // the wait window shows, the buttons are locked meanwhile, and the pairing takes the hash as typed in
-// the field, saved or not.
+// the field, saved or not; once accepted, the typed hash is stored (a restart keeps it).
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 #include "Sistema.Formulario.Aguarde.h"
 #include "Teste.Loja.h"
 #include "Teste.Tela.h"
+#include "Util.Criptografia.h"
 #include "Util.System.h"
 
 TEST(ContaJanela, CadastrarEDepoisParearComOHashDigitado) {
@@ -37,5 +38,5 @@ TEST(ContaJanela, CadastrarEDepoisParearComOHashDigitado) {
   parear->click();
   ASSERT_TRUE(EsperarAte([&] { return parear->isEnabled(); }));
   EXPECT_EQ(tela.Caixas->Mensagens("INFORMACAO"), QStringList{"Dispositivo pareado com sucesso !"});
-  EXPECT_EQ(loja.Ler("HASH"), "");
+  EXPECT_EQ(TUtilCriptografia::doDescriptografar(loja.Ler("HASH")), hash);
 }
