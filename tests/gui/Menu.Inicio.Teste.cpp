@@ -194,3 +194,21 @@ TEST(Inicio, PareamentoAceitoGravaOHashDigitado) {
       QString::fromUtf8("Dispositivo pareado: o Hash do Dispositivo foi gravado em ")))
       << janela.statusBar()->currentMessage().toStdString();
 }
+
+// A failed run does not leave the previous run's "Finalizado !" under the memo.
+TEST(Inicio, RodadaQueFalhaNaoDeixaOFinalizadoAnterior) {
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  TTelaTeste tela;
+  tela.Abrir();
+  auto* legenda = tela.Achar<QLabel>("lblPorTabela");
+  tela.Achar<QToolButton>("btnMenuSincronizacaoGeral")->click();
+  ASSERT_TRUE(tela.EsperarFimAtividade());
+  ASSERT_EQ(legenda->text(), "Finalizado !");
+
+  loja.Gravar("URL_INTERNET", "http://127.0.0.1:1/");
+  tela.Achar<QToolButton>("btnMenuSincronizacaoGeral")->click();
+  ASSERT_TRUE(tela.EsperarFimAtividade());
+  EXPECT_EQ(tela.Memo(), QStringList{QString::fromUtf8("Sem conexão com a Internet !")});
+  EXPECT_TRUE(legenda->text().isEmpty()) << legenda->text().toStdString();
+}
