@@ -1,12 +1,12 @@
 #include "Conta.Online.h"
 
 #include "Dataset.Factory.h"
+#include "Plataforma.Cliente.h"
 #include "Sql.DML.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.Json.h"
-#include "Plataforma.Cliente.h"
 #include "Util.System.h"
 
 namespace {
@@ -60,8 +60,8 @@ bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
   try {
     const QString hash = FConfiguracao->ToHash();
     TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), QStringLiteral("log_VALIDA_EMPRESA_"), false);
-    TPedidoPlataforma pedido = ToPedido(hash, cliente, QStringLiteral("Validação de Empresa"),
-                                        Constantes::PATH_EMPRESA_VALIDACAO);
+    TPedidoPlataforma pedido =
+        ToPedido(hash, cliente, QStringLiteral("Validação de Empresa"), Constantes::PATH_EMPRESA_VALIDACAO);
     pedido.LogNaFalha = false;  // a failed validation only reaches the memo and the run
     cliente.DoEnviar(pedido, [&](const THttpResposta& r, TLogRequisicao& aLog) {
       valido = r.StatusCode == 200;
@@ -96,8 +96,8 @@ int TContaOnline::ToFinalizaCargaOnline() {
   try {
     const QString hash = FConfiguracao->ToHash();
     TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), QStringLiteral("log_FINALIZA_CARGA_"), true);
-    TPedidoPlataforma pedido = ToPedido(hash, cliente, QStringLiteral("Finalização de Carga"),
-                                        Constantes::PATH_CARGA_ALTERAR_STATUS);
+    TPedidoPlataforma pedido =
+        ToPedido(hash, cliente, QStringLiteral("Finalização de Carga"), Constantes::PATH_CARGA_ALTERAR_STATUS);
     pedido.Metodo = QByteArrayLiteral("PUT");
     pedido.Carga = TUtilPlataforma::CargaCompleta;
     pedido.Corpo = corpo.ToJson();
@@ -126,6 +126,7 @@ void TContaOnline::DoExecutarPareamento() {
 void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aPrefixoLog, const QString& aPath,
                                          bool aComToken, int aStatusSucesso, const QString& aMensagemSucesso) {
   const auto frontEnd = TFrontEnd::Atual();
+  FOperacaoAceita = false;
   // Only a warning: the request is tried anyway, and its own failure says more.
   if (!TUtilSystem::IsPossuiConexaoGooglePing())
     frontEnd->MostrarErro(QStringLiteral("Não existe conexão com a internet !"));
@@ -148,9 +149,10 @@ void TContaOnline::DoOperacaoDispositivo(const QString& aAcao, const QString& aP
     // The block masks "token" itself; masking here too keeps the logged copy right if that ever changes.
     pedido.Enviado = TUtilPlataforma::ToJsonMascarado(pedido.Corpo);
     const THttpResposta r = cliente.DoEnviar(pedido);
-    if (r.StatusCode == aStatusSucesso)
+    if (r.StatusCode == aStatusSucesso) {
+      FOperacaoAceita = true;
       frontEnd->MostrarInformacao(aMensagemSucesso);
-    else if (r.StatusCode == 401 || r.StatusCode == 404 || r.StatusCode == 406)
+    } else if (r.StatusCode == 401 || r.StatusCode == 404 || r.StatusCode == 406)
       frontEnd->MostrarAviso(cliente.ToTextoExibivel(r.Texto));
     else
       frontEnd->MostrarErro(cliente.ToTextoExibivel(r.Texto));

@@ -31,6 +31,8 @@ class TContaOnline {
   // Registration and pairing of this computer; every outcome ends in a message box. Never raise.
   void DoCadastrarDispostivo();
   void DoExecutarPareamento();
+  // Whether the last registration or pairing was accepted by the platform (its success box shown).
+  bool IsOperacaoAceita() const { return FOperacaoAceita; }
 
   // The activity's token: a request in flight is aborted when it is cancelled.
   void DoSetCancelamento(std::shared_ptr<TCancelamento> aCancelamento) { FCancelamento = std::move(aCancelamento); }
@@ -55,4 +57,5 @@ class TContaOnline {
   std::shared_ptr<iContaConfiguracao> FConfiguracao;
   QString FJsonValidacao;
   std::shared_ptr<TCancelamento> FCancelamento;
+  bool FOperacaoAceita = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 std::shared_ptr<iCaixasMensagem> TCaixasMensagemQt::New() {
@@ -10,28 +11,49 @@ std::shared_ptr<iCaixasMensagem> TCaixasMensagemQt::New() {
 
 QWidget* TCaixasMensagemQt::ToDono() {
   // A hidden main window (the program lives in the tray) must not own the box, or the box would open
-  // hidden with it.
+  // hidden with it. A visible one does, whether it has the focus or not (a worker's box comes while the
+  // person looks elsewhere): the box is centred on the window, not on the screen, and the wait band
+  // (a tool window) never owns it.
   QWidget* ativa = QApplication::activeWindow();
-  return ativa && ativa->isVisible() ? ativa : nullptr;
+  if (ativa && ativa->isVisible() && !(ativa->windowFlags() & Qt::Tool)) return ativa;
+  for (QWidget* janela : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(janela) && janela->isVisible()) return janela;
+  return nullptr;
 }
 
-void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
-  switch (aTipo) {
-    case TTipoCaixa::Erro:
-      QMessageBox::critical(ToDono(), QStringLiteral("Erro"), aMensagem, QMessageBox::Ok);
-      break;
-    case TTipoCaixa::Aviso:
-      QMessageBox::warning(ToDono(), QStringLiteral("Atenção"), aMensagem, QMessageBox::Ok);
-      break;
-    case TTipoCaixa::Informacao:
-      QMessageBox::information(ToDono(), QStringLiteral("Informação"), aMensagem, QMessageBox::Ok);
-      break;
+namespace {
+// A box is centred on its window, except one that points at a field above it ("Cole o Hash no campo
+// acima"): that one opens below the field's group, so it never covers the field it talks about.
+int DoExecutar(QMessageBox& aCaixa) {
+  QWidget* dono = aCaixa.parentWidget();
+  if (dono && aCaixa.text().contains(QStringLiteral("campo acima"))) {
+    if (auto* grupo = dono->findChild<QWidget*>(QStringLiteral("gbPareamento")); grupo && grupo->isVisible()) {
+      aCaixa.adjustSize();
+      const QPoint abaixo = grupo->mapToGlobal(QPoint(0, grupo->height() + 12));
+      const QRect janela = dono->frameGeometry();
+      aCaixa.move(janela.x() + (janela.width() - aCaixa.width()) / 2, abaixo.y());
+    }
   }
+  return aCaixa.exec();
+}
+}  // namespace
+
+void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
+  const QMessageBox::Icon icone = aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
+                                  : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
+                                                               : QMessageBox::Information;
+  const QString titulo = aTipo == TTipoCaixa::Erro    ? QStringLiteral("Erro")
+                         : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
+                                                      : QStringLiteral("Informação");
+  QMessageBox caixa(icone, titulo, aMensagem, QMessageBox::Ok, ToDono());
+  DoExecutar(caixa);
 }
 
 bool TCaixasMensagemQt::Confirmar(const QString& aMensagem) {
-  return QMessageBox::question(ToDono(), QStringLiteral("Confirmação"), aMensagem, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem, QMessageBox::Yes | QMessageBox::No,
+                    ToDono());
+  caixa.setDefaultButton(QMessageBox::No);
+  return DoExecutar(caixa) == QMessageBox::Yes;
 }
 
 QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {

@@ -35,8 +35,20 @@ void TFrontEndGui::DoNaTela(const std::function<void()>& aAcao) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), aAcao, Qt::BlockingQueuedConnection);
 }
 
+namespace {
+// The wait band steps aside while a box is open (it would sit over or behind it) and comes back after.
+template <typename F>
+void DoSemAguarde(F aCaixa) {
+  TfrmAguarde* aguarde = TfrmAguarde::Atual();
+  const bool visivel = aguarde && aguarde->isVisible();
+  if (visivel) aguarde->hide();
+  aCaixa();
+  if (visivel) aguarde->show();
+}
+}  // namespace
+
 void TFrontEndGui::DoCaixa(TTipoCaixa aTipo, const QString& aMensagem) {
-  DoNaTela([&] { FCaixas->Mostrar(aTipo, aMensagem); });
+  DoNaTela([&] { DoSemAguarde([&] { FCaixas->Mostrar(aTipo, aMensagem); }); });
 }
 
 void TFrontEndGui::MostrarErro(const QString& aMensagem) {
@@ -53,7 +65,7 @@ void TFrontEndGui::MostrarInformacao(const QString& aMensagem) {
 
 bool TFrontEndGui::Confirmar(const QString& aMensagem) {
   bool sim = false;
-  DoNaTela([&] { sim = FCaixas->Confirmar(aMensagem); });
+  DoNaTela([&] { DoSemAguarde([&] { sim = FCaixas->Confirmar(aMensagem); }); });
   return sim;
 }
 

@@ -26,6 +26,7 @@
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
 #include "Configuracao.Chaves.h"
+#include "Conta.Configuracao.h"
 #include "Conta.Online.h"
 #include "FrontEnd.Gui.h"
 #include "Menu.Banco.h"
@@ -657,9 +658,15 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
   ++FOperacoesConta;
   TfrmAguarde::AguardeProcessamentoThread(
       aMensagem,
-      [aOperacao, conexao, conta] {
-        (TContaOnline(conexao, conta).*aOperacao)();
+      [aOperacao, conexao, conta, janela] {
+        TContaOnline operacao(conexao, conta);
+        (operacao.*aOperacao)();
         DoFecharSessoesDoTrabalhador();
+        // A pairing accepted with a hash typed but not saved: the hash is stored, or a restart would lose it.
+        if (aOperacao == &TContaOnline::DoExecutarPareamento && operacao.IsOperacaoAceita())
+          TFrontEndGui::DoNaTela([janela, hash = conta->ToHash()] {
+            if (janela) janela->DoGravarHashPareado(hash);
+          });
       },
       [janela] {
         if (!janela) return;
@@ -667,6 +674,21 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
         janela->tsAbaConfiguracao->btnCadastrarDispositivo->setEnabled(true);
         janela->tsAbaConfiguracao->btnValidarPareamento->setEnabled(true);
       });
+}
+
+void TfrmMenu::DoGravarHashPareado(const QString& aHash) {
+  try {
+    if (TContaConfiguracaoIni::New()->ToHash() == aHash) return;
+    TConfiguracaoChaves::DoGravar(
+        TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{QStringLiteral("HASH"), aHash}}));
+  } catch (const std::exception& e) {
+    DoMostrarErro(e);
+    return;
+  }
+  statusBar()->showMessage(QStringLiteral("Dispositivo pareado: o Hash do Dispositivo foi gravado em %1.")
+                               .arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())),
+                           kTempoStatus);
+  DoAtualizarAviso();
 }
 
 void TfrmMenu::btnCadastrarDispositivoClick() {
@@ -681,6 +703,7 @@ void TfrmMenu::AdvGlowButton1Click() {
   if (FEnviando) {
     // "Cancelar envio": stops between rows and during a request, as zelpo-sync's SIGINT does.
     TVagaAtividade::DoCancelarEmAndamento();
+    FEnvioCancelado = true;
     statusBar()->showMessage(QStringLiteral("Cancelando o envio ..."), kTempoStatus);
     return;
   }
@@ -699,6 +722,8 @@ void TfrmMenu::AdvGlowButton1Click() {
   const QStringList registros = tsMigracao->ToRegistros();
   QPointer<TfrmMenu> janela(this);
   FEnviando = true;
+  FEnvioCancelado = false;
+  tsMigracao->lblStatusExport->clear();  // no line of the previous send under this one
   tsMigracao->DoSetEnviando(true);
   DoAtualizarComandos();
   FExecucao->DoIniciar(
@@ -714,5 +739,9 @@ void TfrmMenu::AdvGlowButton1Click() {
         janela->FEnviando = false;
         janela->tsMigracao->DoSetEnviando(false);
         janela->DoAtualizarComandos();
+        if (janela->FEnvioCancelado) {
+          janela->tsMigracao->lblStatusExport->setText(QStringLiteral("Envio cancelado."));
+          janela->statusBar()->clearMessage();
+        }
       });
 }

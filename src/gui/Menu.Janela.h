@@ -147,6 +147,7 @@ class TfrmMenu : public QMainWindow {
   void DoAoZerar();
   void DoAvisarOcupado();
   void DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnline::*aOperacao)());
+  void DoGravarHashPareado(const QString& aHash);
   void DoEncerrar();
   void DoVerificarEncerramento();
   bool IsTrabalhoEmAndamento() const;
@@ -165,6 +166,7 @@ class TfrmMenu : public QMainWindow {
   TEvEnvioMigracao FEnvioMigracao;
   bool FComandosDaRodadaAtivos = true;
   bool FEnviando = false;
+  bool FEnvioCancelado = false;  // "Cancelar envio" was pressed during the send under way
   int FOperacoesConta = 0;
   bool FEncerrando = false;
   bool FEncerramentoForcado = false;

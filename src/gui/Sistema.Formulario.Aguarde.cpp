@@ -108,6 +108,10 @@ TfrmAguarde* TfrmAguarde::Criar() {
   return gAguarde;
 }
 
+TfrmAguarde* TfrmAguarde::Atual() {
+  return gAguarde;
+}
+
 TfrmAguarde* TfrmAguarde::frmAguarde() {
   return Criar();
 }

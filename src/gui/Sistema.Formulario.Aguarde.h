@@ -34,6 +34,8 @@ class TfrmAguarde : public QWidget {
   // Creates frmAguarde once (its width is the screen's at this moment); later calls return it.
   static TfrmAguarde* Criar();
   static TfrmAguarde* frmAguarde();
+  // frmAguarde when it exists, without creating it.
+  static TfrmAguarde* Atual();
   // Frees frmAguarde at the end of the program (and of a test).
   static void Liberar();
 

@@ -18,6 +18,20 @@
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.System.h"
 
+namespace {
+// After " Atualizar Monitor" put a new executable in place: the single instance released, the new one
+// started and watched (TVigiaAtualizacao).
+void DoReiniciarSePendente(std::unique_ptr<TInstanciaUnica>& aInstancia) {
+  if (!TAtualizacaoMonitor::IsReinicioPendente()) {
+    aInstancia.reset();
+    return;
+  }
+  const QString nome = TInstanciaUnica::NomePadrao();
+  aInstancia.reset();  // the new executable takes the single instance
+  TVigiaAtualizacao::DoReiniciar(nome);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MonitorZELPO"));
@@ -52,20 +66,19 @@ int main(int argc, char** argv) {
     TAtualizacaoMonitor::DoAvisarReversao();
     saida = QApplication::exec();
     if (frmMenu.IsEncerramentoForcado()) {
-      // The work under way did not stop within the exit's limit: the process ends without waiting for it
-      // (the window's destruction would). Each register is one transaction, so the store stays
-      // consistent; the folder's lock names this process and is taken over by the next start.
-      instancia.reset();
+      // The work under way did not stop within the exit's limit (or the start's connection check still
+      // waits for the server): the process ends without waiting for it, as the window's destruction
+      // would. Each register is one transaction, so the store stays consistent; the folder's lock names
+      // this process and is taken over by the next start.
+      frmMenu.hide();
+      TfrmAguarde::Fechar();
+      DoReiniciarSePendente(instancia);
       std::fflush(nullptr);
       std::_Exit(saida);
     }
   }
   TfrmAguarde::Liberar();
   TFrontEnd::Definir(nullptr);
-  if (TAtualizacaoMonitor::IsReinicioPendente()) {
-    const QString nome = TInstanciaUnica::NomePadrao();
-    instancia.reset();  // the new executable takes the single instance
-    TVigiaAtualizacao::DoReiniciar(nome);
-  }
+  DoReiniciarSePendente(instancia);
   return saida;
 }

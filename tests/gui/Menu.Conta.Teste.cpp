@@ -1,15 +1,19 @@
 // The device buttons of the settings page against the simulator: the request runs on a worker while
 // the wait window shows, the buttons are locked meanwhile, and the pairing takes the hash as typed in
-// the field, saved or not.
+// the field, saved or not; once accepted, the typed hash is stored (a restart keeps it).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "Sistema.Formulario.Aguarde.h"
 #include "Teste.Loja.h"
 #include "Teste.Tela.h"
+#include "Util.Criptografia.h"
 #include "Util.System.h"
 
 TEST(ContaJanela, CadastrarEDepoisParearComOHashDigitado) {
@@ -37,5 +41,36 @@ TEST(ContaJanela, CadastrarEDepoisParearComOHashDigitado) {
   parear->click();
   ASSERT_TRUE(EsperarAte([&] { return parear->isEnabled(); }));
   EXPECT_EQ(tela.Caixas->Mensagens("INFORMACAO"), QStringList{"Dispositivo pareado com sucesso !"});
-  EXPECT_EQ(loja.Ler("HASH"), "");
+  EXPECT_EQ(TUtilCriptografia::doDescriptografar(loja.Ler("HASH")), hash);
+}
+
+// The real box of a registration (its text points at "the field above") opens below the pairing group,
+// never over the hash field; other boxes are centred on the window.
+TEST(ContaJanela, CaixaDoCadastroNaoCobreOCampoDoHash) {
+  TLojaTeste loja;
+  TTelaTeste tela;
+  TfrmMenu& janela = tela.Abrir();
+  tela.Achar<QToolButton>("btnMenuConfiguracao")->click();
+  auto* grupo = tela.Achar<QWidget>("gbPareamento");
+  ASSERT_NE(grupo, nullptr);
+  struct TCaso {
+    QString Texto;
+    bool AbaixoDoGrupo;
+  };
+  for (const TCaso& c : {TCaso{"Dispositivo cadastrado com sucesso !\r\n\r\n- Cole o Hash no campo acima.", true},
+                         TCaso{"Dispositivo pareado com sucesso !", false}}) {
+    QRect caixa;
+    QTimer::singleShot(200, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) {
+          caixa = m->frameGeometry();
+          m->button(QMessageBox::Ok)->click();
+        }
+    });
+    TCaixasMensagemQt::New()->Mostrar(TTipoCaixa::Informacao, c.Texto);
+    ASSERT_TRUE(caixa.isValid()) << c.Texto.toStdString();
+    const int fimDoGrupo = grupo->mapToGlobal(QPoint(0, grupo->height())).y();
+    EXPECT_EQ(caixa.top() >= fimDoGrupo, c.AbaixoDoGrupo) << c.Texto.toStdString();
+    EXPECT_LE(qAbs(caixa.center().x() - janela.frameGeometry().center().x()), 2) << c.Texto.toStdString();
+  }
 }

@@ -115,6 +115,7 @@ TEST(EncerramentoJanela, CancelarEnvioParaOEnvio) {
   ASSERT_TRUE(tela.EsperarFimAtividade(10000));
   EXPECT_EQ(BotaoEnvio(tela)->text(), "Enviar Dados Locais para o Servidor ");
   EXPECT_TRUE(tela.Achar<QToolButton>("btnMenuSair")->isEnabled());
+  EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Envio cancelado.");
   // Nothing after the units was sent.
   EXPECT_TRUE(loja.Simulador().Requisicoes("POST", "/api/categorias").isEmpty());
   EXPECT_TRUE(tela.Caixas->Mensagens("ERRO").isEmpty()) << tela.Caixas->Mensagens("ERRO").join('|').toStdString();

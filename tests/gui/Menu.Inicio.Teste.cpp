@@ -24,6 +24,7 @@
 #include "Teste.Tela.h"
 #include "Util.Criptografia.h"
 #include "Util.Ini.h"
+#include "Util.System.h"
 
 namespace {
 void Digitar(QLineEdit* aCampo, const QString& aTexto) {
@@ -173,4 +174,41 @@ TEST(Inicio, BotoesDoQtEmPortugues) {
   EXPECT_EQ(caixa.button(QMessageBox::Yes)->text().remove('&'), "Sim");
   EXPECT_EQ(caixa.button(QMessageBox::No)->text().remove('&'), QString::fromUtf8("Não"));
   EXPECT_EQ(caixa.button(QMessageBox::Cancel)->text().remove('&'), "Cancelar");
+}
+
+// A pairing accepted with a hash typed but not saved stores the hash and says so: a restart keeps it.
+TEST(Inicio, PareamentoAceitoGravaOHashDigitado) {
+  TLojaTeste loja;
+  loja.Simulador().DefinirDispositivo(TLojaTeste::Cnpj, TUtilSystem::ToNomeComputador(), TLojaTeste::Hash, false);
+  TTelaTeste tela;
+  TfrmMenu& janela = tela.Abrir();
+  tela.Achar<QToolButton>("btnMenuConfiguracao")->click();
+  Digitar(tela.Achar<QLineEdit>("edtToken"), TLojaTeste::Hash);
+  auto* parear = tela.Achar<QPushButton>("btnValidarPareamento");
+  parear->click();
+  ASSERT_TRUE(EsperarAte([&] { return parear->isEnabled(); }, 60000));
+  EXPECT_EQ(tela.Caixas->Mensagens("INFORMACAO"), QStringList{"Dispositivo pareado com sucesso !"})
+      << tela.Caixas->Mensagens("ERRO").join('|').toStdString();
+  EXPECT_EQ(TUtilCriptografia::doDescriptografar(loja.Ler("HASH")), TLojaTeste::Hash);
+  EXPECT_TRUE(janela.statusBar()->currentMessage().startsWith(
+      QString::fromUtf8("Dispositivo pareado: o Hash do Dispositivo foi gravado em ")))
+      << janela.statusBar()->currentMessage().toStdString();
+}
+
+// A failed run does not leave the previous run's "Finalizado !" under the memo.
+TEST(Inicio, RodadaQueFalhaNaoDeixaOFinalizadoAnterior) {
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  TTelaTeste tela;
+  tela.Abrir();
+  auto* legenda = tela.Achar<QLabel>("lblPorTabela");
+  tela.Achar<QToolButton>("btnMenuSincronizacaoGeral")->click();
+  ASSERT_TRUE(tela.EsperarFimAtividade());
+  ASSERT_EQ(legenda->text(), "Finalizado !");
+
+  loja.Gravar("URL_INTERNET", "http://127.0.0.1:1/");
+  tela.Achar<QToolButton>("btnMenuSincronizacaoGeral")->click();
+  ASSERT_TRUE(tela.EsperarFimAtividade());
+  EXPECT_EQ(tela.Memo(), QStringList{QString::fromUtf8("Sem conexão com a Internet !")});
+  EXPECT_TRUE(legenda->text().isEmpty()) << legenda->text().toStdString();
 }

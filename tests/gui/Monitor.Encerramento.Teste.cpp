@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,6 +19,7 @@
 #include "Teste.Loja.h"
 #include "Teste.Monitor.h"
 #include "Util.Caminhos.h"
+#include "Util.Ini.h"
 
 namespace {
 
@@ -123,6 +125,37 @@ TEST(Encerramento, NaoMantemOProcesso) {
   EXPECT_FALSE(monitor.EsperarFim(500));
   EXPECT_TRUE(monitor.Executar("estado"));
   EXPECT_TRUE(QFileInfo::exists(monitor.ArquivoTrava()));
+}
+
+// A database server that accepts the connection and never answers: the window and its event loop come
+// up at once (the connection is tried on a worker), a second start is answered at once, and "Encerrar
+// Monitor" still ends the process within 2 s (the check has nothing to keep consistent).
+TEST(Encerramento, BancoQueNaoRespondeNaoPrendeOInicioNemOFim) {
+  QTcpServer mudo;  // the kernel completes the handshake; nothing is ever read or written
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+  TLojaTeste loja;
+  loja.Gravar("TIPO_BANCO", "1", "CONEXAO");
+  loja.Gravar("SERVIDOR", "127.0.0.1", "CONEXAO");
+  loja.Gravar("PORTA", QString::number(mudo.serverPort()), "CONEXAO");
+  loja.Gravar("BANCO", "loja", "CONEXAO");
+
+  TMonitorTeste monitor(loja.Ambiente().Pasta(), true);
+  QElapsedTimer relogio;
+  relogio.start();
+  ASSERT_TRUE(monitor.Iniciar()) << monitor.Saida().toStdString();
+  ASSERT_TRUE(monitor.Executar("estado", 5000)) << monitor.Saida().toStdString();  // the event loop serves
+  EXPECT_LT(relogio.elapsed(), 5000);
+  EXPECT_FALSE(monitor.Saida().contains("CAIXA")) << monitor.Saida().toStdString();  // still waiting
+  relogio.restart();
+  EXPECT_EQ(monitor.ExecutarSegunda(5000), 0);
+  EXPECT_LT(relogio.elapsed(), 5000);
+
+  monitor.Enviar("clicar btnMenuSair");
+  monitor.Enviar("responder sim");
+  ASSERT_TRUE(monitor.EsperarLinha("OK responder sim", 30000)) << monitor.Saida().toStdString();
+  ASSERT_TRUE(monitor.EsperarFim(kLimiteOciosoMs)) << monitor.Saida().toStdString();
+  EXPECT_EQ(monitor.Processo().exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(monitor.ArquivoTrava()));
 }
 
 }  // namespace

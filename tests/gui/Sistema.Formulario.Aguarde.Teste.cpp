@@ -69,3 +69,17 @@ TEST(Aguarde, SleepNoFreezeProcessaMensagens) {
   EXPECT_TRUE(atendido);
   EXPECT_GE(relogio.elapsed(), 30);
 }
+
+// A box asked for while the wait band shows: the band steps aside for as long as the box is open (it
+// would sit over or behind it) and comes back after.
+TEST(Aguarde, SaiDaFrenteDeUmaCaixaEVolta) {
+  TTelaTeste tela;
+  TfrmAguarde::AguardeProcessamento(QStringLiteral("Cadastrando o dispositivo ..."));
+  ASSERT_TRUE(TfrmAguarde::frmAguarde()->isVisible());
+  bool visivelComACaixa = true;
+  tela.Caixas->AoMostrar = [&](const QString&) { visivelComACaixa = TfrmAguarde::frmAguarde()->isVisible(); };
+  tela.FrontEnd->MostrarInformacao(QStringLiteral("Dispositivo cadastrado com sucesso !"));
+  EXPECT_FALSE(visivelComACaixa);
+  EXPECT_TRUE(TfrmAguarde::frmAguarde()->isVisible());
+  TfrmAguarde::Fechar();
+}

@@ -74,6 +74,19 @@ bool TMonitorTeste::EsperarFim(int aTempoLimiteMs) {
   return fim;
 }
 
+int TMonitorTeste::ExecutarSegunda(int aTempoLimiteMs) {
+  QProcess segunda;
+  segunda.setWorkingDirectory(FProcesso.workingDirectory());
+  segunda.setProcessEnvironment(FProcesso.processEnvironment());
+  segunda.start(QStringLiteral(ZELPO_GUI_EXE), {});
+  if (!segunda.waitForStarted(aTempoLimiteMs) || !segunda.waitForFinished(aTempoLimiteMs)) {
+    segunda.kill();
+    segunda.waitForFinished(10000);
+    return -1;
+  }
+  return segunda.exitStatus() == QProcess::NormalExit ? segunda.exitCode() : -1;
+}
+
 QString TMonitorTeste::Saida() {
   DoLer();
   return FSaida;

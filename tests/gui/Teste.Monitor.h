@@ -21,6 +21,9 @@ class TMonitorTeste {
   bool EsperarLinha(const QString& aLinha, int aTempoLimiteMs, bool aNovas = false);
   // Waits for the process to end; false while it is still running after aTempoLimiteMs.
   bool EsperarFim(int aTempoLimiteMs);
+  // Starts the executable a second time with the same environment and waits for it to end: its exit
+  // status, or -1 when it was still running after aTempoLimiteMs (then killed).
+  int ExecutarSegunda(int aTempoLimiteMs);
 
   QProcess& Processo() { return FProcesso; }
   QString Saida();               // everything written so far, standard output and error merged

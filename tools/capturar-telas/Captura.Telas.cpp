@@ -1,35 +1,97 @@
-// zelpo-capturar-telas <pasta-de-saida>: in the current working folder (a Config.ini pointing at a
-// store and a platform, the device paired), opens the main window as the program does, runs one
-// general synchronization, and saves the general page with the finished run's memo, the settings page,
-// the migration page (group "Produtos" ticked and sent) and the wait window as PNG files. Message boxes are
-// written to standard error instead of waiting for a person. Exits 0 when every picture was saved.
+// zelpo-capturar-telas <pasta-de-saida>: first opens the window in an empty folder (the first start
+// without Config.ini), then, in the current working folder (a Config.ini pointing at a store and a
+// platform, the device paired), opens the main window as the program does, runs one general
+// synchronization, and saves as PNG files the general page with the finished run's memo, the settings
+// page with its database group, the migration page (group "Produtos" ticked and sent), a send under way
+// (its button reading "Cancelar envio", the platform holding the request through the simulator's fault
+// plan at ZELPO_SIM_URL), the one box of a send with the platform out of reach, the Portuguese
+// confirmation of "Encerrar Monitor" and the wait window. Message boxes are written to standard error
+// instead of waiting for a person; those to be pictured are shown over the window, photographed and
+// answered No. Exits 0 when every picture was saved.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 
 #include "FrontEnd.Caixas.h"
 #include "FrontEnd.Gui.h"
 #include "Menu.Janela.h"
+#include "Menu.Traducao.h"
 #include "Sistema.Formulario.Aguarde.h"
+#include "Util.Ini.h"
 
 namespace {
+void DoProcessar(int aMs);
+
+// Boxes go to standard error; while Foto names a file, the next box is shown for real over the main
+// window (as the program shows it), the screen around the window is saved there, and it is answered No.
 class TCaixasNoTerminal : public iCaixasMensagem {
  public:
-  void Mostrar(TTipoCaixa, const QString& aMensagem) override { DoEscrever(aMensagem); }
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override {
+    DoEscrever(aMensagem);
+    DoFotografar(aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
+                 : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
+                                              : QMessageBox::Information,
+                 aTipo == TTipoCaixa::Erro    ? QStringLiteral("Erro")
+                 : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
+                                              : QStringLiteral("Informação"),
+                 aMensagem, QMessageBox::Ok);
+  }
   bool Confirmar(const QString& aMensagem) override {
     DoEscrever(aMensagem);
+    DoFotografar(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem, QMessageBox::Yes | QMessageBox::No);
     return false;
   }
   QString EscolherDiretorio(const QString&) override { return {}; }
 
+  QString Foto;
+  QWidget* Janela = nullptr;
+  bool Salvo = false;
+
  private:
+  void DoFotografar(QMessageBox::Icon aIcone, const QString& aTitulo, const QString& aTexto,
+                    QMessageBox::StandardButtons aBotoes) {
+    if (Foto.isEmpty() || !Janela) return;
+    QMessageBox caixa(aIcone, aTitulo, aTexto, aBotoes, Janela);
+    caixa.setWindowModality(Qt::NonModal);
+    caixa.show();
+    DoProcessar(600);
+    const QRect area = Janela->frameGeometry();
+    Salvo = QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(Foto, "PNG", 0);
+    std::fprintf(stderr, "%s %s\n", Salvo ? "salvo" : "FALHOU", Foto.toUtf8().constData());
+    Foto.clear();
+    caixa.close();
+  }
   static void DoEscrever(const QString& aTexto) { std::fprintf(stderr, "caixa: %s\n", aTexto.toUtf8().constData()); }
 };
+
+// One call of the simulator's control API (its fault plan), waited for.
+void DoControle(const QByteArray& aMetodo, const QString& aCaminho, const QByteArray& aCorpo = {}) {
+  const QString base = qEnvironmentVariable("ZELPO_SIM_URL");
+  if (base.isEmpty()) return;
+  QNetworkAccessManager rede;
+  QNetworkRequest pedido(QUrl(base + aCaminho));
+  pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  QNetworkReply* resposta = rede.sendCustomRequest(pedido, aMetodo, aCorpo);
+  QEventLoop laco;
+  QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+  QTimer::singleShot(10000, &laco, &QEventLoop::quit);
+  laco.exec();
+  resposta->deleteLater();
+}
 
 void DoProcessar(int aMs) {
   QElapsedTimer relogio;
@@ -41,51 +103,117 @@ void DoProcessar(int aMs) {
 }
 
 bool DoSalvar(QWidget* aJanela, const QString& aArquivo) {
+  aJanela->repaint();
   DoProcessar(300);  // let the window system map and paint it
   const bool salvo = aJanela->grab().save(aArquivo, "PNG", 0);
   std::fprintf(stderr, "%s %s\n", salvo ? "salvo" : "FALHOU", aArquivo.toUtf8().constData());
   return salvo;
+}
+
+void DoEsperarFim(TfrmMenu& aJanela) {
+  QElapsedTimer limite;
+  limite.start();
+  while (aJanela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
+}
+
+template <typename T>
+T* Achar(QWidget& aJanela, const char* aNome) {
+  return aJanela.findChild<T*>(QString::fromLatin1(aNome));
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MonitorZELPO"));
+  TTraducaoQt::DoInstalar(app);
   if (argc < 2) {
     std::fprintf(stderr, "uso: zelpo-capturar-telas <pasta-de-saida>\n");
     return 64;
   }
   const QDir saida(QString::fromLocal8Bit(argv[1]));
-  auto frontEnd = std::make_shared<TFrontEndGui>(std::make_shared<TCaixasNoTerminal>());
+  auto caixas = std::make_shared<TCaixasNoTerminal>();
+  auto frontEnd = std::make_shared<TFrontEndGui>(caixas);
   TFrontEnd::Definir(frontEnd);
   TfrmAguarde::Criar();
   int falhas = 0;
+  auto foto = [&](QWidget* aJanela, const char* aNome) {
+    if (!DoSalvar(aJanela, saida.filePath(QString::fromLatin1(aNome)))) ++falhas;
+  };
+  auto fotoDaCaixa = [&](TfrmMenu& aJanela, const char* aNome, const std::function<void()>& aAcao) {
+    caixas->Janela = &aJanela;
+    caixas->Foto = saida.filePath(QString::fromLatin1(aNome));
+    caixas->Salvo = false;
+    aAcao();
+    if (!caixas->Salvo) {
+      std::fprintf(stderr, "FALHOU %s (nenhuma caixa)\n", aNome);
+      ++falhas;
+    }
+    caixas->Foto.clear();
+  };
+
+  {
+    // The first start in a folder without Config.ini: the general page says what is missing and where.
+    const QString pastaLoja = QDir::currentPath();
+    QTemporaryDir vazia;
+    QDir::setCurrent(vazia.path());
+    {
+      TfrmMenu janela(frontEnd);
+      janela.DoMostrarJanela();
+      DoProcessar(500);
+      foto(&janela, "primeiro-inicio.png");
+    }
+    QDir::setCurrent(pastaLoja);
+  }
   {
     TfrmMenu janela(frontEnd);
     janela.DoMostrarJanela();
     DoProcessar(500);
 
-    janela.findChild<QToolButton*>(QStringLiteral("btnMenuSincronizacaoGeral"))->click();
-    QElapsedTimer limite;
-    limite.start();
-    while (janela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
+    Achar<QToolButton>(janela, "btnMenuSincronizacaoGeral")->click();
+    DoEsperarFim(janela);
     janela.lblTempoClick();  // the countdown running, in the window's purple
-    if (!DoSalvar(&janela, saida.filePath(QStringLiteral("geral.png")))) ++falhas;
+    foto(&janela, "geral.png");
 
-    janela.findChild<QToolButton*>(QStringLiteral("btnMenuConfiguracao"))->click();
-    if (!DoSalvar(&janela, saida.filePath(QStringLiteral("configuracao.png")))) ++falhas;
+    Achar<QToolButton>(janela, "btnMenuConfiguracao")->click();
+    foto(&janela, "configuracao.png");
     janela.imgVoltarClick();
 
-    janela.findChild<QToolButton*>(QStringLiteral("btnMenuMigracao"))->click();
-    janela.findChild<QCheckBox*>(QStringLiteral("ckbProdutos"))->click();
-    janela.findChild<QPushButton*>(QStringLiteral("AdvGlowButton1"))->click();  // the send, to its status line
-    limite.restart();
-    while (janela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
-    if (!DoSalvar(&janela, saida.filePath(QStringLiteral("migracao.png")))) ++falhas;
+    Achar<QToolButton>(janela, "btnMenuMigracao")->click();
+    Achar<QCheckBox>(janela, "ckbProdutos")->click();
+    auto* enviar = Achar<QPushButton>(janela, "AdvGlowButton1");
+    enviar->click();  // the send, to its status line
+    DoEsperarFim(janela);
+    foto(&janela, "migracao.png");
+
+    // A send under way: the platform holds the units until the picture is taken, then "Cancelar envio".
+    DoControle("POST", QStringLiteral("/__sim/falhas"),
+               R"({"metodo":"POST","caminho":"/api/unidades","tipo":"atraso","atraso_ms":60000,"vezes":0})");
+    enviar->click();
+    DoProcessar(1500);
+    foto(&janela, "envio-cancelar.png");
+    enviar->click();
+    DoControle("DELETE", QStringLiteral("/__sim/falhas"));
+    DoControle("POST", QStringLiteral("/__sim/falhas/liberar"));
+    DoEsperarFim(janela);
+
+    // The platform out of reach: one box for the whole list.
+    const QString url = TUtilIni::doLeString(QStringLiteral("ZELPO_ONLINE"), QStringLiteral("URL_LOCAL"), QString());
+    TUtilIni::doGravaString(QStringLiteral("ZELPO_ONLINE"), QStringLiteral("URL_LOCAL"),
+                            QStringLiteral("http://127.0.0.1:1/api"));
+    for (const char* grupo : {"ckbCadastros", "ckbCadastrosVenda", "ckbCadastrosAuxiliares"})
+      Achar<QCheckBox>(janela, grupo)->click();
+    fotoDaCaixa(janela, "envio-plataforma-fora.png", [&] {
+      enviar->click();
+      DoEsperarFim(janela);
+    });
+    TUtilIni::doGravaString(QStringLiteral("ZELPO_ONLINE"), QStringLiteral("URL_LOCAL"), url);
     janela.sImage6Click();
 
+    // "Encerrar Monitor": the confirmation in Portuguese (answered No).
+    fotoDaCaixa(janela, "confirmacao.png", [&] { Achar<QToolButton>(janela, "btnMenuSair")->click(); });
+
     TfrmAguarde::AguardeProcessamento(QStringLiteral("Processando ..."));
-    if (!DoSalvar(TfrmAguarde::frmAguarde(), saida.filePath(QStringLiteral("aguarde.png")))) ++falhas;
+    foto(TfrmAguarde::frmAguarde(), "aguarde.png");
     TfrmAguarde::Fechar();
   }
   TfrmAguarde::Liberar();
