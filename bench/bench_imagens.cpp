@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Bench.Medida.h"
+#include "Bench.Processo.h"
 #include "Bench.Plataforma.h"
 #include "Conexao.Factory.h"
 #include "Conexao.Tipos.h"
@@ -32,23 +33,6 @@ namespace {
 
 constexpr int kPagina = 100;
 constexpr int kBytesImagem = 200 * 1024;
-
-QString Executar(const QString& aPrograma, const QStringList& aArgumentos) {
-  QProcess p;
-  p.start(aPrograma, aArgumentos);
-  if (!p.waitForFinished(3600000)) throw EZelpo(aPrograma + QStringLiteral(": não terminou"));
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw EZelpo(aPrograma + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()));
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-long MemoriaKb(const char* aCampo) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& linha : status.readAll().split('\n'))
-    if (linha.startsWith(aCampo)) return linha.mid(linha.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
 
 // The child: the picture step over aBanco ("MEDIDA|seconds|peak kB|resident kB before|archive bytes"), or
 // with aTabelaInteira the whole table of pictures read into one record set, as before.
