@@ -27,18 +27,29 @@ T* Nomeado(T* aWidget, const char* aNome) {
   aWidget->setObjectName(QString::fromLatin1(aNome));
   return aWidget;
 }
+
+// The database kinds a store can name, in the order the group lists them.
+const std::vector<std::pair<QString, int>>& ToTiposBanco() {
+  static const std::vector<std::pair<QString, int>> tipos{{QStringLiteral("Firebird"), tbFirebird},
+                                                          {QStringLiteral("PostgreSQL"), tbPostgreSQL},
+                                                          {QStringLiteral("SQLite"), tbSQLite},
+                                                          {QStringLiteral("SQL Server"), tbSQLServer},
+                                                          {QStringLiteral("MySQL"), tbMySQL}};
+  return tipos;
+}
 }  // namespace
+
+QString TGrupoBanco::ToNomeBanco(int aTipoBanco) {
+  for (const auto& [nome, tipo] : ToTiposBanco())
+    if (tipo == aTipoBanco) return nome;
+  return QStringLiteral("tipo %1").arg(aTipoBanco);
+}
 
 TGrupoBanco::TGrupoBanco(QWidget* aPai) : QGroupBox(QStringLiteral("Banco de dados da loja"), aPai) {
   setObjectName(QStringLiteral("gbBanco"));
   auto* form = new QFormLayout(this);
   cbTipoBanco = Nomeado(new QComboBox(this), "cbTipoBanco");
-  for (const auto& [nome, tipo] : std::vector<std::pair<QString, int>>{{QStringLiteral("Firebird"), tbFirebird},
-                                                                       {QStringLiteral("PostgreSQL"), tbPostgreSQL},
-                                                                       {QStringLiteral("SQLite"), tbSQLite},
-                                                                       {QStringLiteral("SQL Server"), tbSQLServer},
-                                                                       {QStringLiteral("MySQL"), tbMySQL}})
-    cbTipoBanco->addItem(nome, tipo);
+  for (const auto& [nome, tipo] : ToTiposBanco()) cbTipoBanco->addItem(nome, tipo);
   cbTipoEngine = Nomeado(new QComboBox(this), "cbTipoEngine");
   cbTipoEngine->addItem(QStringLiteral("0 - FireDAC"), teFireDAC);
   cbTipoEngine->addItem(QStringLiteral("1 - Zeos"), teZeos);

@@ -21,6 +21,8 @@ class TGrupoBanco : public QGroupBox {
 
   // Whether Config.ini names the store's database at all (TIPO_BANCO or BANCO in [CONEXAO]).
   static bool IsConfigurado();
+  // The database kind as the group lists it ("PostgreSQL", "SQL Server" ...), for the sentences of the boxes.
+  static QString ToNomeBanco(int aTipoBanco);
 
   // The fields from Config.ini (a password that does not decrypt leaves its field empty); not modified.
   void DoLer();

@@ -91,22 +91,6 @@ bool DoEnviarMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iConta
   return TMigracao(std::move(aConexao), std::move(aConta)).DoExecutar(marcados).Fim != TFimMigracao::EmAndamento;
 }
 
-QString ToNomeBanco(int aTipoBanco) {
-  switch (aTipoBanco) {
-    case tbFirebird:
-      return QStringLiteral("Firebird");
-    case tbPostgreSQL:
-      return QStringLiteral("PostgreSQL");
-    case tbSQLite:
-      return QStringLiteral("SQLite");
-    case tbSQLServer:
-      return QStringLiteral("SQL Server");
-    case tbMySQL:
-      return QStringLiteral("MySQL");
-    default:
-      return QStringLiteral("tipo %1").arg(aTipoBanco);
-  }
-}
 }  // namespace
 
 TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
@@ -348,7 +332,7 @@ QString TfrmMenu::ToDescricaoBanco(const std::shared_ptr<iConexao>& aConexao) {
              (porta.isEmpty() ? QString() : QLatin1Char(':') + porta);
     }
   }
-  const QString banco = aConexao ? ToNomeBanco(aConexao->ToTipoBanco()) : QStringLiteral("banco");
+  const QString banco = aConexao ? TGrupoBanco::ToNomeBanco(aConexao->ToTipoBanco()) : QStringLiteral("banco");
   return onde.isEmpty() ? banco : banco + QStringLiteral(" em ") + onde;
 }
 
