@@ -165,6 +165,14 @@ QString ToHoraPessoa(const QJsonValue& aValor) {
   const QDateTime momento = ToMomento(aValor);
   return momento.isValid() ? momento.toString(kFormatoPessoa) : QStringLiteral("nunca");
 }
+
+// The time in a one-line verdict: "14:32" today, "17/12/2026 14:32" before (a tray tooltip is short).
+QString ToHoraCurta(const QJsonValue& aValor, const QDateTime& aAgora) {
+  const QDateTime momento = ToMomento(aValor).toLocalTime();
+  if (!momento.isValid()) return QStringLiteral("nunca");
+  return momento.toString(momento.date() == aAgora.toLocalTime().date() ? QStringLiteral("hh:mm")
+                                                                         : QStringLiteral("dd/MM/yyyy hh:mm"));
+}
 }  // namespace
 
 QString TEstadoSaude::ToCaminho() {
@@ -249,6 +257,10 @@ std::optional<QJsonObject> TEstadoSaude::Ler() {
   return documento.object();
 }
 
+TDiagnosticoSaude TEstadoSaude::ToDiagnosticoAtual(const std::optional<QJsonObject>& aEstado) {
+  return ToDiagnostico(aEstado, ToIntervaloConfigurado(), TRelogio::Agora());
+}
+
 int TEstadoSaude::ToIntervaloConfigurado() {
   const int minutos =
       TUtilIni::doLeInteger(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_INTERVALO_SINCRONIZACAO, 3);
@@ -286,9 +298,15 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
 
   const int falhas = estado.value(QStringLiteral("falhas_seguidas")).toInt();
   if (estado.value(QStringLiteral("fim")).toString() != QLatin1String("concluida")) {
-    return {TSituacaoSaude::Falhando, QStringLiteral("%1 falha(s) seguida(s): %2")
-                                          .arg(falhas)
-                                          .arg(estado.value(QStringLiteral("mensagem")).toString())};
+    // Since when: the last run that reached its end, before the streak began.
+    const QJsonValue ok = estado.value(QStringLiteral("ultima_sincronizacao_ok"));
+    return {TSituacaoSaude::Falhando,
+            QStringLiteral("%1 %2: %3 (%4)")
+                .arg(falhas)
+                .arg(falhas == 1 ? QStringLiteral("falha seguida") : QStringLiteral("falhas seguidas"))
+                .arg(estado.value(QStringLiteral("mensagem")).toString())
+                .arg(ok.isUndefined() ? QStringLiteral("nenhuma sincronização concluída")
+                                      : QStringLiteral("última concluída: ") + ToHoraCurta(ok, aAgora))};
   }
 
   const QDateTime ok = ToMomento(estado.value(QStringLiteral("ultima_sincronizacao_ok")));
@@ -296,7 +314,7 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
   if (!ok.isValid() || ok.secsTo(aAgora) > limite) {
     return {TSituacaoSaude::Falhando, QStringLiteral("nenhuma sincronização concluída desde %1 (mais de três "
                                                      "intervalos de %2 minuto(s))")
-                                          .arg(ToHoraPessoa(estado.value(QStringLiteral("ultima_sincronizacao_ok"))))
+                                          .arg(ToHoraCurta(estado.value(QStringLiteral("ultima_sincronizacao_ok")), aAgora))
                                           .arg(aIntervaloMinutos)};
   }
 
@@ -318,7 +336,7 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
   }
   if (auto degradado = envioDegradado()) return *degradado;
   return {TSituacaoSaude::Saudavel,
-          QStringLiteral("Última sincronização sem erros: %1").arg(ToHoraPessoa(estado.value(QStringLiteral("momento"))))};
+          QStringLiteral("Última sincronização sem erros: %1").arg(ToHoraCurta(estado.value(QStringLiteral("momento")), aAgora))};
 }
 
 QString TEstadoSaude::ToTexto(const QJsonObject& aEstado) {

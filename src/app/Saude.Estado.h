@@ -51,6 +51,9 @@ class TEstadoSaude {
   // What the state means at aAgora, with runs expected every aIntervaloMinutos.
   static TDiagnosticoSaude ToDiagnostico(const std::optional<QJsonObject>& aEstado, int aIntervaloMinutos,
                                          const QDateTime& aAgora);
+  // aEstado (as Ler gave it) at this moment of TRelogio, with the configured interval: what
+  // zelpo-sync status prints and what the tray shows.
+  static TDiagnosticoSaude ToDiagnosticoAtual(const std::optional<QJsonObject>& aEstado);
   // The countdown's interval of the settings, in minutes, within the screen's limits.
   static int ToIntervaloConfigurado();
 

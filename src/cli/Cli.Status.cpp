@@ -3,7 +3,6 @@
 #include "Cli.Comandos.h"
 #include "Cli.Terminal.h"
 #include "Saude.Estado.h"
-#include "Util.Relogio.h"
 
 namespace {
 const char* ToRotulo(TSituacaoSaude aSituacao) {
@@ -23,8 +22,7 @@ const char* ToRotulo(TSituacaoSaude aSituacao) {
 
 int DoComandoStatus(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
   const std::optional<QJsonObject> estado = TEstadoSaude::Ler();
-  const TDiagnosticoSaude diagnostico =
-      TEstadoSaude::ToDiagnostico(estado, TEstadoSaude::ToIntervaloConfigurado(), TRelogio::Agora());
+  const TDiagnosticoSaude diagnostico = TEstadoSaude::ToDiagnosticoAtual(estado);
   if (aArgs.Json) {
     // The file as it is: a monitoring system parses it itself.
     if (estado) {

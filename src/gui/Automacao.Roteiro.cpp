@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 
@@ -91,7 +92,12 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
   }
   if (comando == QLatin1String("estado")) {
     TfrmMenu* janela = ToJanela();
-    DoEscrever(QStringLiteral("ESTADO atividade=%1").arg(janela && janela->IsAtividadeEmAndamento() ? 1 : 0));
+    // The tray's badge and its hint's line, as a person hovering over the icon would read them.
+    DoEscrever(QStringLiteral("ESTADO atividade=%1 bandeja=%2 dica=%3")
+                   .arg(janela && janela->IsAtividadeEmAndamento() ? 1 : 0)
+                   .arg(janela ? TBandejaMenu::ToNome(janela->Bandeja()->Estado()) : QStringLiteral("neutro"))
+                   .arg(janela ? janela->Bandeja()->trycn()->toolTip().section(QLatin1Char('\n'), 1)
+                               : QString()));
     DoEscrever(QStringLiteral("OK ") + aLinha);
     return;
   }

@@ -8,7 +8,8 @@
 //                       (the tray menu's "&Fechar" is the action "F1")
 //   fechar <objeto>     the window's close box (QWidget::close)
 //   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao" or "ok" in it
-//   estado              "ESTADO atividade=<0|1> encerrando=<0|1>"
+//   estado              "ESTADO atividade=<0|1> bandeja=<neutro|verde|azul|ambar|vermelho> dica=<linha>":
+//                       whether a run or send is under way, the tray's badge and its hint's second line
 //
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
 // answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. Every message box shown is

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 #include "Menu.Estilo.h"
 
@@ -11,21 +12,44 @@ namespace {
 const QString kTitulo = QStringLiteral("Monitor ZELPO Online");
 std::optional<bool> gDisponivel;
 
-QPixmap ToImagemIcone(int aLado) {
-  QPixmap imagem(aLado, aLado);
-  imagem.fill(Qt::transparent);
-  QPainter p(&imagem);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(Estilo::ROXO);
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(0, 0, aLado, aLado), aLado * 0.2, aLado * 0.2);
-  QFont fonte = p.font();
-  fonte.setBold(true);
-  fonte.setPixelSize(int(aLado * 0.72));
-  p.setFont(fonte);
-  p.setPen(Estilo::BRANCO);
-  p.drawText(QRectF(0, 0, aLado, aLado), Qt::AlignCenter, QStringLiteral("Z"));
-  return imagem;
+QColor ToCor(TEstadoBandeja aEstado) {
+  switch (aEstado) {
+    case TEstadoBandeja::Verde:
+      return QColor(46, 160, 67);
+    case TEstadoBandeja::Azul:
+      return QColor(30, 115, 215);
+    case TEstadoBandeja::Ambar:
+      return QColor(245, 166, 0);
+    case TEstadoBandeja::Vermelho:
+      return QColor(215, 38, 38);
+    case TEstadoBandeja::Neutro:
+      break;
+  }
+  return Estilo::ROXO;
+}
+
+// The badge's sign, drawn in white inside a circle of diameter 1 centred on the origin: colour alone
+// does not tell the states apart for everyone.
+void DoDesenharSinal(QPainter& p, TEstadoBandeja aEstado) {
+  switch (aEstado) {
+    case TEstadoBandeja::Verde:  // a tick
+      p.drawPolyline(QPolygonF({QPointF(-0.26, 0.02), QPointF(-0.07, 0.2), QPointF(0.27, -0.18)}));
+      break;
+    case TEstadoBandeja::Azul:  // an arrow going round
+      p.drawArc(QRectF(-0.24, -0.24, 0.48, 0.48), 90 * 16, 270 * 16);
+      p.drawPolyline(QPolygonF({QPointF(-0.06, -0.36), QPointF(0.06, -0.24), QPointF(-0.06, -0.12)}));
+      break;
+    case TEstadoBandeja::Ambar:  // "!"
+      p.drawLine(QPointF(0, -0.24), QPointF(0, 0.06));
+      p.drawPoint(QPointF(0, 0.25));
+      break;
+    case TEstadoBandeja::Vermelho:  // "×"
+      p.drawLine(QPointF(-0.18, -0.18), QPointF(0.18, 0.18));
+      p.drawLine(QPointF(-0.18, 0.18), QPointF(0.18, -0.18));
+      break;
+    case TEstadoBandeja::Neutro:
+      break;
+  }
 }
 }  // namespace
 
@@ -38,8 +62,7 @@ TBandejaMenu::TBandejaMenu(QObject* aPai)
   FMenu->addSeparator();
   FFechar = FMenu->addAction(QStringLiteral("&Fechar"));
   FFechar->setObjectName(QStringLiteral("F1"));
-  FIcone->setIcon(Icone());
-  FIcone->setToolTip(kTitulo);
+  DoMostrarEstado(TEstadoBandeja::Neutro, QString());
   FIcone->setContextMenu(FMenu);
 
   connect(FAbrir, &QAction::triggered, this, &TBandejaMenu::AbrirSolicitado);
@@ -61,10 +84,73 @@ void TBandejaMenu::DefinirDisponivel(std::optional<bool> aDisponivel) {
   gDisponivel = aDisponivel;
 }
 
-QIcon TBandejaMenu::Icone() {
+QPixmap TBandejaMenu::ToImagem(TEstadoBandeja aEstado, int aLado) {
+  QPixmap imagem(aLado, aLado);
+  imagem.fill(Qt::transparent);
+  QPainter p(&imagem);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Estilo::ROXO);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0, 0, aLado, aLado), aLado * 0.2, aLado * 0.2);
+  QFont fonte = p.font();
+  fonte.setBold(true);
+  fonte.setPixelSize(int(aLado * 0.72));
+  p.setFont(fonte);
+  p.setPen(Estilo::BRANCO);
+  if (aEstado == TEstadoBandeja::Neutro) {
+    p.drawText(QRectF(0, 0, aLado, aLado), Qt::AlignCenter, QStringLiteral("Z"));
+    return imagem;
+  }
+  // The "Z" moves to the upper left and the badge takes the lower right, over a white ring that keeps
+  // it apart from the purple (and from a dark or light panel).
+  p.drawText(QRectF(0, 0, aLado * 0.72, aLado * 0.78), Qt::AlignCenter, QStringLiteral("Z"));
+  const qreal diametro = aLado * 0.62;
+  const QRectF badge(aLado - diametro, aLado - diametro, diametro, diametro);
+  const qreal anel = std::max<qreal>(1.0, aLado / 16.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Estilo::BRANCO);
+  p.drawEllipse(badge);
+  p.setBrush(ToCor(aEstado));
+  p.drawEllipse(badge.adjusted(anel, anel, -anel, -anel));
+  p.translate(badge.center());
+  p.scale(diametro, diametro);
+  QPen traco(Estilo::BRANCO, 0.13);
+  traco.setCapStyle(Qt::RoundCap);
+  traco.setJoinStyle(Qt::RoundJoin);
+  p.setPen(traco);
+  p.setBrush(Qt::NoBrush);
+  DoDesenharSinal(p, aEstado);
+  return imagem;
+}
+
+QIcon TBandejaMenu::Icone(TEstadoBandeja aEstado) {
   QIcon icone;
-  for (int lado : {16, 24, 32, 48, 64}) icone.addPixmap(ToImagemIcone(lado));
+  for (int lado : {16, 22, 24, 32, 48, 64}) icone.addPixmap(ToImagem(aEstado, lado));
   return icone;
+}
+
+QString TBandejaMenu::ToNome(TEstadoBandeja aEstado) {
+  switch (aEstado) {
+    case TEstadoBandeja::Verde:
+      return QStringLiteral("verde");
+    case TEstadoBandeja::Azul:
+      return QStringLiteral("azul");
+    case TEstadoBandeja::Ambar:
+      return QStringLiteral("ambar");
+    case TEstadoBandeja::Vermelho:
+      return QStringLiteral("vermelho");
+    case TEstadoBandeja::Neutro:
+      break;
+  }
+  return QStringLiteral("neutro");
+}
+
+void TBandejaMenu::DoMostrarEstado(TEstadoBandeja aEstado, const QString& aLinha) {
+  const QString dica = aLinha.isEmpty() ? kTitulo : kTitulo + QLatin1Char('\n') + aLinha;
+  // A tray repaints (and some panels flicker) on every change: only what changed is set.
+  if (aEstado != FEstado || FIcone->icon().isNull()) FIcone->setIcon(Icone(aEstado));
+  if (FIcone->toolTip() != dica) FIcone->setToolTip(dica);
+  FEstado = aEstado;
 }
 
 void TBandejaMenu::DoMostrar() {

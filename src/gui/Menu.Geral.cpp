@@ -33,6 +33,21 @@ TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
   lblTempo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   coluna->addWidget(lblTempo, 0, Qt::AlignHCenter);
 
+  auto* saude = new QHBoxLayout;
+  saude->setSpacing(6);
+  imgSaude = new QLabel(this);
+  imgSaude->setObjectName(QStringLiteral("imgSaude"));
+  imgSaude->setFixedSize(16, 16);
+  lblSaude = new QLabel(this);
+  lblSaude->setObjectName(QStringLiteral("lblSaude"));
+  lblSaude->setTextInteractionFlags(Qt::TextSelectableByMouse);  // a technician on the phone may ask for it
+  lblSaude->setWordWrap(true);
+  saude->addStretch(1);
+  saude->addWidget(imgSaude);
+  saude->addWidget(lblSaude);
+  saude->addStretch(1);
+  coluna->addLayout(saude);
+
   lblAviso = new QLabel(this);
   lblAviso->setObjectName(QStringLiteral("lblAviso"));
   lblAviso->setWordWrap(true);

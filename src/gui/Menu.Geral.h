@@ -1,7 +1,8 @@
 #pragma once
 // The general page tsAbaGeral: "Próxima Sincronização em", the countdown lblTempo (large, bold,
 // clickable), the run's read-only log memo mmLog (monospaced, vertical scroll bar), the progress
-// caption lblPorTabela and the progress bar pbTabela.
+// caption lblPorTabela and the progress bar pbTabela. Under the countdown, the tray's badge (imgSaude)
+// and its line (lblSaude): how the last run went, or the work under way.
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +16,8 @@ class TPaginaGeral : public QWidget {
   explicit TPaginaGeral(QWidget* aPai = nullptr);
 
   TRotuloClicavel* lblTempo;
+  QLabel* imgSaude;
+  QLabel* lblSaude;
   // What the program is missing to run and where to fix it (red; hidden when nothing is missing).
   QLabel* lblAviso;
   QPlainTextEdit* mmLog;

@@ -42,10 +42,12 @@
 #include "Menu.Migracao.h"
 #include "Menu.Observador.h"
 #include "Migracao.Execucao.h"
+#include "Saude.Estado.h"
 #include "Sistema.Formulario.Aguarde.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
 #include "Util.Plataforma.h"
+#include "Util.Relogio.h"
 #include "Util.System.h"
 
 namespace {
@@ -56,6 +58,22 @@ constexpr int kLarguraJanela = 680;
 constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
 constexpr int kAvisoEncerramentoMs = 2000;  // how long the wait band says the run is still stopping
+constexpr int kVigiaSaudeMs = 30000;        // how often the tray's state is read again when nothing happens
+
+// The tray's colour for the verdict on status.json.
+TEstadoBandeja ToEstadoBandeja(TSituacaoSaude aSituacao) {
+  switch (aSituacao) {
+    case TSituacaoSaude::Saudavel:
+      return TEstadoBandeja::Verde;
+    case TSituacaoSaude::Degradada:
+      return TEstadoBandeja::Ambar;
+    case TSituacaoSaude::Falhando:
+      return TEstadoBandeja::Vermelho;
+    case TSituacaoSaude::Desconhecida:
+      break;
+  }
+  return TEstadoBandeja::Neutro;
+}
 
 // What every register of a send needs, checked once before the list starts, as zelpo-sync migrar does:
 // the platform's address, the device hash, the internet and the platform itself reachable. Without them
@@ -77,18 +95,18 @@ QString ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta) {
 }
 
 // The send of the migration list: the ticked registers by their names, one exporter, in the list's order.
-bool DoEnviarMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta,
-                      const QStringList& aRegistros) {
+TResultadoMigracao DoEnviarMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta,
+                                    const QStringList& aRegistros) {
   if (!aRegistros.isEmpty()) {
     if (const QString recusa = ToRecusaEnvio(aConta); !recusa.isEmpty()) {
       TFrontEnd::Atual()->MostrarErro(recusa);
-      return true;
+      return {TFimMigracao::Interrompida, recusa, {}, 1};
     }
   }
   QSet<TEntradaMigracao> marcados;
   for (const auto& item : TMigracao::Itens())
     if (aRegistros.contains(item.NomeCli)) marcados.insert(item.Id);
-  return TMigracao(std::move(aConexao), std::move(aConta)).DoExecutar(marcados).Fim != TFimMigracao::EmAndamento;
+  return TMigracao(std::move(aConexao), std::move(aConta)).DoExecutar(marcados);
 }
 
 }  // namespace
@@ -129,6 +147,10 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
   FVigiaEncerramento = new QTimer(this);
   FVigiaEncerramento->setInterval(50);
   connect(FVigiaEncerramento, &QTimer::timeout, this, &TfrmMenu::DoVerificarEncerramento);
+  FVigiaSaude = new QTimer(this);
+  FVigiaSaude->setInterval(kVigiaSaudeMs);
+  connect(FVigiaSaude, &QTimer::timeout, this, &TfrmMenu::DoAtualizarSaude);
+  FVigiaSaude->start();
   FObservador = std::make_shared<TObservadorMenu>(this);
   FFrontEnd->DoVincular(tsAbaGeral->mmLog, tsAbaGeral->lblPorTabela, tsAbaGeral->pbTabela, tsMigracao->lblStatusExport);
 
@@ -179,6 +201,7 @@ void TfrmMenu::FormCreate() {
     if (TGrupoBanco::IsConfigurado()) DoVerificarConexaoInicial();
   }
   DoAtualizarAviso();
+  DoAtualizarSaude();
   setWindowTitle(windowTitle() + QStringLiteral(" [") + TUtilSystem::ToVersaoExecutavel() + QStringLiteral("]"));
 }
 
@@ -239,7 +262,26 @@ bool TfrmMenu::DoGravaConfig() {
       QStringLiteral("Configurações gravadas em %1.").arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())),
       kTempoStatus);
   DoAtualizarAviso();
+  DoAtualizarSaude();  // the interval may have changed what counts as stale
   return true;
+}
+
+void TfrmMenu::DoAtualizarSaude() {
+  TEstadoBandeja estado = TEstadoBandeja::Azul;
+  QString linha;
+  if (FEnviando) {
+    linha = QStringLiteral("Envio dos dados locais em andamento desde %1").arg(FInicioAtividade.toString("hh:mm"));
+  } else if (IsAtividadeEmAndamento()) {
+    linha = QStringLiteral("Sincronização em andamento desde %1").arg(FInicioAtividade.toString("hh:mm"));
+  } else {
+    const TDiagnosticoSaude diagnostico = TEstadoSaude::ToDiagnosticoAtual(TEstadoSaude::Ler());
+    estado = ToEstadoBandeja(diagnostico.Situacao);
+    linha = diagnostico.Motivo;
+    if (!linha.isEmpty()) linha[0] = linha[0].toUpper();
+  }
+  FBandeja->DoMostrarEstado(estado, linha);
+  tsAbaGeral->imgSaude->setPixmap(TBandejaMenu::ToImagem(estado, 16));
+  tsAbaGeral->lblSaude->setText(linha);
 }
 
 void TfrmMenu::DoAtualizarAviso() {
@@ -576,17 +618,23 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
   auto conta = ToConta();
   auto observador = FObservador;
   QPointer<TfrmMenu> janela(this);
-  FExecucao->DoIniciar([conexao, conta, observador, aRodada, janela] {
-    TSincronizacao sincronizacao(conexao, conta, observador);
-    const TResultadoSincronizacao resultado = aRodada(sincronizacao);
-    // A kind held by the mass-change breaker: the warning's "Liberar" lets it through on the next run.
-    TSincronizacao::DoOferecerLiberacao(resultado);
-    // Another process (zelpo-sync in the same folder) may hold the run.
-    if (resultado.Fim == TFimSincronizacao::EmAndamento)
-      TFrontEndGui::DoNaTela([janela] {
-        if (janela) janela->DoAvisarOcupado();
+  FInicioAtividade = TRelogio::Agora();
+  FExecucao->DoIniciar(
+      [conexao, conta, observador, aRodada, janela] {
+        TSincronizacao sincronizacao(conexao, conta, observador);
+        const TResultadoSincronizacao resultado = aRodada(sincronizacao);
+        // A kind held by the mass-change breaker: the warning's "Liberar" lets it through on the next run.
+        TSincronizacao::DoOferecerLiberacao(resultado);
+        // Another process (zelpo-sync in the same folder) may hold the run.
+        if (resultado.Fim == TFimSincronizacao::EmAndamento)
+          TFrontEndGui::DoNaTela([janela] {
+            if (janela) janela->DoAvisarOcupado();
+          });
+      },
+      [janela] {
+        if (janela) janela->DoAtualizarSaude();
       });
-  });
+  DoAtualizarSaude();
 }
 
 void TfrmMenu::DoComandoManual(TComandoSincronizacao aComando) {
@@ -708,24 +756,34 @@ void TfrmMenu::AdvGlowButton1Click() {
   FEnviando = true;
   FEnvioCancelado = false;
   tsMigracao->lblStatusExport->clear();  // no line of the previous send under this one
+  tsMigracao->lblErrosExport->clear();
   tsMigracao->DoSetEnviando(true);
   DoAtualizarComandos();
+  FInicioAtividade = TRelogio::Agora();
+  // Written by the worker, read by the end's handler on this thread once the worker has returned.
+  auto linhaErros = std::make_shared<QString>();
   FExecucao->DoIniciar(
-      [envio, conexao, conta, registros, janela] {
+      [envio, conexao, conta, registros, janela, linhaErros] {
+        const TResultadoMigracao resultado = envio(conexao, conta, registros);
+        *linhaErros = resultado.ToLinhaErros();
         // Another process (zelpo-sync in the same folder) may hold the activity.
-        if (!envio(conexao, conta, registros))
+        if (resultado.Fim == TFimMigracao::EmAndamento)
           TFrontEndGui::DoNaTela([janela] {
             if (janela) janela->DoAvisarOcupado();
           });
       },
-      [janela] {
+      [janela, linhaErros] {
         if (!janela) return;
         janela->FEnviando = false;
         janela->tsMigracao->DoSetEnviando(false);
         janela->DoAtualizarComandos();
+        // Under "Finalizado !" (the status line keeps its text): which registers the platform refused.
+        janela->tsMigracao->lblErrosExport->setText(*linhaErros);
         if (janela->FEnvioCancelado) {
           janela->tsMigracao->lblStatusExport->setText(QStringLiteral("Envio cancelado."));
           janela->statusBar()->clearMessage();
         }
+        janela->DoAtualizarSaude();
       });
+  DoAtualizarSaude();
 }

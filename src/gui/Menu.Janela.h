@@ -4,12 +4,14 @@
 // status bar. It owns the process's database connection and wires each widget to the core: the runs
 // (TSincronizacao), the settings (TConfiguracaoOnline), the device operations (TContaOnline) and the
 // migration send, each of them on a worker of the thread pool while the window stays responsive.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "Migracao.Execucao.h"
 #include "Sincronizacao.Execucao.h"
 #include "Sincronizacao.Tipos.h"
 
@@ -33,8 +35,9 @@ class TfrmMenu : public QMainWindow {
  public:
   // The migration send: runs on a worker with the window's connection, the hash and identification of
   // the settings page, and the ticked registers in the list's order; it reports through the front end.
-  // False when another activity held the slot and nothing was sent. By default TMigracao.
-  using TEvEnvioMigracao = std::function<bool(
+  // Its outcome ends EmAndamento when another activity held the slot and nothing was sent; the page shows
+  // its failed registers under the status line. By default TMigracao.
+  using TEvEnvioMigracao = std::function<TResultadoMigracao(
       std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConta, const QStringList& aRegistros)>;
 
   // aFrontEnd: the process's front end; the window binds its memo, progress and status line to it.
@@ -58,6 +61,11 @@ class TfrmMenu : public QMainWindow {
   bool DoGravaConfig();
   // The general page's notice: what is missing (Config.ini, [CONEXAO], the hash) and where to fix it.
   void DoAtualizarAviso();
+  // The tray's badge and hint and the general page's line under the countdown: the work under way, or
+  // the verdict of status.json (TEstadoSaude, the rule zelpo-sync status follows) at this moment. Runs
+  // when work starts and ends, after the settings are saved, and every half minute (a state goes stale
+  // with time, and zelpo-sync in the same folder writes the file too).
+  void DoAtualizarSaude();
   // Builds FConexao from the [CONEXAO] settings when there is none (an error box when it cannot); the
   // server is reached by the work that uses it, on the worker.
   void DoConectarBanco();
@@ -174,4 +182,6 @@ class TfrmMenu : public QMainWindow {
   qint64 FEsperaEncerramentoMs = 0;  // time waited for the clean stop, boxes excluded
   QElapsedTimer FUltimaVerificacao;
   QTimer* FVigiaEncerramento;
+  QTimer* FVigiaSaude;
+  QDateTime FInicioAtividade;  // when the run or send under way started (TRelogio)
 };

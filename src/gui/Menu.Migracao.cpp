@@ -10,6 +10,7 @@
 
 #include "Menu.Cabecalho.h"
 #include "Menu.Clicavel.h"
+#include "Menu.Estilo.h"
 #include "Migracao.Execucao.h"
 
 namespace {
@@ -194,6 +195,14 @@ TPaginaMigracao::TPaginaMigracao(QWidget* aPai) : QWidget(aPai) {
   lblStatusExport->setObjectName(QStringLiteral("lblStatusExport"));
   lblStatusExport->setAlignment(Qt::AlignCenter);
   coluna->addWidget(lblStatusExport);
+
+  lblErrosExport = new QLabel(this);
+  lblErrosExport->setObjectName(QStringLiteral("lblErrosExport"));
+  lblErrosExport->setAlignment(Qt::AlignCenter);
+  lblErrosExport->setWordWrap(true);
+  lblErrosExport->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Estilo::DoDefinirCorTexto(lblErrosExport, Estilo::VERMELHO);
+  coluna->addWidget(lblErrosExport);
 
   connect(AdvGlowButton1, &QPushButton::clicked, this, [this] { emit EnviarSolicitado(ToRegistros()); });
 }

@@ -2,8 +2,9 @@
 // The migration page tsMigracao: the header with "VOLTAR" (sImage6) and "Migração dos Dados", the
 // register check boxes by group (a group box ticks or clears all its members; the group "Produtos" is
 // itself a choice: the products and their pictures), the red notes naming what a register depends on,
-// the history boxes shown permanently disabled, the send button AdvGlowButton1 and the status line
-// lblStatusExport. The page only collects the choice; the window starts the send.
+// the history boxes shown permanently disabled, the send button AdvGlowButton1, the status line
+// lblStatusExport and under it, in red, the last send's failed registers (lblErrosExport, "N cadastro(s)
+// com erro: ..."). The page only collects the choice; the window starts the send.
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -33,6 +34,7 @@ class TPaginaMigracao : public QWidget {
   TRotuloClicavel* sImage6;
   QPushButton* AdvGlowButton1;
   QLabel* lblStatusExport;
+  QLabel* lblErrosExport;
 
  signals:
   void EnviarSolicitado(const QStringList& aRegistros);

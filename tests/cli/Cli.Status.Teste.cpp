@@ -57,7 +57,7 @@ TEST(CliStatus, CadaDesfechoNoArquivoENaSaida) {
        {"MESAS"}, true, 0, 1, "WARNING - 1 cadastro(s) com erro: MESAS"},
       {"TerminaAntes",
        [](TLojaTeste& l) { l.Gravar("URL_INTERNET", ToUrlFechada()); },
-       {"sincronizar"}, "sem-internet", {}, false, 1, 2, "CRITICAL - 1 falha(s) seguida(s): Sem conexão com a Internet"},
+       {"sincronizar"}, "sem-internet", {}, false, 1, 2, "CRITICAL - 1 falha seguida: Sem conexão com a Internet"},
       {"CargaNaoConfirmada", [](TLojaTeste& l) { DoFalhar(l, "PUT", "/api/carga/alterar-status"); }, {"sincronizar"},
        "concluida", {}, false, 0, 1, "WARNING - finalização da carga não confirmada"},
       {"EnvioComFalha", [](TLojaTeste& l) { DoFalhar(l, "POST", "/api/unidades"); },

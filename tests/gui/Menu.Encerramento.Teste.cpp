@@ -43,7 +43,7 @@ TEST(EncerramentoJanela, FecharComACaixaDeErroDoTrabalhadorAbertaNaoTrava) {
   janela.DoSetEnvioMigracao([&](auto, auto, const QStringList&) {
     TFrontEnd::Atual()->MostrarErro("ERRO: falhou");
     depoisDaCaixa = true;
-    return true;
+    return TResultadoMigracao{};
   });
   bool fechou = false;
   tela.Caixas->AoMostrar = [&](const QString&) {
@@ -74,7 +74,7 @@ TEST(EncerramentoJanela, TrabalhoQueNaoParaEncerraNoLimite) {
   janela.DoSetEnvioMigracao([&](auto, auto, const QStringList&) {
     comecou = true;
     for (int i = 0; i < 3000 && !liberar; ++i) QThread::msleep(20);  // deaf to the cancellation
-    return true;
+    return TResultadoMigracao{};
   });
   tela.Achar<QToolButton>("btnMenuMigracao")->click();
   BotaoEnvio(tela)->click();

@@ -167,7 +167,7 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
                         !janela.findChild<QToolButton*>("btnMenuSair")->isEnabled();
       });
       TFrontEnd::Atual()->Status("Finalizado !");
-      return true;
+      return TResultadoMigracao{};
     });
     tela.Achar<QToolButton>("btnMenuMigracao")->click();
     for (const char* nome : c.Cliques) Caixa(tela, nome)->click();

@@ -319,7 +319,10 @@ TEST(SincronizacaoJanela, ComandoDuranteUmaRodadaNaoIniciaNada) {
   t.Travar("/api/empresa/validacao");
   TfrmMenu& janela = t.Abrir();
   int envios = 0;
-  janela.DoSetEnvioMigracao([&envios](auto, auto, const QStringList&) { return ++envios > 0; });
+  janela.DoSetEnvioMigracao([&envios](auto, auto, const QStringList&) {
+    ++envios;
+    return TResultadoMigracao{};
+  });
 
   t.Clicar("btnMenuServidorToLoja");
   ASSERT_TRUE(EsperarAte([&] { return t.Tela.Memo().size() >= 2; }));  // validating: commands still enabled
