@@ -36,8 +36,8 @@ void DoDesenharSinal(QPainter& p, TEstadoBandeja aEstado) {
       p.drawPolyline(QPolygonF({QPointF(-0.26, 0.02), QPointF(-0.07, 0.2), QPointF(0.27, -0.18)}));
       break;
     case TEstadoBandeja::Azul:  // an arrow going round
-      p.drawArc(QRectF(-0.24, -0.24, 0.48, 0.48), 90 * 16, 270 * 16);
-      p.drawPolyline(QPolygonF({QPointF(-0.06, -0.36), QPointF(0.06, -0.24), QPointF(-0.06, -0.12)}));
+      p.drawArc(QRectF(-0.22, -0.22, 0.44, 0.44), 90 * 16, 270 * 16);
+      p.drawPolyline(QPolygonF({QPointF(-0.08, -0.38), QPointF(0.08, -0.22), QPointF(-0.08, -0.06)}));
       break;
     case TEstadoBandeja::Ambar:  // "!"
       p.drawLine(QPointF(0, -0.24), QPointF(0, 0.06));
@@ -104,7 +104,7 @@ QPixmap TBandejaMenu::ToImagem(TEstadoBandeja aEstado, int aLado) {
   // The "Z" moves to the upper left and the badge takes the lower right, over a white ring that keeps
   // it apart from the purple (and from a dark or light panel).
   p.drawText(QRectF(0, 0, aLado * 0.72, aLado * 0.78), Qt::AlignCenter, QStringLiteral("Z"));
-  const qreal diametro = aLado * 0.62;
+  const qreal diametro = aLado * 0.66;
   const QRectF badge(aLado - diametro, aLado - diametro, diametro, diametro);
   const qreal anel = std::max<qreal>(1.0, aLado / 16.0);
   p.setPen(Qt::NoPen);
@@ -114,7 +114,7 @@ QPixmap TBandejaMenu::ToImagem(TEstadoBandeja aEstado, int aLado) {
   p.drawEllipse(badge.adjusted(anel, anel, -anel, -anel));
   p.translate(badge.center());
   p.scale(diametro, diametro);
-  QPen traco(Estilo::BRANCO, 0.13);
+  QPen traco(Estilo::BRANCO, 0.14);
   traco.setCapStyle(Qt::RoundCap);
   traco.setJoinStyle(Qt::RoundJoin);
   p.setPen(traco);

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 
 #include "FrontEnd.Caixas.h"
 #include "FrontEnd.Gui.h"
+#include "Menu.Bandeja.h"
 #include "Menu.Janela.h"
 #include "Menu.Traducao.h"
 #include "Sistema.Formulario.Aguarde.h"
@@ -116,6 +118,55 @@ void DoEsperarFim(TfrmMenu& aJanela) {
   while (aJanela.IsAtividadeEmAndamento() && limite.elapsed() < 300000) DoProcessar(50);
 }
 
+// The tray's five badges at their real sizes (16 and 22 pixels), the same magnified four times with
+// no smoothing (to judge every pixel), and the hint a person reads when hovering over each.
+bool DoSalvarEstadosBandeja(const QString& aArquivo) {
+  struct TLinha {
+    TEstadoBandeja Estado;
+    QString Dica;
+  };
+  const std::vector<TLinha> linhas = {
+      {TEstadoBandeja::Neutro, QStringLiteral("Nenhuma situação registrada ainda")},
+      {TEstadoBandeja::Verde, QStringLiteral("Última sincronização sem erros: 14:32")},
+      {TEstadoBandeja::Azul, QStringLiteral("Sincronização em andamento desde 14:35")},
+      {TEstadoBandeja::Ambar, QStringLiteral("1 cadastro(s) com erro: MESAS")},
+      {TEstadoBandeja::Vermelho,
+       QStringLiteral("3 falhas seguidas: Sem conexão com a Internet ! (última concluída: 14:32)")},
+  };
+  constexpr int kAltura = 100;
+  QImage imagem(760, kAltura * int(linhas.size()) + 10, QImage::Format_ARGB32);
+  imagem.fill(QColor(240, 240, 240));
+  QPainter p(&imagem);
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    const int y = 10 + int(i) * kAltura;
+    int x = 10;
+    for (int lado : {16, 22}) {
+      const QPixmap icone = TBandejaMenu::ToImagem(linhas[i].Estado, lado);
+      p.fillRect(QRect(x - 3, y + 30 - 3, lado + 6, lado + 6), QColor(40, 40, 40));  // a dark panel
+      p.drawPixmap(x, y + 30, icone);
+      p.drawPixmap(x + lado + 10, y + 30, icone);  // a light panel
+      x += 2 * lado + 24;
+    }
+    for (int lado : {16, 22}) {
+      p.drawPixmap(x, y, TBandejaMenu::ToImagem(linhas[i].Estado, lado).scaled(lado * 4, lado * 4));
+      x += lado * 4 + 12;
+    }
+    const QRect dica(x, y + 20, imagem.width() - x - 10, 58);
+    p.fillRect(dica, QColor(255, 255, 225));
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(dica.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::black);
+    p.drawText(dica.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               QStringLiteral("Monitor ZELPO Online\n") + linhas[i].Dica);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRect(x, y, dica.width(), 18), Qt::AlignLeft, TBandejaMenu::ToNome(linhas[i].Estado));
+  }
+  p.end();
+  const bool salvo = imagem.save(aArquivo, "PNG", 0);
+  std::fprintf(stderr, "%s %s\n", salvo ? "salvo" : "FALHOU", aArquivo.toUtf8().constData());
+  return salvo;
+}
+
 template <typename T>
 T* Achar(QWidget& aJanela, const char* aNome) {
   return aJanela.findChild<T*>(QString::fromLatin1(aNome));
@@ -131,11 +182,13 @@ int main(int argc, char** argv) {
     return 64;
   }
   const QDir saida(QString::fromLocal8Bit(argv[1]));
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--so-bandeja"))
+    return DoSalvarEstadosBandeja(saida.filePath(QStringLiteral("bandeja-estados.png"))) ? 0 : 1;
   auto caixas = std::make_shared<TCaixasNoTerminal>();
   auto frontEnd = std::make_shared<TFrontEndGui>(caixas);
   TFrontEnd::Definir(frontEnd);
   TfrmAguarde::Criar();
-  int falhas = 0;
+  int falhas = DoSalvarEstadosBandeja(saida.filePath(QStringLiteral("bandeja-estados.png"))) ? 0 : 1;
   auto foto = [&](QWidget* aJanela, const char* aNome) {
     if (!DoSalvar(aJanela, saida.filePath(QString::fromLatin1(aNome)))) ++falhas;
   };
