@@ -314,7 +314,8 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
   if (!ok.isValid() || ok.secsTo(aAgora) > limite) {
     return {TSituacaoSaude::Falhando, QStringLiteral("nenhuma sincronização concluída desde %1 (mais de três "
                                                      "intervalos de %2 minuto(s))")
-                                          .arg(ToHoraCurta(estado.value(QStringLiteral("ultima_sincronizacao_ok")), aAgora))
+                                          .arg(ToHoraCurta(estado.value(QStringLiteral("ultima_sincronizacao_ok")),
+                                                           aAgora))
                                           .arg(aIntervaloMinutos)};
   }
 
@@ -335,8 +336,8 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
                                            .arg(carga.value(QStringLiteral("status_finalizacao")).toInt())};
   }
   if (auto degradado = envioDegradado()) return *degradado;
-  return {TSituacaoSaude::Saudavel,
-          QStringLiteral("Última sincronização sem erros: %1").arg(ToHoraCurta(estado.value(QStringLiteral("momento")), aAgora))};
+  return {TSituacaoSaude::Saudavel, QStringLiteral("Última sincronização sem erros: %1")
+                                         .arg(ToHoraCurta(estado.value(QStringLiteral("momento")), aAgora))};
 }
 
 QString TEstadoSaude::ToTexto(const QJsonObject& aEstado) {

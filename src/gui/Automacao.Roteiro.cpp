@@ -96,8 +96,7 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
     DoEscrever(QStringLiteral("ESTADO atividade=%1 bandeja=%2 dica=%3")
                    .arg(janela && janela->IsAtividadeEmAndamento() ? 1 : 0)
                    .arg(janela ? TBandejaMenu::ToNome(janela->Bandeja()->Estado()) : QStringLiteral("neutro"))
-                   .arg(janela ? janela->Bandeja()->trycn()->toolTip().section(QLatin1Char('\n'), 1)
-                               : QString()));
+                   .arg(janela ? janela->Bandeja()->trycn()->toolTip().section(QLatin1Char('\n'), 1) : QString()));
     DoEscrever(QStringLiteral("OK ") + aLinha);
     return;
   }

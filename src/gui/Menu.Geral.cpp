@@ -5,9 +5,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "Menu.Clicavel.h"
 #include "Menu.Estilo.h"
+
+namespace {
+constexpr int kLarguraMaximaSaude = 560;  // the page's width less the badge and the margins
+}  // namespace
 
 TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
   setObjectName(QStringLiteral("tsAbaGeral"));
@@ -75,4 +80,13 @@ TPaginaGeral::TPaginaGeral(QWidget* aPai) : QWidget(aPai) {
   pbTabela->setTextVisible(false);
   pbTabela->setMaximumHeight(14);
   coluna->addWidget(pbTabela);
+}
+
+void TPaginaGeral::DoMostrarSaude(const QPixmap& aBadge, const QString& aLinha) {
+  imgSaude->setPixmap(aBadge);
+  lblSaude->setText(aLinha);
+  // A wrapping label asks for little width and would break even a short line in three; it gets the
+  // width of its line, up to what the page can give it.
+  const int largura = lblSaude->fontMetrics().horizontalAdvance(aLinha) + 2;
+  lblSaude->setMinimumWidth(std::min(largura, kLarguraMaximaSaude));
 }

@@ -15,6 +15,9 @@ class TPaginaGeral : public QWidget {
  public:
   explicit TPaginaGeral(QWidget* aPai = nullptr);
 
+  // The badge and the line under the countdown: one line centred, wrapped only when it is long.
+  void DoMostrarSaude(const QPixmap& aBadge, const QString& aLinha);
+
   TRotuloClicavel* lblTempo;
   QLabel* imgSaude;
   QLabel* lblSaude;

@@ -280,8 +280,7 @@ void TfrmMenu::DoAtualizarSaude() {
     if (!linha.isEmpty()) linha[0] = linha[0].toUpper();
   }
   FBandeja->DoMostrarEstado(estado, linha);
-  tsAbaGeral->imgSaude->setPixmap(TBandejaMenu::ToImagem(estado, 16));
-  tsAbaGeral->lblSaude->setText(linha);
+  tsAbaGeral->DoMostrarSaude(TBandejaMenu::ToImagem(estado, 16), linha);
 }
 
 void TfrmMenu::DoAtualizarAviso() {

@@ -45,8 +45,7 @@ struct TLojaComBandeja {
   // The general page says what the tray says.
   void DoVerificarPagina() {
     EXPECT_EQ(Tela.Achar<QLabel>("lblSaude")->text(), Linha());
-    EXPECT_EQ(Tela.Achar<QLabel>("imgSaude")->pixmap().toImage(),
-              TBandejaMenu::ToImagem(Estado(), 16).toImage());
+    EXPECT_EQ(Tela.Achar<QLabel>("imgSaude")->pixmap().toImage(), TBandejaMenu::ToImagem(Estado(), 16).toImage());
   }
   void DoReceber() {
     Tela.Achar<QToolButton>("btnMenuServidorToLoja")->click();
@@ -82,8 +81,7 @@ TEST(BandejaJanela, OEstadoDeCadaDesfechoDeUmaRodada) {
       {"no limite", [](TLojaComBandeja&) {}, 9 * 60, TEstadoBandeja::Verde,
        QString::fromUtf8("Última sincronização sem erros: 08:00")},
       {"antiga", [](TLojaComBandeja&) {}, 9 * 60 + 1, TEstadoBandeja::Vermelho,
-       QString::fromUtf8(
-           "Nenhuma sincronização concluída desde 08:00 (mais de três intervalos de 3 minuto(s))")},
+       QString::fromUtf8("Nenhuma sincronização concluída desde 08:00 (mais de três intervalos de 3 minuto(s))")},
   };
   for (const TCasoRodada& caso : casos) {
     SCOPED_TRACE(caso.Nome);
@@ -140,8 +138,9 @@ TEST(BandejaJanela, OEstadoSegueOArquivoDeSituacao) {
        "{" + boa + R"(,"envio":{"momento":"2024-05-01T07:59:00","fim":"concluida",)" +
            R"("cadastros_com_erro":["Unidades de Medida"]}})",
        TEstadoBandeja::Ambar, QString::fromUtf8("Último envio: 1 cadastro(s) com erro: Unidades de Medida")},
-      {"de ontem", R"({"momento":"2024-04-30T23:58:00","fim":"concluida","falhas_seguidas":0,)"
-                   R"("ultima_sincronizacao_ok":"2024-04-30T23:58:00"})",
+      {"de ontem",
+       R"({"momento":"2024-04-30T23:58:00","fim":"concluida","falhas_seguidas":0,)"
+       R"("ultima_sincronizacao_ok":"2024-04-30T23:58:00"})",
        TEstadoBandeja::Vermelho,
        QString::fromUtf8(
            "Nenhuma sincronização concluída desde 30/04/2024 23:58 (mais de três intervalos de 3 minuto(s))")},

@@ -93,7 +93,8 @@ TEST(Janela, BandejaComDicaBalaoEMenu) {
   TTelaTeste tela;
   TfrmMenu& janela = tela.Abrir(false);
   TBandejaMenu* bandeja = janela.Bandeja();
-  EXPECT_EQ(bandeja->trycn()->toolTip(), "Monitor ZELPO Online");
+  // The program's name, then its health (nothing recorded in a new folder).
+  EXPECT_EQ(bandeja->trycn()->toolTip(), QString::fromUtf8("Monitor ZELPO Online\nNenhuma situação registrada ainda"));
   const QList<QAction*> acoes = bandeja->pmBandeja()->actions();
   ASSERT_EQ(acoes.size(), 3);
   EXPECT_EQ(acoes[0]->text(), "&Abrir");

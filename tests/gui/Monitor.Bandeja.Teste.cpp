@@ -25,13 +25,14 @@ TEST(MonitorBandeja, UmaRodadaDeixaABandejaVerdeComAHoraNaDica) {
   loja.DoParearDispositivo();
   TMonitorTeste monitor(loja.Ambiente().Pasta(), true);
   ASSERT_TRUE(monitor.Iniciar()) << monitor.Saida().toStdString();
-  EXPECT_EQ(Estado(monitor), QString::fromUtf8("ESTADO atividade=0 bandeja=neutro dica=Nenhuma situação registrada ainda"));
+  EXPECT_EQ(Estado(monitor),
+            QString::fromUtf8("ESTADO atividade=0 bandeja=neutro dica=Nenhuma situação registrada ainda"));
 
   ASSERT_TRUE(monitor.Executar("clicar c1"));  // "&Abrir" in the tray menu
   ASSERT_TRUE(monitor.Executar("clicar btnMenuServidorToLoja"));
   // Each answer is one round trip to the process's event loop; the run ends within the deadline.
-  const QRegularExpression verde(QString::fromUtf8(
-      "^ESTADO atividade=0 bandeja=verde dica=Última sincronização sem erros: \\d\\d:\\d\\d$"));
+  const QRegularExpression verde(
+      QString::fromUtf8("^ESTADO atividade=0 bandeja=verde dica=Última sincronização sem erros: \\d\\d:\\d\\d$"));
   QString estado;
   QDeadlineTimer prazo(60000);
   while (!prazo.hasExpired() && !verde.match(estado = Estado(monitor)).hasMatch()) {

@@ -1,8 +1,10 @@
 // zelpo-capturar-telas <pasta-de-saida>: first opens the window in an empty folder (the first start
 // without Config.ini), then, in the current working folder (a Config.ini pointing at a store and a
 // platform, the device paired), opens the main window as the program does, runs one general
-// synchronization, and saves as PNG files the general page with the finished run's memo, the settings
-// page with its database group, the migration page (group "Produtos" ticked and sent), a send under way
+// synchronization, and saves as PNG files the tray's badges (bandeja-estados.png), the general page with
+// the finished run's memo and the tray's line, the settings page with its database group, the migration
+// page (group "Produtos" ticked and sent; then sent with the units refused, and the general page amber
+// after it), a send under way
 // (its button reading "Cancelar envio", the platform holding the request through the simulator's fault
 // plan at ZELPO_SIM_URL), the one box of a send with the platform out of reach, the Portuguese
 // confirmation of "Encerrar Monitor" and the wait window. Message boxes are written to standard error
@@ -182,8 +184,6 @@ int main(int argc, char** argv) {
     return 64;
   }
   const QDir saida(QString::fromLocal8Bit(argv[1]));
-  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--so-bandeja"))
-    return DoSalvarEstadosBandeja(saida.filePath(QStringLiteral("bandeja-estados.png"))) ? 0 : 1;
   auto caixas = std::make_shared<TCaixasNoTerminal>();
   auto frontEnd = std::make_shared<TFrontEndGui>(caixas);
   TFrontEnd::Definir(frontEnd);
@@ -237,6 +237,18 @@ int main(int argc, char** argv) {
     enviar->click();  // the send, to its status line
     DoEsperarFim(janela);
     foto(&janela, "migracao.png");
+
+    // The platform refuses the units: "Finalizado !" and, under it, the register that failed.
+    DoControle("POST", QStringLiteral("/__sim/falhas"),
+               R"({"metodo":"POST","caminho":"/api/unidades","status":500,"corpo":"falha interna","vezes":0})");
+    enviar->click();
+    DoEsperarFim(janela);
+    foto(&janela, "migracao-erros.png");
+    DoControle("DELETE", QStringLiteral("/__sim/falhas"));
+    // The general page (and the tray) now amber, naming the send's failed register.
+    janela.sImage6Click();
+    foto(&janela, "geral-envio-com-erro.png");
+    Achar<QToolButton>(janela, "btnMenuMigracao")->click();
 
     // A send under way: the platform holds the units until the picture is taken, then "Cancelar envio".
     DoControle("POST", QStringLiteral("/__sim/falhas"),
