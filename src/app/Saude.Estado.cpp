@@ -278,15 +278,23 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
                                 ToMomento(envio.value(QStringLiteral("momento"))) >=
                                     ToMomento(estado.value(QStringLiteral("momento"))));
   };
+  // Since when: a degraded verdict names the run or send it comes from.
+  const auto degradada = [&](const QString& aMotivo, const QString& aOrigem, const QJsonValue& aMomento) {
+    return TDiagnosticoSaude{TSituacaoSaude::Degradada,
+                             QStringLiteral("%1 (%2 das %3)").arg(aMotivo, aOrigem, ToHoraCurta(aMomento, aAgora))};
+  };
   const auto envioDegradado = [&]() -> std::optional<TDiagnosticoSaude> {
     if (!envioMaisNovo()) return std::nullopt;
+    const auto doEnvio = [&](const QString& aMotivo) {
+      return degradada(aMotivo, QStringLiteral("envio"), envio.value(QStringLiteral("momento")));
+    };
     if (!envioComErro.isEmpty())
-      return TDiagnosticoSaude{TSituacaoSaude::Degradada, QStringLiteral("último envio: %1 cadastro(s) com erro: %2")
-                                                              .arg(envioComErro.size())
-                                                              .arg(envioComErro.join(QStringLiteral(", ")))};
+      return doEnvio(QStringLiteral("último envio: %1 cadastro(s) com erro: %2")
+                         .arg(envioComErro.size())
+                         .arg(envioComErro.join(QStringLiteral(", "))));
     if (envio.value(QStringLiteral("fim")).toString() != QLatin1String("concluida"))
-      return TDiagnosticoSaude{TSituacaoSaude::Degradada, QStringLiteral("último envio terminou antes: %1")
-                                                              .arg(envio.value(QStringLiteral("mensagem")).toString())};
+      return doEnvio(
+          QStringLiteral("último envio terminou antes: %1").arg(envio.value(QStringLiteral("mensagem")).toString()));
     return std::nullopt;
   };
 
@@ -319,22 +327,22 @@ TDiagnosticoSaude TEstadoSaude::ToDiagnostico(const std::optional<QJsonObject>& 
                                           .arg(aIntervaloMinutos)};
   }
 
+  const auto daRodada = [&](const QString& aMotivo) {
+    return degradada(aMotivo, QStringLiteral("sincronização"), estado.value(QStringLiteral("momento")));
+  };
   const QStringList comErro = estado.value(QStringLiteral("cadastros_com_erro")).toVariant().toStringList();
-  if (!comErro.isEmpty()) {
-    return {TSituacaoSaude::Degradada,
-            QStringLiteral("%1 cadastro(s) com erro: %2").arg(comErro.size()).arg(comErro.join(QStringLiteral(", ")))};
-  }
+  if (!comErro.isEmpty())
+    return daRodada(
+        QStringLiteral("%1 cadastro(s) com erro: %2").arg(comErro.size()).arg(comErro.join(QStringLiteral(", "))));
   // A kind held by the mass-change breaker waits for someone to let it through: the store is not in step.
   const QStringList retidos = estado.value(QStringLiteral("cadastros_retidos")).toVariant().toStringList();
-  if (!retidos.isEmpty()) {
-    return {TSituacaoSaude::Degradada,
-            QStringLiteral("%1 cadastro(s) retido(s): %2").arg(retidos.size()).arg(retidos.join(QStringLiteral(", ")))};
-  }
+  if (!retidos.isEmpty())
+    return daRodada(
+        QStringLiteral("%1 cadastro(s) retido(s): %2").arg(retidos.size()).arg(retidos.join(QStringLiteral(", "))));
   const QJsonObject carga = estado.value(QStringLiteral("carga")).toObject();
-  if (carga.value(QStringLiteral("agendada")).toBool() && !carga.value(QStringLiteral("confirmada")).toBool()) {
-    return {TSituacaoSaude::Degradada, QStringLiteral("finalização da carga não confirmada (status %1)")
-                                           .arg(carga.value(QStringLiteral("status_finalizacao")).toInt())};
-  }
+  if (carga.value(QStringLiteral("agendada")).toBool() && !carga.value(QStringLiteral("confirmada")).toBool())
+    return daRodada(QStringLiteral("finalização da carga não confirmada: status %1")
+                        .arg(carga.value(QStringLiteral("status_finalizacao")).toInt()));
   if (auto degradado = envioDegradado()) return *degradado;
   return {TSituacaoSaude::Saudavel, QStringLiteral("Última sincronização sem erros: %1")
                                          .arg(ToHoraCurta(estado.value(QStringLiteral("momento")), aAgora))};

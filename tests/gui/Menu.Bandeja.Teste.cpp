@@ -71,9 +71,10 @@ TEST(BandejaJanela, OEstadoDeCadaDesfechoDeUmaRodada) {
       {"limpa", [](TLojaComBandeja&) {}, 0, TEstadoBandeja::Verde,
        QString::fromUtf8("Última sincronização sem erros: 08:00")},
       {"cadastro com falha", [](TLojaComBandeja& t) { t.DoFalhar("GET", "/api/mesas"); }, 0, TEstadoBandeja::Ambar,
-       "1 cadastro(s) com erro: MESAS"},
+       QString::fromUtf8("1 cadastro(s) com erro: MESAS (sincronização das 08:00)")},
       {"carga não confirmada", [](TLojaComBandeja& t) { t.DoFalhar("PUT", "/api/carga/alterar-status"); }, 0,
-       TEstadoBandeja::Ambar, QString::fromUtf8("Finalização da carga não confirmada (status 500)")},
+       TEstadoBandeja::Ambar,
+       QString::fromUtf8("Finalização da carga não confirmada: status 500 (sincronização das 08:00)")},
       {"termina antes", [](TLojaComBandeja& t) { t.Loja.Gravar("URL_INTERNET", ToUrlFechada()); }, 0,
        TEstadoBandeja::Vermelho,
        QString::fromUtf8("1 falha seguida: Sem conexão com a Internet ! (nenhuma sincronização concluída)")},
@@ -133,11 +134,12 @@ TEST(BandejaJanela, OEstadoSegueOArquivoDeSituacao) {
                          R"("ultima_sincronizacao_ok":"2024-05-01T07:58:00","carga":{"agendada":false})";
   const std::vector<TCaso> casos = {
       {"retidos", "{" + boa + R"(,"cadastros_retidos":["PRODUTOS"]})", TEstadoBandeja::Ambar,
-       "1 cadastro(s) retido(s): PRODUTOS"},
+       QString::fromUtf8("1 cadastro(s) retido(s): PRODUTOS (sincronização das 07:58)")},
       {"envio com erro depois",
        "{" + boa + R"(,"envio":{"momento":"2024-05-01T07:59:00","fim":"concluida",)" +
            R"("cadastros_com_erro":["Unidades de Medida"]}})",
-       TEstadoBandeja::Ambar, QString::fromUtf8("Último envio: 1 cadastro(s) com erro: Unidades de Medida")},
+       TEstadoBandeja::Ambar,
+       QString::fromUtf8("Último envio: 1 cadastro(s) com erro: Unidades de Medida (envio das 07:59)")},
       {"de ontem",
        R"({"momento":"2024-04-30T23:58:00","fim":"concluida","falhas_seguidas":0,)"
        R"("ultima_sincronizacao_ok":"2024-04-30T23:58:00"})",
@@ -187,7 +189,7 @@ TEST(BandejaJanela, OEnvioNomeiaOsCadastrosComErroSobOStatus) {
   EXPECT_TRUE(erros->isVisible());
   EXPECT_EQ(t.Tela.Caixas->Mensagens("ERRO").size(), 1);
   EXPECT_EQ(t.Estado(), TEstadoBandeja::Ambar);
-  EXPECT_EQ(t.Linha(), QString::fromUtf8("Último envio: 1 cadastro(s) com erro: Unidades de Medida"));
+  EXPECT_EQ(t.Linha(), QString::fromUtf8("Último envio: 1 cadastro(s) com erro: Unidades de Medida (envio das 08:01)"));
   t.DoVerificarPagina();
 
   // The platform takes it now: no line under "Finalizado !", and the tray is green again.

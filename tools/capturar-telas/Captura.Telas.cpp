@@ -131,7 +131,7 @@ bool DoSalvarEstadosBandeja(const QString& aArquivo) {
       {TEstadoBandeja::Neutro, QStringLiteral("Nenhuma situação registrada ainda")},
       {TEstadoBandeja::Verde, QStringLiteral("Última sincronização sem erros: 14:32")},
       {TEstadoBandeja::Azul, QStringLiteral("Sincronização em andamento desde 14:35")},
-      {TEstadoBandeja::Ambar, QStringLiteral("1 cadastro(s) com erro: MESAS")},
+      {TEstadoBandeja::Ambar, QStringLiteral("1 cadastro(s) com erro: MESAS (sincronização das 14:32)")},
       {TEstadoBandeja::Vermelho,
        QStringLiteral("3 falhas seguidas: Sem conexão com a Internet ! (última concluída: 14:32)")},
   };
