@@ -73,7 +73,8 @@ QDateTime ToDataHttp(const QString& aValor) {
 QString ToTextoDuracao(qint64 aSegundos) {
   aSegundos = qAbs(aSegundos);
   if (aSegundos < 120) return QStringLiteral("%1 s").arg(aSegundos);
-  if (aSegundos < 2 * 3600) return QStringLiteral("%1 min").arg(aSegundos / 60);
+  // The platform's clock has whole seconds and the request takes some: minutes are rounded.
+  if (aSegundos < 2 * 3600) return QStringLiteral("%1 min").arg((aSegundos + 30) / 60);
   return QStringLiteral("%1 h %2 min").arg(aSegundos / 3600).arg((aSegundos % 3600) / 60);
 }
 
