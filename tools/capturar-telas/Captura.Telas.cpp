@@ -54,6 +54,7 @@ class TCaixasNoTerminal : public iCaixasMensagem {
     return false;
   }
   QString EscolherDiretorio(const QString&) override { return {}; }
+  QString EscolherArquivoSalvar(const QString&, const QString&) override { return {}; }
 
   QString Foto;
   QWidget* Janela = nullptr;
