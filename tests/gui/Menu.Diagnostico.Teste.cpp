@@ -32,6 +32,12 @@ void DoSegurarValidacao(TLojaTeste& aLoja) {
       {"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
 }
 
+// The dialog deletes itself later (deleteLater); a test that turns the event loop by hand delivers that too.
+bool IsDescartado(const QPointer<TDialogoDiagnostico>& aDialogo) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return aDialogo.isNull();
+}
+
 TDialogoDiagnostico* AbrirDiagnostico(TTelaTeste& aTela) {
   aTela.Achar<QToolButton>("btnMenuConfiguracao")->click();
   aTela.Janela().tsAbaConfiguracao->btnDiagnostico->click();
@@ -83,7 +89,7 @@ TEST(Diagnostico, LinhasSemTravarAJanelaCopiarESalvarPacote) {
   EXPECT_EQ(QFile::permissions(pacote) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
   dialogo->btnFecharDiagnostico->click();
-  EXPECT_TRUE(EsperarAte([&] { return dialogo.isNull(); }));
+  EXPECT_TRUE(EsperarAte([&] { return IsDescartado(dialogo); }));
 }
 
 TEST(Diagnostico, FecharNoMeioParaEDescartaODialogo) {
@@ -97,7 +103,7 @@ TEST(Diagnostico, FecharNoMeioParaEDescartaODialogo) {
   ASSERT_TRUE(loja.Simulador().EsperarRequisicao("GET", "/api/empresa/validacao"));
   // Closed while the platform holds the request: the request in flight is aborted, not waited out.
   dialogo->close();
-  EXPECT_TRUE(EsperarAte([&] { return dialogo.isNull(); }, 10000));
+  EXPECT_TRUE(EsperarAte([&] { return IsDescartado(dialogo); }, 10000));
   EXPECT_TRUE(tela.Caixas->Caixas().empty());
 }
 
