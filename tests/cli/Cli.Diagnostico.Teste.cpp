@@ -86,6 +86,13 @@ TEST(CliDiagnostico, CadaFalhaNomeiaSuaLinha) {
        {"Relógio"},
        "[AVISO]",
        "atrasado 10 min"},
+      {"proxy fora do ar",
+       {},
+       [](TLojaTeste& aLoja) { aLoja.Gravar("PROXY", ToUrlFechada().mid(7).chopped(1)); },
+       // The proxy's own line comes after the platform's: the first failure is the connection through it.
+       {"Conexão TCP", "Validação do dispositivo", "Proxy"},
+       "[FALHA]",
+       "(pelo proxy 127.0.0.1:"},
       {"HASH errado",
        {},
        [](TLojaTeste& aLoja) { aLoja.Gravar("HASH", TUtilCriptografia::doCriptografar("ERRADO99")); },
