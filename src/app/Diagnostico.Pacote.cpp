@@ -183,11 +183,14 @@ void TPacoteSuporte::DoGravar(const QString& aArquivo, const TResultadoDiagnosti
   const QString caminho = QDir::toNativeSeparators(aArquivo);
   QFile arquivo(aArquivo);
   const QFileDevice::Permissions dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const auto falha = [&] {
+    return EZelpo(
+        QStringLiteral("Não foi possível gravar o pacote de suporte %1: %2").arg(caminho, arquivo.errorString()));
+  };
   // An existing file is narrowed before it is truncated and written; a new one is created owner-only.
-  if (arquivo.exists() && !arquivo.setPermissions(dono))
-    throw EZelpo(QStringLiteral("Não foi possível gravar o pacote de suporte %1: %2").arg(caminho, arquivo.errorString()));
+  if (arquivo.exists() && !arquivo.setPermissions(dono)) throw falha();
   if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate, dono) || arquivo.write(zip) != zip.size() ||
       !arquivo.flush())
-    throw EZelpo(QStringLiteral("Não foi possível gravar o pacote de suporte %1: %2").arg(caminho, arquivo.errorString()));
+    throw falha();
   arquivo.close();
 }

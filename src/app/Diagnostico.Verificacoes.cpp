@@ -89,8 +89,8 @@ class TExecucao {
     // Each step in the order of its line; the proxy is worked out first (the network steps go through it)
     // but its line comes after the platform's.
     const std::vector<void (TExecucao::*)()> passos = {
-        &TExecucao::DoConfiguracoes, &TExecucao::DoChave,    &TExecucao::DoBanco,     &TExecucao::DoEnderecoEProxy,
-        &TExecucao::DoNomeServidor,  &TExecucao::DoTcp,      &TExecucao::DoTls,       &TExecucao::DoValidacaoERelogio,
+        &TExecucao::DoConfiguracoes, &TExecucao::DoChave, &TExecucao::DoBanco, &TExecucao::DoEnderecoEProxy,
+        &TExecucao::DoNomeServidor,  &TExecucao::DoTcp,   &TExecucao::DoTls,   &TExecucao::DoValidacaoERelogio,
         &TExecucao::DoLinhaProxy,    &TExecucao::DoDisco};
     for (const auto passo : passos) {
       if (FCancelamento && FCancelamento->IsCancelado()) break;
@@ -182,7 +182,8 @@ class TExecucao {
         problemas << QStringLiteral("%1 não decifra em texto legível (gravado com outra chave?)").arg(s.Chave);
     }
     if (!problemas.isEmpty())
-      return Registrar(FPassoAtual, TSituacao::Falha, QStringLiteral("chave configurada, mas %1").arg(problemas.join("; ")));
+      return Registrar(FPassoAtual, TSituacao::Falha,
+                       QStringLiteral("chave configurada, mas %1").arg(problemas.join("; ")));
     Registrar(FPassoAtual, TSituacao::Ok,
               decifrados.isEmpty() ? QStringLiteral("chave configurada; nenhum valor criptografado gravado")
                                    : QStringLiteral("chave configurada; %1 decifrado(s)").arg(decifrados.join(", ")));
@@ -404,11 +405,11 @@ class TExecucao {
                 QStringLiteral("empresa %1 e dispositivo %2 aceitos: %3")
                     .arg(cnpj, TUtilSystem::ToNomeComputador(), mensagem));
     else
-      Registrar(TDiagnostico::Validacao, TSituacao::Falha,
-                QStringLiteral("recusada pela plataforma (%1) para a empresa %2 e o dispositivo %3: %4")
-                    .arg(resposta.StatusCode)
-                    .arg(cnpj.isEmpty() ? QStringLiteral("sem CNPJ") : cnpj, TUtilSystem::ToNomeComputador(),
-                         mensagem));
+      Registrar(
+          TDiagnostico::Validacao, TSituacao::Falha,
+          QStringLiteral("recusada pela plataforma (%1) para a empresa %2 e o dispositivo %3: %4")
+              .arg(resposta.StatusCode)
+              .arg(cnpj.isEmpty() ? QStringLiteral("sem CNPJ") : cnpj, TUtilSystem::ToNomeComputador(), mensagem));
   }
 
   void DoLinhaProxy() {

@@ -7,8 +7,8 @@
 
 int DoComandoDiagnostico(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal) {
   // Each line as soon as it is known: a check that waits for a time-out shows what came before it.
-  const TResultadoDiagnostico resultado =
-      TDiagnostico::Executar([&aTerminal](const TVerificacao& aVerificacao) { aTerminal.RegistrarLog(aVerificacao.ToLinha()); });
+  const TResultadoDiagnostico resultado = TDiagnostico::Executar(
+      [&aTerminal](const TVerificacao& aVerificacao) { aTerminal.RegistrarLog(aVerificacao.ToLinha()); });
   if (!aArgs.Pacote.isEmpty()) {
     try {
       TPacoteSuporte::DoGravar(aArgs.Pacote, resultado);

@@ -100,8 +100,7 @@ void TRoteiroAutomacao::DoProximo() {
   const QString comando = linha.section(QLatin1Char(' '), 0, 0);
   const QString argumento = linha.section(QLatin1Char(' '), 1).trimmed();
   if (comando == QLatin1String("esperar")) return DoEsperar(linha, argumento, kEsperaObjetoMs / kPassoMs);
-  if (comando == QLatin1String("responder"))
-    return DoResponder(linha, argumento.toLower(), kEsperaCaixaMs / kPassoMs);
+  if (comando == QLatin1String("responder")) return DoResponder(linha, argumento.toLower(), kEsperaCaixaMs / kPassoMs);
   if (comando == QLatin1String("salvar-como")) return DoSalvarComo(linha, argumento, kEsperaCaixaMs / kPassoMs);
   QTimer::singleShot(0, this, &TRoteiroAutomacao::DoProximo);
   DoExecutar(linha);
@@ -184,8 +183,9 @@ void TRoteiroAutomacao::DoEsperar(const QString& aLinha, const QString& aObjeto,
   const bool pronto = widget && widget->isVisible() && widget->isEnabled();
   if (pronto || aTentativas <= 0) {
     DoTerminarEspera(pronto ? QStringLiteral("OK ") + aLinha
-                            : QStringLiteral("ERRO %1: %2").arg(aLinha, widget ? QStringLiteral("continua desativado")
-                                                                                : QStringLiteral("objeto não encontrado")));
+                            : QStringLiteral("ERRO %1: %2")
+                                  .arg(aLinha, widget ? QStringLiteral("continua desativado")
+                                                      : QStringLiteral("objeto não encontrado")));
     return;
   }
   QTimer::singleShot(kPassoMs, this, [=, this] { DoEsperar(aLinha, aObjeto, aTentativas - 1); });

@@ -12,8 +12,8 @@
 #include "FrontEnd.Gui.h"
 #include "Menu.Estilo.h"
 #include "Menu.Execucao.h"
-#include "Util.Cancelamento.h"
 #include "Util.Caminhos.h"
+#include "Util.Cancelamento.h"
 #include "Util.Relogio.h"
 #include "Util.System.h"
 
@@ -108,8 +108,8 @@ void TDialogoDiagnostico::DoIniciar() {
       [this, resultado, cancelamento] {
         *resultado = TDiagnostico::Executar(
             [this](const TVerificacao& aVerificacao) {
-              QMetaObject::invokeMethod(this, [this, aVerificacao] { DoAdicionar(aVerificacao); },
-                                        Qt::QueuedConnection);
+              QMetaObject::invokeMethod(
+                  this, [this, aVerificacao] { DoAdicionar(aVerificacao); }, Qt::QueuedConnection);
             },
             cancelamento);
       },
@@ -125,7 +125,8 @@ void TDialogoDiagnostico::DoIniciar() {
         lblResultadoDiagnostico->setText(
             FResultado.IsAprovado()
                 ? QStringLiteral("Todas as verificações passaram.")
-                : QStringLiteral("%1 verificação(ões) com falha ou aviso: veja o motivo em cada linha.").arg(naoAprovadas));
+                : QStringLiteral("%1 verificação(ões) com falha ou aviso: veja o motivo em cada linha.")
+                      .arg(naoAprovadas));
         Estilo::DoDefinirCorTexto(lblResultadoDiagnostico,
                                   FResultado.IsAprovado() ? ToCor(TSituacaoVerificacao::Ok) : Estilo::VERMELHO);
         DoAtivarBotoes(true);
@@ -145,8 +146,9 @@ void TDialogoDiagnostico::DoCopiar() {
 
 void TDialogoDiagnostico::DoSalvarPacote() {
   const QString sugestao = TUtilCaminhos::Juntar(
-      QDir::homePath(), QStringLiteral("suporte-MonitorZELPO-%1-%2.zip")
-                            .arg(TUtilSystem::ToNomeComputador(), TRelogio::Agora().toString(QStringLiteral("yyyyMMdd-HHmm"))));
+      QDir::homePath(),
+      QStringLiteral("suporte-MonitorZELPO-%1-%2.zip")
+          .arg(TUtilSystem::ToNomeComputador(), TRelogio::Agora().toString(QStringLiteral("yyyyMMdd-HHmm"))));
   const QString arquivo = FFrontEnd->EscolherArquivoSalvar(QStringLiteral("Salvar pacote de suporte"), sugestao);
   if (arquivo.isEmpty()) return;
   DoAtivarBotoes(false);

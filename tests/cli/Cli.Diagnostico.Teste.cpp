@@ -19,8 +19,9 @@ namespace {
 // registered and paired, and the company's row in the database.
 void DoPrepararLojaSaudavel(TLojaTeste& aLoja) {
   aLoja.DoParearDispositivo();
-  ASSERT_TRUE(aLoja.ExecutarSql({"INSERT INTO empresas (emp_001, emp_002, emp_003, emp_004, sit_001) VALUES "
-                                 "(1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', '12.345.678/0001-99', 4)"}));
+  ASSERT_TRUE(
+      aLoja.ExecutarSql({"INSERT INTO empresas (emp_001, emp_002, emp_003, emp_004, sit_001) VALUES "
+                         "(1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', '12.345.678/0001-99', 4)"}));
 }
 
 TSimuladorPlataforma::TOpcoes ToOpcoesTls(const QStringList& aExtras = {}) {

@@ -22,14 +22,15 @@
 namespace {
 void DoPrepararLoja(TLojaTeste& aLoja) {
   aLoja.DoParearDispositivo();
-  ASSERT_TRUE(aLoja.ExecutarSql({"INSERT INTO empresas (emp_001, emp_002, emp_003, emp_004, sit_001) VALUES "
-                                 "(1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', '12345678000199', 4)"}));
+  ASSERT_TRUE(
+      aLoja.ExecutarSql({"INSERT INTO empresas (emp_001, emp_002, emp_003, emp_004, sit_001) VALUES "
+                         "(1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', '12345678000199', 4)"}));
 }
 
 // The platform holds the validation until the test lets it go.
 void DoSegurarValidacao(TLojaTeste& aLoja) {
-  aLoja.Simulador().AdicionarFalha(QJsonObject{
-      {"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
+  aLoja.Simulador().AdicionarFalha(
+      QJsonObject{{"metodo", "GET"}, {"caminho", "/api/empresa/validacao"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
 }
 
 // The dialog deletes itself later (deleteLater); a test that turns the event loop by hand delivers that too.
