@@ -25,6 +25,8 @@ const char* const kGeral =
     "  configurar              grava configurações (CHAVE=VALOR ...)\n"
     "  migrar                  envia os cadastros da loja para a plataforma\n"
     "  status                  mostra a situação da última sincronização (monitoração)\n"
+    "  diagnostico             verifica configurações, banco, plataforma e relógio; gera\n"
+    "                          o pacote de suporte\n"
     "\n"
     "Opções gerais:\n"
     "  -h, --help              mostra esta ajuda; com um comando, a ajuda do comando\n"
@@ -132,6 +134,28 @@ const char* const kStatus =
     "antes, ou nenhuma chegou ao fim há mais de três intervalos de\n"
     "INTERVALO_SINCRONIZACAO); 3 desconhecida (ainda não há status.json).\n";
 
+const char* const kDiagnostico =
+    "Uso: zelpo-sync diagnostico [--pacote ARQUIVO.zip]\n"
+    "\n"
+    "Verifica, uma linha por item, o que a sincronização precisa e diz o motivo de cada\n"
+    "falha: o Config.ini (legível e completo); a chave de criptografia e os valores\n"
+    "gravados com ela; o banco da loja e a linha da tabela empresas; o nome do servidor\n"
+    "da plataforma, a conexão TCP e a conexão segura (TLS: cadeia válida e dias até o\n"
+    "certificado vencer); o relógio deste computador comparado ao da plataforma (aviso\n"
+    "acima de 5 minutos); a validação do dispositivo; o proxy em uso, quando há um; e o\n"
+    "espaço livre em disco para os logs. Cada espera é limitada por TEMPO_LIMITE.\n"
+    "Nenhum segredo (hash, senhas, chave) é mostrado.\n"
+    "\n"
+    "  --pacote A    grava também o pacote de suporte A (zip legível só pelo dono): o\n"
+    "                diagnóstico, status.json, o Config.ini com HASH, senhas e chaves\n"
+    "                mascarados e os logs dos últimos 2 dias, sem a chave de\n"
+    "                criptografia e sem nenhum segredo\n"
+    "\n"
+    "As linhas saem em stdout, cada uma começando por [OK], [AVISO], [FALHA] ou [--]\n"
+    "(não verificado).\n"
+    "Saída: 0 todas as verificações passaram; 1 alguma falhou ou deu aviso; 2 o pacote\n"
+    "de suporte não pôde ser gravado; 64 uso incorreto.\n";
+
 QString ToListaCadastros() {
   QString texto;
   QStringList vistos;
@@ -151,6 +175,7 @@ QString TCliAjuda::ToAjuda(const QString& aComando) {
   if (aComando == QLatin1String("cadastrar-dispositivo")) return QString::fromUtf8(kCadastrar);
   if (aComando == QLatin1String("parear")) return QString::fromUtf8(kParear);
   if (aComando == QLatin1String("status")) return QString::fromUtf8(kStatus);
+  if (aComando == QLatin1String("diagnostico")) return QString::fromUtf8(kDiagnostico);
   if (aComando == QLatin1String("migrar"))
     return QString::fromUtf8(kMigrar) + ToListaCadastros() + QString::fromUtf8(kMigrarSaida);
   if (aComando == QLatin1String("configurar"))

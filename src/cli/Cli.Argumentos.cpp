@@ -8,6 +8,7 @@ const QString kSincronizar = QStringLiteral("sincronizar");
 const QString kConfigurar = QStringLiteral("configurar");
 const QString kMigrar = QStringLiteral("migrar");
 const QString kStatus = QStringLiteral("status");
+const QString kDiagnostico = QStringLiteral("diagnostico");
 
 TDirecaoSincronizacao ToDirecao(const QString& aValor) {
   if (aValor == QLatin1String("ambos")) return tdsAmbos;
@@ -48,7 +49,8 @@ const QStringList& TCliArgumentos::Comandos() {
                                        QStringLiteral("parear"),
                                        kConfigurar,
                                        kMigrar,
-                                       kStatus};
+                                       kStatus,
+                                       kDiagnostico};
   return comandos;
 }
 
@@ -86,6 +88,9 @@ TArgumentos TCliArgumentos::ToArgumentos(const QStringList& aArgs) {
         r.Progresso = true;
       } else if (r.Comando == kStatus && arg == QLatin1String("--json")) {
         r.Json = true;
+      } else if (r.Comando == kDiagnostico && opcao == QLatin1String("--pacote")) {
+        r.Pacote = ToValorOpcao(aArgs, i, opcao, embutido, igual >= 0);
+        if (r.Pacote.trimmed().isEmpty()) throw EUso(QStringLiteral("a opção --pacote precisa do nome do arquivo"));
       } else if (r.Comando == kMigrar && arg == QLatin1String("--todos")) {
         r.Todos = true;
       } else if (r.Comando == kConfigurar && opcao == QLatin1String("--secao")) {

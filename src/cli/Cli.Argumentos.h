@@ -42,6 +42,9 @@ struct TArgumentos {
   // status
   bool Json = false;
 
+  // diagnostico: the support bundle to write; empty: none
+  QString Pacote;
+
   // configurar
   QString Secao = QStringLiteral("ZELPO_ONLINE");
   std::vector<std::pair<QString, QString>> Pares;

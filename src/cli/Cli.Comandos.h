@@ -17,3 +17,4 @@ int DoComandoParear(TFrontEndTerminal& aTerminal);
 int DoComandoConfigurar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
 int DoComandoMigrar(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
 int DoComandoStatus(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);
+int DoComandoDiagnostico(const TArgumentos& aArgs, TFrontEndTerminal& aTerminal);

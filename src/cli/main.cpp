@@ -41,6 +41,7 @@ int DoExecutar(const QStringList& aArgs) {
   if (args.Comando == QLatin1String("configurar")) return DoComandoConfigurar(args, *terminal);
   if (args.Comando == QLatin1String("migrar")) return DoComandoMigrar(args, *terminal);
   if (args.Comando == QLatin1String("status")) return DoComandoStatus(args, *terminal);
+  if (args.Comando == QLatin1String("diagnostico")) return DoComandoDiagnostico(args, *terminal);
   DoEscrever(stderr, QStringLiteral("zelpo-sync: %1: disponível em breve\n").arg(args.Comando));
   return tsIndisponivel;
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -20,6 +21,7 @@
 
 namespace {
 constexpr int kEsperaCaixaMs = 30000;
+constexpr int kEsperaObjetoMs = 120000;
 constexpr int kPassoMs = 50;
 
 QObject* ToObjeto(const QString& aNome) {
@@ -77,19 +79,37 @@ void TRoteiroAutomacao::DoLer() {
   while ((fim = FPendente.indexOf('\n')) >= 0) {
     const QString linha = QString::fromUtf8(FPendente.left(fim)).trimmed();
     FPendente.remove(0, fim + 1);
-    // Each command from the event loop, in order: one that opens a box lets the next run in its loop.
-    if (!linha.isEmpty()) QTimer::singleShot(0, this, [this, linha] { DoExecutar(linha); });
+    if (linha.isEmpty()) continue;
+    FFila << linha;
+    if (!FAguardando) {
+      FAguardando = true;
+      QTimer::singleShot(0, this, &TRoteiroAutomacao::DoProximo);
+    }
   }
 #endif
+}
+
+// Each command from the event loop, in order. The next one is scheduled before a command runs, so one that
+// opens a box lets the next run in the box's own loop; "esperar", "responder" and "salvar-como" hold the
+// rest until they have ended.
+void TRoteiroAutomacao::DoProximo() {
+  if (FFila.isEmpty()) {
+    FAguardando = false;
+    return;
+  }
+  const QString linha = FFila.takeFirst();
+  const QString comando = linha.section(QLatin1Char(' '), 0, 0);
+  const QString argumento = linha.section(QLatin1Char(' '), 1).trimmed();
+  if (comando == QLatin1String("esperar")) return DoEsperar(linha, argumento, kEsperaObjetoMs / kPassoMs);
+  if (comando == QLatin1String("responder")) return DoResponder(linha, argumento.toLower(), kEsperaCaixaMs / kPassoMs);
+  if (comando == QLatin1String("salvar-como")) return DoSalvarComo(linha, argumento, kEsperaCaixaMs / kPassoMs);
+  QTimer::singleShot(0, this, &TRoteiroAutomacao::DoProximo);
+  DoExecutar(linha);
 }
 
 void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
   const QString comando = aLinha.section(QLatin1Char(' '), 0, 0);
   const QString argumento = aLinha.section(QLatin1Char(' '), 1).trimmed();
-  if (comando == QLatin1String("responder")) {
-    DoResponder(aLinha, argumento.toLower(), kEsperaCaixaMs / kPassoMs);
-    return;
-  }
   if (comando == QLatin1String("estado")) {
     TfrmMenu* janela = ToJanela();
     // The tray's badge and its hint's line, as a person hovering over the icon would read them.
@@ -135,11 +155,16 @@ QMessageBox* TRoteiroAutomacao::ToCaixaAberta() {
   return nullptr;
 }
 
+void TRoteiroAutomacao::DoTerminarEspera(const QString& aResposta) {
+  DoEscrever(aResposta);
+  QTimer::singleShot(0, this, &TRoteiroAutomacao::DoProximo);  // the commands it held
+}
+
 void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao, int aTentativas) {
   QMessageBox* caixa = ToCaixaAberta();
   if (!caixa) {
     if (aTentativas <= 0)
-      DoEscrever(QStringLiteral("ERRO %1: nenhuma caixa aberta").arg(aLinha));
+      DoTerminarEspera(QStringLiteral("ERRO %1: nenhuma caixa aberta").arg(aLinha));
     else
       QTimer::singleShot(kPassoMs, this, [=, this] { DoResponder(aLinha, aBotao, aTentativas - 1); });
     return;
@@ -149,12 +174,44 @@ void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao
                                                                               : QMessageBox::Ok;
   QAbstractButton* botao = caixa->button(padrao);
   if (!botao) {
-    DoEscrever(QStringLiteral("ERRO %1: a caixa não tem esse botão").arg(aLinha));
+    DoTerminarEspera(QStringLiteral("ERRO %1: a caixa não tem esse botão").arg(aLinha));
     return;
   }
   // Answered before the click: the click may end the program.
-  DoEscrever(QStringLiteral("OK ") + aLinha);
+  DoTerminarEspera(QStringLiteral("OK ") + aLinha);
   botao->click();
+}
+
+void TRoteiroAutomacao::DoEsperar(const QString& aLinha, const QString& aObjeto, int aTentativas) {
+  QObject* alvo = ToObjeto(aObjeto);
+  auto* widget = alvo && alvo->isWidgetType() ? static_cast<QWidget*>(alvo) : nullptr;
+  const bool pronto = widget && widget->isVisible() && widget->isEnabled();
+  if (pronto || aTentativas <= 0) {
+    DoTerminarEspera(pronto ? QStringLiteral("OK ") + aLinha
+                            : QStringLiteral("ERRO %1: %2")
+                                  .arg(aLinha, widget ? QStringLiteral("continua desativado")
+                                                      : QStringLiteral("objeto não encontrado")));
+    return;
+  }
+  QTimer::singleShot(kPassoMs, this, [=, this] { DoEsperar(aLinha, aObjeto, aTentativas - 1); });
+}
+
+void TRoteiroAutomacao::DoSalvarComo(const QString& aLinha, const QString& aArquivo, int aTentativas) {
+  QFileDialog* dialogo = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialogo = d;
+  if (!dialogo) {
+    if (aTentativas <= 0)
+      DoTerminarEspera(QStringLiteral("ERRO %1: nenhum seletor de arquivo aberto").arg(aLinha));
+    else
+      QTimer::singleShot(kPassoMs, this, [=, this] { DoSalvarComo(aLinha, aArquivo, aTentativas - 1); });
+    return;
+  }
+  // Answered before the choice: what the choice starts may take the rest of the event loop's attention.
+  DoTerminarEspera(QStringLiteral("OK ") + aLinha);
+  dialogo->selectFile(aArquivo);
+  // Through QDialog: QFileDialog keeps its accept (which reads the chosen name) protected.
+  static_cast<QDialog*>(dialogo)->accept();
 }
 
 bool TRoteiroAutomacao::eventFilter(QObject* aObjeto, QEvent* aEvento) {

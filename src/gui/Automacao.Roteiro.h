@@ -8,17 +8,26 @@
 //                       (the tray menu's "&Fechar" is the action "F1")
 //   fechar <objeto>     the window's close box (QWidget::close)
 //   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao" or "ok" in it
+<<<<<<< HEAD
 //   estado              "ESTADO atividade=<0|1> bandeja=<neutro|verde|azul|ambar|vermelho> dica=<linha>":
 //                       whether a run or send is under way, the tray's badge and its hint's second line
+=======
+//   esperar <objeto>    waits up to 120 s until that widget exists, is shown and is enabled (a button a
+//                       background task turns on when it is done)
+//   salvar-como <path>  waits up to 30 s for a file chooser, then picks that file in it
+//   estado              "ESTADO atividade=<0|1> encerrando=<0|1>"
+>>>>>>> issue-24-diag
 //
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
-// answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. Every message box shown is
+// answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. The commands after "esperar",
+// "responder" and "salvar-como" wait until those have answered. Every message box shown is
 // reported as "CAIXA <título>: <texto> [<botão>|<botão>]" when it opens. Commands run one after another from the event
 // loop, so one that opens a box lets the next ("responder") run inside the box's own loop.
 //
 // The value of MONITORZELPO_AUTOMACAO may say "bandeja" or "sem-bandeja" to make the program believe the
 // desktop has (or has not) a system tray, so both ways of closing are reachable off screen.
 #include <QObject>
+#include <QStringList>
 
 class QSocketNotifier;
 class QMessageBox;
@@ -39,11 +48,18 @@ class TRoteiroAutomacao : public QObject {
  private:
   explicit TRoteiroAutomacao(QObject* aPai);
   void DoLer();
+  void DoProximo();
+  // Ends a command that held the queue: its answer, then the commands after it.
+  void DoTerminarEspera(const QString& aResposta);
   void DoExecutar(const QString& aLinha);
   void DoResponder(const QString& aLinha, const QString& aBotao, int aTentativas);
+  void DoEsperar(const QString& aLinha, const QString& aObjeto, int aTentativas);
+  void DoSalvarComo(const QString& aLinha, const QString& aArquivo, int aTentativas);
   static void DoEscrever(const QString& aLinha);
   static QMessageBox* ToCaixaAberta();
 
   QSocketNotifier* FLeitor = nullptr;
   QByteArray FPendente;
+  QStringList FFila;         // commands read and not yet started
+  bool FAguardando = false;  // a DoProximo is scheduled, or an "esperar" holds the queue
 };

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "Automacao.Roteiro.h"
+
 std::shared_ptr<iCaixasMensagem> TCaixasMensagemQt::New() {
   return std::make_shared<TCaixasMensagemQt>();
 }
@@ -58,4 +60,13 @@ bool TCaixasMensagemQt::Confirmar(const QString& aMensagem) {
 
 QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {
   return QFileDialog::getExistingDirectory(ToDono(), aTitulo);
+}
+
+QString TCaixasMensagemQt::EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) {
+  // Qt's own dialog when driven by a test (MONITORZELPO_AUTOMACAO): a desktop's native one cannot be found
+  // and answered from standard input.
+  const QFileDialog::Options opcoes =
+      TRoteiroAutomacao::IsAtivo() ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
+  return QFileDialog::getSaveFileName(ToDono(), aTitulo, aSugestao, QStringLiteral("Pacote zip (*.zip)"), nullptr,
+                                      opcoes);
 }

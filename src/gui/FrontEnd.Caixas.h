@@ -18,6 +18,8 @@ class iCaixasMensagem {
   virtual bool Confirmar(const QString& aMensagem) = 0;
   // A folder, or an empty text when cancelled.
   virtual QString EscolherDiretorio(const QString& aTitulo) = 0;
+  // A file to write, aSugestao proposed; an empty text when cancelled. Replacing a file is confirmed.
+  virtual QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) = 0;
 };
 
 // The real dialogs, over the application's active window.
@@ -27,6 +29,7 @@ class TCaixasMensagemQt : public iCaixasMensagem {
   void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
   bool Confirmar(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString& aTitulo) override;
+  QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) override;
 
  private:
   static QWidget* ToDono();

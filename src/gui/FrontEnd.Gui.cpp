@@ -128,6 +128,12 @@ QString TFrontEndGui::EscolherDiretorio(const QString& aTitulo) {
   return pasta;
 }
 
+QString TFrontEndGui::EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) {
+  QString arquivo;
+  DoNaTela([&] { arquivo = FCaixas->EscolherArquivoSalvar(aTitulo, aSugestao); });
+  return arquivo;
+}
+
 void TFrontEndGui::MostrarAguarde(const QString& aMensagem) {
   DoNaTela([&] { TfrmAguarde::AguardeProcessamento(aMensagem); });
 }

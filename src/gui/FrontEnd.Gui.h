@@ -45,6 +45,8 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   // asked for it. A no-op on a worker.
   void ProcessarMensagens() override;
   QString EscolherDiretorio(const QString& aTitulo) override;
+  // The file chooser of the boxes (UI thread only: the settings page's dialogs).
+  QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao);
   // The wait window frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
   void MostrarAguarde(const QString& aMensagem) override;
   void FecharAguarde() override;

@@ -145,6 +145,15 @@ TPaginaConfiguracao::TPaginaConfiguracao(QWidget* aPai) : QWidget(aPai) {
   formProxy->addRow(QStringLiteral("Senha do Proxy"), edtProxySenha);
   corpo->addWidget(gbProxy);
 
+  // Why the platform cannot be reached, in one click: the same checks as "zelpo-sync diagnostico".
+  btnDiagnostico = Nomeado(new QPushButton(QStringLiteral("Diagnóstico"), this), "btnDiagnostico");
+  btnDiagnostico->setToolTip(
+      QStringLiteral("Verifica as configurações gravadas, o banco, a plataforma, o relógio e o espaço em disco"));
+  auto* linhaDiagnostico = new QHBoxLayout;
+  linhaDiagnostico->addWidget(btnDiagnostico);
+  linhaDiagnostico->addStretch();
+  corpo->addLayout(linhaDiagnostico);
+
   corpo->addStretch();
   lblGravarConfig = new TRotuloClicavel(QStringLiteral("GRAVAR CONFIGURAÇÕES"), this);
   lblGravarConfig->setObjectName(QStringLiteral("lblGravarConfig"));

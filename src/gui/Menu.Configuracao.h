@@ -37,5 +37,6 @@ class TPaginaConfiguracao : public QWidget {
   QPushButton* btnCadastrarDispositivo;
   QPushButton* btnValidarPareamento;
   TGrupoBanco* gbBanco;  // "Banco de dados da loja": [CONEXAO], AMBIENTE and "Testar conexão"
+  QPushButton* btnDiagnostico;  // "Diagnóstico": the checks of the saved settings, in a dialog
   TRotuloClicavel* lblGravarConfig;
 };

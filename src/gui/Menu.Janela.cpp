@@ -35,6 +35,7 @@
 #include "Menu.Configuracao.h"
 #include "Menu.Conta.h"
 #include "Menu.Contagem.h"
+#include "Menu.Diagnostico.h"
 #include "Menu.Estilo.h"
 #include "Menu.Execucao.h"
 #include "Menu.Faixa.h"
@@ -168,6 +169,7 @@ TfrmMenu::TfrmMenu(std::shared_ptr<TFrontEndGui> aFrontEnd, QWidget* aPai)
           &TfrmMenu::btnCadastrarDispositivoClick);
   connect(tsAbaConfiguracao->btnValidarPareamento, &QPushButton::clicked, this, &TfrmMenu::btnValidarPareamentoClick);
   connect(tsAbaConfiguracao->gbBanco->btnTestarConexao, &QPushButton::clicked, this, &TfrmMenu::btnTestarConexaoClick);
+  connect(tsAbaConfiguracao->btnDiagnostico, &QPushButton::clicked, this, &TfrmMenu::btnDiagnosticoClick);
   connect(tsMigracao->sImage6, &TRotuloClicavel::Clicado, this, &TfrmMenu::sImage6Click);
   connect(tsMigracao, &TPaginaMigracao::EnviarSolicitado, this, &TfrmMenu::AdvGlowButton1Click);
   connect(FContagem, &TContagem::Zerou, this, &TfrmMenu::DoAoZerar);
@@ -298,6 +300,13 @@ void TfrmMenu::DoAtualizarAviso() {
         "\" Configurações\".");
   tsAbaGeral->lblAviso->setText(linhas.join(QLatin1Char('\n')));
   tsAbaGeral->lblAviso->setVisible(!linhas.isEmpty());
+}
+
+void TfrmMenu::btnDiagnosticoClick() {
+  // Window-modal without a loop of its own: the window keeps painting while the checks run on a worker,
+  // and the click returns at once.
+  auto* dialogo = new TDialogoDiagnostico(FFrontEnd, this);
+  dialogo->open();
 }
 
 void TfrmMenu::btnTestarConexaoClick() {

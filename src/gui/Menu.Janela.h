@@ -138,6 +138,7 @@ class TfrmMenu : public QMainWindow {
   void btnCadastrarDispositivoClick();
   void btnValidarPareamentoClick();
   void btnTestarConexaoClick();
+  void btnDiagnosticoClick();
   void AdvGlowButton1Click();
 
  protected:

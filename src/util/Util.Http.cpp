@@ -228,9 +228,11 @@ QString ToTextoSegundos(int aMilissegundos) {
   return QString::number(aMilissegundos / 1000.0, 'f', 1);
 }
 
+}  // namespace
+
 // Extra CAs for private deployments: the setting names a PEM file (relative paths are taken from the
 // working directory, beside Config.ini). The system's CAs stay trusted.
-QSslConfiguration ToConfiguracaoTls() {
+QSslConfiguration THttpCliente::ToConfiguracaoTls() {
   QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
   conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
   const QString ca = TUtilIni::doLeString(kSecao, QStringLiteral("CERTIFICADO_CA"), QString()).trimmed();
@@ -247,6 +249,8 @@ QSslConfiguration ToConfiguracaoTls() {
   }
   return conf;
 }
+
+namespace {
 
 bool IsErroTransporte(QNetworkReply::NetworkError aErro) {
   // Below 200: connection, proxy and TLS failures; ProtocolUnknown/ProtocolFailure: an answer that is

@@ -9,6 +9,7 @@
 // user-interface thread and from a worker of the thread pool alike. Redirects are never followed;
 // TLS certificates are always verified (ZELPO_ONLINE/CERTIFICADO_CA adds a PEM file of extra CAs).
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -89,6 +90,9 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   // The deadline in milliseconds without an explicit one, for a request whose inactivity limit is
   // aTempoLimite milliseconds (ZELPO_ONLINE/PRAZO_REQUISICAO).
   static int ToPrazoPadrao(int aTempoLimite);
+  // What every HTTPS connection trusts: the system's CAs plus the PEM file of ZELPO_ONLINE/CERTIFICADO_CA,
+  // peers always verified. Raises EZelpo naming the setting when that file holds no certificate.
+  static QSslConfiguration ToConfiguracaoTls();
   // A header value as it goes on the wire: line breaks removed (a Base64 value wrapped every 76
   // characters still decodes to the same bytes), other control characters dropped.
   static QByteArray ToValorCabecalho(const QString& aValor);

@@ -27,6 +27,9 @@ class TCaixasGravadas : public iCaixasMensagem {
   void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
   bool Confirmar(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString&) override { return {}; }
+  // The file chooser's answer, as if the person picked it (empty: cancelled).
+  QString EscolherArquivoSalvar(const QString&, const QString&) override { return ArquivoSalvar; }
+  QString ArquivoSalvar;
 
   std::vector<TCaixa> Caixas() const;
   QStringList Mensagens(const QString& aTipo) const;

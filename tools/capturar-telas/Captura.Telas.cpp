@@ -30,6 +30,7 @@
 #include "FrontEnd.Caixas.h"
 #include "FrontEnd.Gui.h"
 #include "Menu.Bandeja.h"
+#include "Menu.Diagnostico.h"
 #include "Menu.Janela.h"
 #include "Menu.Traducao.h"
 #include "Sistema.Formulario.Aguarde.h"
@@ -58,6 +59,7 @@ class TCaixasNoTerminal : public iCaixasMensagem {
     return false;
   }
   QString EscolherDiretorio(const QString&) override { return {}; }
+  QString EscolherArquivoSalvar(const QString&, const QString&) override { return {}; }
 
   QString Foto;
   QWidget* Janela = nullptr;
@@ -229,6 +231,27 @@ int main(int argc, char** argv) {
 
     Achar<QToolButton>(janela, "btnMenuConfiguracao")->click();
     foto(&janela, "configuracao.png");
+
+    // "Diagnóstico": the dialog over the settings page once every line is in, as the screen shows both.
+    Achar<QPushButton>(janela, "btnDiagnostico")->click();
+    if (auto* dialogo = janela.findChild<TDialogoDiagnostico*>(QStringLiteral("dlgDiagnostico"))) {
+      QElapsedTimer limite;
+      limite.start();
+      while (dialogo->IsOcupado() && limite.elapsed() < 120000) DoProcessar(50);
+      DoProcessar(500);
+      const QRect area = janela.frameGeometry();
+      const QString arquivo = saida.filePath(QStringLiteral("diagnostico.png"));
+      const bool salvo = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .save(arquivo, "PNG", 0);
+      std::fprintf(stderr, "%s %s\n", salvo ? "salvo" : "FALHOU", arquivo.toUtf8().constData());
+      if (!salvo) ++falhas;
+      dialogo->close();
+      DoProcessar(300);
+    } else {
+      std::fprintf(stderr, "FALHOU diagnostico.png (nenhum diálogo)\n");
+      ++falhas;
+    }
     janela.imgVoltarClick();
 
     Achar<QToolButton>(janela, "btnMenuMigracao")->click();

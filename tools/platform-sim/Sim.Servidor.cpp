@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,9 +26,24 @@ bool IsManterConexao(const TRequisicao& aReq) {
   return !conexao.contains("close");
 }
 
-QByteArray ToCabecalhoResposta(const TResposta& aResp, qint64 aTamanhoDeclarado, bool aManter) {
+// The HTTP date (RFC 7231's IMF-fixdate) of now moved by aDesvioSegundos: the clock a client compares its
+// own with. Written by hand because the day and month names must stay English whatever the locale.
+QByteArray ToDataHttp(qint64 aDesvioSegundos) {
+  static const char* const kDias[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static const char* const kMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const QDateTime agora = QDateTime::currentDateTimeUtc().addSecs(aDesvioSegundos);
+  const QDate d = agora.date();
+  const QTime t = agora.time();
+  return QByteArray(kDias[d.dayOfWeek() - 1]) + ", " + QByteArray::number(d.day()).rightJustified(2, '0') + ' ' +
+         kMeses[d.month() - 1] + ' ' + QByteArray::number(d.year()) + ' ' +
+         t.toString(QStringLiteral("HH:mm:ss")).toLatin1() + " GMT";
+}
+
+QByteArray ToCabecalhoResposta(const TResposta& aResp, qint64 aTamanhoDeclarado, bool aManter, qint64 aDesvioRelogio) {
   QByteArray s = "HTTP/1.1 " + QByteArray::number(aResp.Status) + ' ' + ToTextoStatus(aResp.Status) + "\r\n";
   s += "Server: zelpo-platform-sim\r\n";
+  s += "Date: " + ToDataHttp(aDesvioRelogio) + "\r\n";
   if (!aResp.ContentType.isEmpty()) s += "Content-Type: " + aResp.ContentType + "\r\n";
   s += "Content-Length: " + QByteArray::number(aTamanhoDeclarado) + "\r\n";
   for (const auto& [nome, valor] : aResp.Cabecalhos) s += nome + ": " + valor + "\r\n";
@@ -166,7 +182,7 @@ void TServidor::DoAtender(TCanal& aCanal) {
       if (FParar.load()) return;
       const int status = leitura == TLeitura::GrandeDemais ? 413 : leitura == TLeitura::CabecalhoGrande ? 431 : 400;
       const TResposta r = TResposta::Texto(status, QString::fromLatin1(ToTextoStatus(status)));
-      aCanal.Escrever(ToCabecalhoResposta(r, r.Corpo.size(), false) + r.Corpo);
+      aCanal.Escrever(ToCabecalhoResposta(r, r.Corpo.size(), false, FDesvioRelogio) + r.Corpo);
       return;
     }
 
@@ -189,13 +205,13 @@ void TServidor::DoAtender(TCanal& aCanal) {
         // announcing 64 bytes more than there are), then hang up.
         const qint64 declarado = resp.Corpo.size() < 2 ? resp.Corpo.size() + 64 : resp.Corpo.size();
         const qint64 enviado = resp.Corpo.size() < 2 ? 0 : resp.Corpo.size() / 2;
-        aCanal.Escrever(ToCabecalhoResposta(resp, declarado, false));
+        aCanal.Escrever(ToCabecalhoResposta(resp, declarado, false, FDesvioRelogio));
         aCanal.Escrever(resp.Corpo.constData(), enviado);
         return;
       }
       case TResposta::Modo::Gotejamento:
         // A platform that answers, but a byte at a time: the client's inactivity limit never fires.
-        if (!aCanal.Escrever(ToCabecalhoResposta(resp, resp.Corpo.size(), false))) return;
+        if (!aCanal.Escrever(ToCabecalhoResposta(resp, resp.Corpo.size(), false, FDesvioRelogio))) return;
         for (qsizetype i = 0; i < resp.Corpo.size() && !FParar.load(); ++i) {
           if (!aCanal.Escrever(resp.Corpo.constData() + i, 1)) return;
           std::this_thread::sleep_for(std::chrono::milliseconds(resp.IntervaloMs));
@@ -206,7 +222,7 @@ void TServidor::DoAtender(TCanal& aCanal) {
     }
     const bool manter = IsManterConexao(req) && !FParar.load();
     // A large body goes out on its own rather than being copied behind the head.
-    const QByteArray cabecalho = ToCabecalhoResposta(resp, resp.Corpo.size(), manter);
+    const QByteArray cabecalho = ToCabecalhoResposta(resp, resp.Corpo.size(), manter, FDesvioRelogio);
     const bool enviou = resp.Corpo.size() > kCorpoSeparado ? aCanal.Escrever(cabecalho) && aCanal.Escrever(resp.Corpo)
                                                            : aCanal.Escrever(cabecalho + resp.Corpo);
     if (!enviou) return;

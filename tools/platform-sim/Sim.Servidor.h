@@ -28,6 +28,9 @@ class TServidor {
   // outlive the server) switches to HTTPS. Returns false with a message on failure.
   bool Iniciar(const QString& aHost, quint16 aPorta, SSL_CTX* aContextoTls, QString& aErro);
   quint16 Porta() const { return FPorta; }
+  // How far the "Date" header of every answer is from this machine's clock, in seconds (a platform
+  // whose clock, or the client's, is wrong). Set before Iniciar.
+  void DefinirDesvioRelogio(qint64 aSegundos) { FDesvioRelogio = aSegundos; }
 
   // Stops accepting, wakes every waiting handler, ends every connection and joins the threads.
   void Parar();
@@ -47,6 +50,7 @@ class TServidor {
   int FFdEscuta = -1;
   quint16 FPorta = 0;
   SSL_CTX* FContextoTls = nullptr;
+  qint64 FDesvioRelogio = 0;
   std::atomic<bool> FParar{false};
   std::thread FAceitador;
 

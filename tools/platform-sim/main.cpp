@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
                                  "dir");
   const QCommandLineOption assinatura("chave-assinatura",
                                       "Chave privada Ed25519 (PEM) que assina as atualizações (<arquivo>.sig).", "pem");
+  const QCommandLineOption desvio("desvio-relogio",
+                                  "Segundos somados ao relógio do cabeçalho Date das respostas (negativo: atrasado).",
+                                  "segundos", "0");
   const QCommandLineOption verboso({"v", "verboso"}, "Escreve cada requisição recebida na saída de erros.");
-  parser.addOptions({porta, host, fixtures, tls, cert, chave, gerar, assinatura, verboso});
+  parser.addOptions({porta, host, fixtures, tls, cert, chave, gerar, assinatura, desvio, verboso});
   parser.process(app);
 
   QString certificado = parser.value(cert), chavePrivada = parser.value(chave);
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
   }
 
   bool ok = false;
+  const qint64 desvioRelogio = parser.value(desvio).toLongLong(&ok);
+  if (!ok) return Falhar(QStringLiteral("desvio de relógio inválido: %1").arg(parser.value(desvio)));
   const uint numeroPorta = parser.value(porta).toUInt(&ok);
   if (!ok || numeroPorta > 65535) return Falhar(QStringLiteral("porta inválida: %1").arg(parser.value(porta)));
 
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
   TSimulador simulador(std::move(estado), parser.isSet(verboso));
   TServidor servidor(
       [&simulador](const TRequisicao& aReq, iEspera& aEspera) { return simulador.Atender(aReq, aEspera); });
+  servidor.DefinirDesvioRelogio(desvioRelogio);
   QString erro;
   if (!servidor.Iniciar(parser.value(host), static_cast<quint16>(numeroPorta), contexto.get(), erro))
     return Falhar(erro);
