@@ -8,15 +8,11 @@
 //                       (the tray menu's "&Fechar" is the action "F1")
 //   fechar <objeto>     the window's close box (QWidget::close)
 //   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao" or "ok" in it
-<<<<<<< HEAD
-//   estado              "ESTADO atividade=<0|1> bandeja=<neutro|verde|azul|ambar|vermelho> dica=<linha>":
-//                       whether a run or send is under way, the tray's badge and its hint's second line
-=======
 //   esperar <objeto>    waits up to 120 s until that widget exists, is shown and is enabled (a button a
 //                       background task turns on when it is done)
 //   salvar-como <path>  waits up to 30 s for a file chooser, then picks that file in it
-//   estado              "ESTADO atividade=<0|1> encerrando=<0|1>"
->>>>>>> issue-24-diag
+//   estado              "ESTADO atividade=<0|1> bandeja=<neutro|verde|azul|ambar|vermelho> dica=<linha>":
+//                       whether a run or send is under way, the tray's badge and its hint's second line
 //
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
 // answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. The commands after "esperar",
