@@ -21,7 +21,6 @@
 namespace {
 std::mutex gMutex;
 
-const QString kArquivo = QStringLiteral("status.json");
 const QString kFormatoPessoa = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
 QString ToTextoMomento(const QDateTime& aMomento) {
@@ -168,7 +167,7 @@ QString ToHoraPessoa(const QJsonValue& aValor) {
 }  // namespace
 
 QString TEstadoSaude::ToCaminho() {
-  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), kArquivo);
+  return TUtilCaminhos::ArquivoEstado();
 }
 
 void TEstadoSaude::DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao,

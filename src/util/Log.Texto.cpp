@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 #include "Util.Relogio.h"
@@ -95,9 +96,9 @@ QString TLogTexto::ToCarimboHora(const QDateTime& aMomento) {
 }
 
 QString TLogTexto::ToPastaLog(const QString& aDiretorio) {
-  QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), QStringLiteral("Log"));
-  if (!aDiretorio.isEmpty()) pasta = TUtilCaminhos::Juntar(pasta, aDiretorio);
-  return TUtilCaminhos::Juntar(pasta, QString());
+  const QString pasta = TUtilCaminhos::PastaLog();
+  if (aDiretorio.isEmpty()) return pasta;
+  return TUtilCaminhos::Juntar(TUtilCaminhos::Juntar(pasta, aDiretorio), QString());
 }
 
 std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
@@ -131,13 +132,13 @@ void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
   const QString pasta = ToPastaLog(FDiretorio);
   if (QFileInfo(pasta).isDir()) {
     LimpaLog(pasta);
-  } else if (!QDir().mkpath(pasta)) {
+  } else if (!TArquivoPrivado::DoCriarPasta(pasta)) {
     throw EZelpo(QStringLiteral("Não foi possível criar a pasta de log %1").arg(pasta));
   }
 
   const QString caminho = pasta + FNomeArquivo;
   QFile arquivo(caminho);
-  if (FNomeArquivo.isEmpty() || !arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+  if (FNomeArquivo.isEmpty() || !TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::Append))
     throw EZelpo(
         QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
             .arg(caminho, FNomeArquivo.isEmpty() ? QStringLiteral("nome do arquivo vazio") : arquivo.errorString()));
