@@ -85,6 +85,8 @@ QString ToTextoFim(TFimMigracao aFim) {
 
 QString ToTextoFim(TFimAtualizacao aFim) {
   switch (aFim) {
+    case TFimAtualizacao::PeloPacote:
+      return QStringLiteral("pelo-pacote");
     case TFimAtualizacao::Ocupado:
       return QStringLiteral("ocupado");
     case TFimAtualizacao::Recusada:

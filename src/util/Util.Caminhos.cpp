@@ -44,6 +44,7 @@ QString TUtilCaminhos::DiretorioExecutavel() {
 void TUtilCaminhos::DefinirDiretorioExecutavel(const QString& aDiretorio) {
   std::lock_guard<std::mutex> trava(gMutex);
   gDiretorioExecutavel = aDiretorio.isEmpty() ? QString() : ComSeparador(aDiretorio);
+  gMarcaVerificadaEm.clear();
 }
 
 QString TUtilCaminhos::DiretorioTrabalho() {

@@ -24,7 +24,8 @@ class TUtilCaminhos {
   // The process's current working directory, ending with a separator.
   static QString DiretorioTrabalho();
 
-  // True when the marker of an installed package sits beside the executable.
+  // True when the marker of an installed package sits beside the executable (looked up once for each
+  // executable folder set).
   static bool IsInstalado();
   // The marker's path for the executable's folder aDiretorio (ending with a separator).
   static QString ToMarcaInstalacao(const QString& aDiretorio);
