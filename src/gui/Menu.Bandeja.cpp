@@ -10,8 +10,9 @@
 namespace {
 const QString kTitulo = QStringLiteral("Monitor ZELPO Online");
 std::optional<bool> gDisponivel;
+}  // namespace
 
-QPixmap ToImagemIcone(int aLado) {
+QPixmap TBandejaMenu::Imagem(int aLado) {
   QPixmap imagem(aLado, aLado);
   imagem.fill(Qt::transparent);
   QPainter p(&imagem);
@@ -27,7 +28,6 @@ QPixmap ToImagemIcone(int aLado) {
   p.drawText(QRectF(0, 0, aLado, aLado), Qt::AlignCenter, QStringLiteral("Z"));
   return imagem;
 }
-}  // namespace
 
 TBandejaMenu::TBandejaMenu(QObject* aPai)
     : QObject(aPai), FIcone(new QSystemTrayIcon(this)), FMenu(new QMenu), FAbrir(nullptr), FFechar(nullptr) {
@@ -63,7 +63,7 @@ void TBandejaMenu::DefinirDisponivel(std::optional<bool> aDisponivel) {
 
 QIcon TBandejaMenu::Icone() {
   QIcon icone;
-  for (int lado : {16, 24, 32, 48, 64}) icone.addPixmap(ToImagemIcone(lado));
+  for (int lado : {16, 24, 32, 48, 64}) icone.addPixmap(Imagem(lado));
   return icone;
 }
 

@@ -22,6 +22,8 @@ class TBandejaMenu : public QObject {
   static void DefinirDisponivel(std::optional<bool> aDisponivel);
   // The program's icon: the tray's and the windows'.
   static QIcon Icone();
+  // That icon drawn at aLado pixels (also the desktop entry's picture files).
+  static QPixmap Imagem(int aLado);
 
   // Shows the icon (and the balloon once) when the desktop has a tray.
   void DoMostrar();
