@@ -4,7 +4,7 @@
 #   share/applications, /etc/xdg/autostart   the menu entry and the tray's start at login
 #   share/icons/hicolor/<n>x<n>/apps  the tray's icon, drawn by the program itself (tools/icone)
 #   /lib/systemd/system               zelpo-sync.service and .timer
-#   share/man/man1/zelpo-sync.1.gz    from zelpo-sync's own help
+#   share/man/man1                    zelpo-sync.1.gz from its own help, MonitorZELPO.1.gz
 #   share/doc/monitorzelpo            copyright, changelog
 # Some destinations are absolute (/etc, /lib): install into a scratch root with DESTDIR, never with
 # --prefix alone.
@@ -27,16 +27,16 @@ add_custom_command(OUTPUT ${zelpo_pacote}/man/zelpo-sync.1.gz
 install(FILES ${zelpo_pacote}/man/zelpo-sync.1.gz DESTINATION share/man/man1)
 
 string(TIMESTAMP zelpo_data_changelog "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${zelpo_pacote}/changelog.Debian
+file(WRITE ${zelpo_pacote}/changelog
   "monitorzelpo (${ZELPO_VERSAO}) stable; urgency=medium\n\n"
   "  * Version ${ZELPO_VERSAO} of MonitorZELPO and zelpo-sync.\n\n"
   " -- ZELPO Online <suporte@zelpo.online>  ${zelpo_data_changelog}\n")
-add_custom_command(OUTPUT ${zelpo_pacote}/changelog.Debian.gz
-  COMMAND gzip -9nkf ${zelpo_pacote}/changelog.Debian
-  DEPENDS ${zelpo_pacote}/changelog.Debian)
-install(FILES ${zelpo_pacote}/changelog.Debian.gz ${zelpo_pacote_fontes}/debian/copyright
+add_custom_command(OUTPUT ${zelpo_pacote}/changelog.gz
+  COMMAND gzip -9nkf ${zelpo_pacote}/changelog
+  DEPENDS ${zelpo_pacote}/changelog)
+install(FILES ${zelpo_pacote}/changelog.gz ${zelpo_pacote_fontes}/debian/copyright
         DESTINATION share/doc/monitorzelpo)
-set(zelpo_pacote_gerados ${zelpo_pacote}/man/zelpo-sync.1.gz ${zelpo_pacote}/changelog.Debian.gz)
+set(zelpo_pacote_gerados ${zelpo_pacote}/man/zelpo-sync.1.gz ${zelpo_pacote}/changelog.gz)
 
 if(ZELPO_BUILD_GUI)
   install(TARGETS MonitorZELPO RUNTIME DESTINATION bin)
@@ -48,7 +48,12 @@ if(ZELPO_BUILD_GUI)
     DEPENDS zelpo-icone
     COMMENT "The tray's icon as the desktop entry's picture files")
   install(DIRECTORY ${zelpo_pacote}/icones/ DESTINATION share/icons/hicolor)
-  list(APPEND zelpo_pacote_gerados ${zelpo_pacote}/icones/48x48/apps/monitorzelpo.png)
+  add_custom_command(OUTPUT ${zelpo_pacote}/man/MonitorZELPO.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zelpo_pacote}/man
+    COMMAND gzip -9n -c ${zelpo_pacote_fontes}/MonitorZELPO.1 > ${zelpo_pacote}/man/MonitorZELPO.1.gz
+    DEPENDS ${zelpo_pacote_fontes}/MonitorZELPO.1)
+  install(FILES ${zelpo_pacote}/man/MonitorZELPO.1.gz DESTINATION share/man/man1)
+  list(APPEND zelpo_pacote_gerados ${zelpo_pacote}/icones/48x48/apps/monitorzelpo.png ${zelpo_pacote}/man/MonitorZELPO.1.gz)
 endif()
 add_custom_target(zelpo_pacote_arquivos ALL DEPENDS ${zelpo_pacote_gerados})
 
@@ -68,13 +73,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, libqt6sql6-sqlite, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, libqt6sql6-mysql, libqt6sql6-ibase, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-odbc")
+# CPack indents the lines after the first itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "sync agent between a store's database and ZELPO Online
- MonitorZELPO runs beside a food-service store's back-office database and keeps
- it in step with the company's account on the ZELPO Online platform.
- .
- The tray application MonitorZELPO starts at login; zelpo-sync does the same
- work without a screen and runs from zelpo-sync.timer as the system user zelpo,
- with its data in /var/lib/zelpo.")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${zelpo_pacote_fontes}/debian/postinst)
+MonitorZELPO runs beside a food-service store's back-office database and keeps
+it in step with the company's account on the ZELPO Online platform.
+.
+The tray application MonitorZELPO starts at login; zelpo-sync does the same
+work without a screen and runs from zelpo-sync.timer as the system user zelpo,
+with its data in /var/lib/zelpo.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${zelpo_pacote_fontes}/debian/postinst ${zelpo_pacote_fontes}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
