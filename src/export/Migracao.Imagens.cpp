@@ -106,7 +106,7 @@ QString TMigracaoPratix::DoGeraImagens() {
 QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
   aGravadas = 0;
   try {
-    const QString pasta = TUtilCaminhos::PastaUpload();
+    const QString pasta = QDir::toNativeSeparators(QDir::cleanPath(TUtilCaminhos::PastaUpload()));
     TPaginasRegistro paginas(FConexao, Imagens());
     // Only the files written now go into the archive: one an earlier send left locked in the folder
     // would otherwise be sent again.
