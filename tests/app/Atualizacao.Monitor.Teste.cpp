@@ -501,6 +501,8 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
     for (const QString& p :
          {c.Ambiente.Pasta(), TLogTexto::ToPastaLog(QString()), TLogTexto::ToPastaLog("atualizacao")})
       ASSERT_TRUE(QFile::setPermissions(p, kTodos));
+    // Config.ini is created owner-only (root's here): opened to the common user, it keeps that mode.
+    ASSERT_TRUE(QFile::setPermissions(c.Ambiente.Caminho("Config.ini"), kTodos));
     caso.Preparar(c);
 
     TFimAtualizacao fim;
