@@ -12,19 +12,19 @@
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Arquivos.h"
+#include "Log.Texto.h"
 #include "Saude.Estado.h"
 #include "Sincronizacao.Observador.h"
-#include "Log.Texto.h"
 #include "Util.Assinatura.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.Http.h"
-#include "Util.Json.h"
-#include "Util.System.h"
 #include "Util.Ini.h"
+#include "Util.Json.h"
 #include "Util.Plataforma.h"
+#include "Util.System.h"
 
 namespace {
 

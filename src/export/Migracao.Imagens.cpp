@@ -49,7 +49,8 @@ struct TFechaZip {
 
 void DoGravarArquivo(const QString& aCaminho, const QByteArray& aBytes) {
   QFile arquivo(aCaminho);
-  if (!TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(aBytes) != aBytes.size())
+  if (!TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::Truncate) ||
+      arquivo.write(aBytes) != aBytes.size())
     throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(aCaminho, arquivo.errorString()));
 }
 

@@ -110,8 +110,8 @@ QString TLogTexto::ToPastaLog(const QString& aDiretorio) {
 }
 
 qint64 TLogTexto::ToLimiteBytes() {
-  const int mb =
-      TUtilIni::doLeInteger(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_LIMITE_LOG_MB, Constantes::PADRAO_LIMITE_LOG_MB);
+  const int mb = TUtilIni::doLeInteger(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_LIMITE_LOG_MB,
+                                       Constantes::PADRAO_LIMITE_LOG_MB);
   return mb > 0 ? qint64(mb) * 1024 * 1024 : 0;
 }
 

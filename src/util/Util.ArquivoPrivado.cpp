@@ -4,10 +4,11 @@
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 QFile::Permissions TArquivoPrivado::PermissoesArquivo() {

@@ -35,17 +35,17 @@ class TUtilCaminhos {
 
   // Every file and folder of the program. Folders end with a separator.
   static QString ArquivoConfig(const QString& aNome = QString());  // "Config.ini" or aNome
-  static QString PastaConfig();        // where Config.ini is: relative paths in settings start here
-  static QString ArquivoChave();       // the encryption key of stored values
-  static QString PastaLog();           // "Log"
-  static QString PastaUpload();        // the migration's pictures
+  static QString PastaConfig();   // where Config.ini is: relative paths in settings start here
+  static QString ArquivoChave();  // the encryption key of stored values
+  static QString PastaLog();      // "Log"
+  static QString PastaUpload();   // the migration's pictures
   static QString ArquivoZipExportacao();
   static QString ArquivoZipImportacao();
-  static QString PastaImagemTemp();    // the received pictures, unpacked
+  static QString PastaImagemTemp();  // the received pictures, unpacked
   static QString PastaImagensCategoria();
-  static QString ArquivoEstado();      // status.json
+  static QString ArquivoEstado();          // status.json
   static QString ArquivoTravaAtividade();  // one run or send at a time per store
-  static QString PastaAtualizacao();   // the self-update's executables: always the executable's folder
+  static QString PastaAtualizacao();       // the self-update's executables: always the executable's folder
 
   // aPasta + separator + aNome, with native separators and no doubled separator.
   static QString Juntar(const QString& aPasta, const QString& aNome);

@@ -184,8 +184,7 @@ TEST(Atualizacao, InstalacaoPorPacoteNaoMudaNada) {
   const auto fim = c.Atualizar();
   qunsetenv("MONITORZELPO_PASTA");
   EXPECT_EQ(fim, TFimAtualizacao::PeloPacote);
-  EXPECT_EQ(c.Caixas(),
-            QStringList{"INFORMACAO|Esta instalação é atualizada pelo gerenciador de pacotes do sistema."});
+  EXPECT_EQ(c.Caixas(), QStringList{"INFORMACAO|Esta instalação é atualizada pelo gerenciador de pacotes do sistema."});
   EXPECT_TRUE(c.Tela->AguardeLinhas().isEmpty());
   EXPECT_EQ(c.Observador->Desativacoes, 0);
   EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());

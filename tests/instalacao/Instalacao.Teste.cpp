@@ -3,12 +3,12 @@
 // a store against the simulator with MONITORZELPO_PASTA on a scratch data folder. Every file the runs
 // write must land in that folder, owner-only, and nothing beside the executable or in the working folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <sys/stat.h>
 
 #include "Teste.Loja.h"
 #include "Util.System.h"
@@ -65,9 +65,9 @@ TEST(Instalacao, PacoteInstaladoGuardaTudoNaPastaDeDadosSoParaODono) {
   ambiente.insert("DESTDIR", raiz);
   const auto instalacao = Executar("cmake", {"--install", ZELPO_BINARY_DIR, "--prefix", "/usr"}, trabalho, ambiente);
   ASSERT_EQ(instalacao.Codigo, 0) << instalacao.Saida.toStdString() << instalacao.Erro.toStdString();
-  for (const char* arquivo : {"usr/bin/zelpo-sync", "usr/share/monitorzelpo/pacote", "lib/systemd/system/zelpo-sync.service",
-                              "lib/systemd/system/zelpo-sync.timer", "usr/share/man/man1/zelpo-sync.1.gz",
-                              "usr/share/doc/monitorzelpo/copyright"})
+  for (const char* arquivo : {"usr/bin/zelpo-sync", "usr/share/monitorzelpo/pacote",
+                              "lib/systemd/system/zelpo-sync.service", "lib/systemd/system/zelpo-sync.timer",
+                              "usr/share/man/man1/zelpo-sync.1.gz", "usr/share/doc/monitorzelpo/copyright"})
     EXPECT_TRUE(QFileInfo(raiz + "/" + arquivo).isFile()) << arquivo;
   const QString programa = raiz + "/usr/bin/zelpo-sync";
   const QStringList bin = Conteudo(raiz + "/usr/bin");
@@ -86,8 +86,9 @@ TEST(Instalacao, PacoteInstaladoGuardaTudoNaPastaDeDadosSoParaODono) {
                             "URL_INTERNET=" + loja.Simulador().Url() + "/", "IDENTIFICACAO=" + TLojaTeste::Cnpj},
                            trabalho, ambiente);
   ASSERT_EQ(c1.Codigo, 0) << c1.Erro.toStdString();
-  const auto c2 = Executar(programa, {"configurar", "--secao", "CONEXAO", "TIPO_BANCO=2", "TIPO_ENGINE=0", "BANCO=" + loja.Banco()},
-                           trabalho, ambiente);
+  const auto c2 =
+      Executar(programa, {"configurar", "--secao", "CONEXAO", "TIPO_BANCO=2", "TIPO_ENGINE=0", "BANCO=" + loja.Banco()},
+               trabalho, ambiente);
   ASSERT_EQ(c2.Codigo, 0) << c2.Erro.toStdString();
   loja.Simulador().DefinirDispositivo(TLojaTeste::Cnpj, TUtilSystem::ToNomeComputador(), TLojaTeste::Hash, true);
   const auto c3 = Executar(programa, {"configurar", "HASH=-"}, trabalho, ambiente, TLojaTeste::Hash.toUtf8() + "\n");
@@ -100,9 +101,10 @@ TEST(Instalacao, PacoteInstaladoGuardaTudoNaPastaDeDadosSoParaODono) {
   EXPECT_EQ(migrar.Codigo, 0) << migrar.Saida.toStdString() << migrar.Erro.toStdString();
 
   // What the runs wrote, all of it in the data folder, owner-only.
-  for (const char* esperado : {"Config.ini", "status.json", "Log/recebidas", "Log/enviadas", "upload", "imagens.zip",
-                               "imagem_temp"})
-    EXPECT_TRUE(QFileInfo::exists(dados + "/" + esperado)) << esperado << "\n" << Conteudo(dados).join(' ').toStdString();
+  for (const char* esperado :
+       {"Config.ini", "status.json", "Log/recebidas", "Log/enviadas", "upload", "imagens.zip", "imagem_temp"})
+    EXPECT_TRUE(QFileInfo::exists(dados + "/" + esperado)) << esperado << "\n"
+                                                           << Conteudo(dados).join(' ').toStdString();
   EXPECT_EQ(Modo(dados), 0700);
   int arquivos = 0;
   QDirIterator tudo(dados, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -1,10 +1,12 @@
 #include "Teste.Ambiente.h"
-#include "Util.Caminhos.h"
-#include "Util.Relogio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include "Util.Caminhos.h"
+#include "Util.Relogio.h"
 
 TAmbienteTeste::TAmbienteTeste() : FDir(std::make_unique<QTemporaryDir>()) {
   FDiretorioAnterior = QDir::currentPath();

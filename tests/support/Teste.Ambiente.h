@@ -28,13 +28,13 @@ private:
 // "dados" (or, with aPorVariavel false, "MonitorZELPO" under XDG_DATA_HOME = "xdg"). Restores both
 // variables and the executable's folder on destruction.
 class TInstalacaoTeste {
-public:
+ public:
   explicit TInstalacaoTeste(const TAmbienteTeste& aAmbiente, bool aPorVariavel = true);
   ~TInstalacaoTeste();
   QString PastaDados() const { return FPastaDados; }  // ends without a separator
   QString Caminho(const QString& aNome) const { return FPastaDados + QLatin1Char('/') + aNome; }
 
-private:
+ private:
   QString FExecutavelAnterior;
   QString FPastaDados;
   QByteArray FPastaAnterior, FXdgAnterior;

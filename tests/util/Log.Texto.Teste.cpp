@@ -112,7 +112,8 @@ TEST(TLogTexto, LimpezaPassaPorTodasAsPastasDoLog) {
   TAmbienteTeste amb;
   TRelogio::Fixar(kAgora);
   for (const char* sub : {"recebidas", "SQL", "atualizacao"}) ASSERT_TRUE(QDir().mkpath(amb.Caminho("Log/") + sub));
-  const QStringList velhos = {"Log/velho.txt", "Log/recebidas/velho.txt", "Log/SQL/velho.txt", "Log/atualizacao/velho.txt"};
+  const QStringList velhos = {"Log/velho.txt", "Log/recebidas/velho.txt", "Log/SQL/velho.txt",
+                              "Log/atualizacao/velho.txt"};
   for (const QString& v : velhos) CriarComData(amb.Caminho(v), kAgora.addDays(-30));
   CriarComData(amb.Caminho("Log/SQL/recente.txt"), kAgora.addDays(-1));
   TLogTexto::New()->Diretorio("enviadas")->NomeArquivo("log_EXPORT_1312202421.txt")->GravarLog("x");
@@ -134,7 +135,9 @@ TEST(TLogTexto, LimiteDaPastaLogApagaOsMaisAntigosPrimeiro) {
   const std::vector<Caso> casos = {
       {"abaixo do padrão", nullptr, {}, {}},
       {"sem limite", "0", {}, {}},
-      {"acima de 1 MB", "1", {"Log/recebidas/a.txt", "Log/enviadas/b.txt"},
+      {"acima de 1 MB",
+       "1",
+       {"Log/recebidas/a.txt", "Log/enviadas/b.txt"},
        "Limite da pasta Log (1 MB) atingido: 2 arquivo(s) mais antigo(s) removido(s), 0,8 MB.\r\n"},
       {"acima de 2 MB", "2", {}, {}},
   };

@@ -1,10 +1,10 @@
 // Where every file of the program lives in both layouts, and the owner-only modes of what it creates.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "Log.Texto.h"
 #include "Teste.Ambiente.h"
@@ -34,7 +34,7 @@ class TUmask {
 struct TLugar {
   const char* Arquivo;
   QString (*Caminho)();
-  const char* Portatil;  // "exe/..." beside the executable, "trab/..." in the working directory
+  const char* Portatil;   // "exe/..." beside the executable, "trab/..." in the working directory
   const char* Instalado;  // inside the data folder
 };
 
@@ -83,8 +83,7 @@ TEST(TUtilCaminhos, LayoutInstaladoTudoNaPastaDeDados) {
     TUmask umask(022);
     TInstalacaoTeste instalacao(amb, porVariavel);
     EXPECT_TRUE(TUtilCaminhos::IsInstalado());
-    for (const TLugar& l : kLugares)
-      EXPECT_EQ(l.Caminho(), Nativo(instalacao.Caminho(l.Instalado))) << l.Arquivo;
+    for (const TLugar& l : kLugares) EXPECT_EQ(l.Caminho(), Nativo(instalacao.Caminho(l.Instalado))) << l.Arquivo;
     // The self-update's files stay beside the executable (and the update is refused there).
     EXPECT_EQ(TUtilCaminhos::PastaAtualizacao(), Nativo(amb.Caminho("usr/bin/")));
     // The data folder was made on first use, owner-only.
