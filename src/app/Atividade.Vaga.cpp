@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kArquivoTrava = QStringLiteral(".zelpo-sync.lock");
-
 // The process's slot: the token of the activity under way (null when there is none).
 struct TEstadoVaga {
   std::mutex Mutex;
@@ -34,7 +32,7 @@ TVagaAtividade::TVagaAtividade() {
   }
   FCancelamento = std::move(cancelamento);
 
-  FTrava = std::make_unique<QLockFile>(TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), kArquivoTrava));
+  FTrava = std::make_unique<QLockFile>(TUtilCaminhos::ArquivoTravaAtividade());
   FTrava->setStaleLockTime(0);  // stale only when its process is gone
   if (!FTrava->tryLock(0)) {
     FTrava.reset();

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 
@@ -102,7 +103,7 @@ QString TArquivosAtualizacao::NomeExecutavel() {
 }
 
 TArquivosAtualizacao TArquivosAtualizacao::Atuais() {
-  return Em(TUtilCaminhos::DiretorioExecutavel());
+  return Em(TUtilCaminhos::PastaAtualizacao());
 }
 
 TArquivosAtualizacao TArquivosAtualizacao::Em(const QString& aPasta) {
@@ -212,7 +213,7 @@ void TArquivosAtualizacao::DoRestaurarBackup() const {
 
 void TArquivosAtualizacao::DoMarcarReversao(const QString& aMotivo) const noexcept {
   QFile marca(MarcaReversao);
-  if (marca.open(QIODevice::WriteOnly | QIODevice::Truncate)) marca.write(aMotivo.toUtf8());
+  if (TArquivoPrivado::DoAbrir(marca, QIODevice::WriteOnly | QIODevice::Truncate)) marca.write(aMotivo.toUtf8());
 }
 
 std::optional<QString> TArquivosAtualizacao::DoTomarMarcaReversao() const {

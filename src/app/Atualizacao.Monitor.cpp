@@ -12,18 +12,19 @@
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Arquivos.h"
+#include "Log.Texto.h"
 #include "Saude.Estado.h"
 #include "Sincronizacao.Observador.h"
-#include "Log.Texto.h"
 #include "Util.Assinatura.h"
+#include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.Http.h"
-#include "Util.Json.h"
-#include "Util.System.h"
 #include "Util.Ini.h"
+#include "Util.Json.h"
 #include "Util.Plataforma.h"
+#include "Util.System.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const QString kProcessando = QStringLiteral("Processando Atualização ...");
 const QString kSucesso = QStringLiteral("Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado.");
 const QString kErroAtualizar = QStringLiteral("Erro ao Atualizar: ");
 const QString kErroBaixar = QStringLiteral("Error ao baixar atualização");
+const QString kPeloPacote = QStringLiteral("Esta instalação é atualizada pelo gerenciador de pacotes do sistema.");
 const QString kOcupado =
     QStringLiteral("Aguarde o fim da sincronização ou do envio em andamento para atualizar o Monitor.");
 const QString kRevertida = QStringLiteral(
@@ -260,6 +262,12 @@ void TAtualizacaoMonitor::DoAvisarReversao() {
 
 TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
   const auto frontEnd = TFrontEnd::Atual();
+  // The package manager owns an installed program's files (and its folder is not ours to write): a
+  // replaced executable would be undone, or contradicted, by the next upgrade of the package.
+  if (TUtilCaminhos::IsInstalado()) {
+    frontEnd->MostrarInformacao(kPeloPacote);
+    return TFimAtualizacao::PeloPacote;
+  }
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) {
     frontEnd->MostrarAviso(kOcupado);

@@ -21,7 +21,6 @@
 namespace {
 std::mutex gMutex;
 
-const QString kArquivo = QStringLiteral("status.json");
 const QString kFormatoPessoa = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
 QString ToTextoMomento(const QDateTime& aMomento) {
@@ -86,6 +85,8 @@ QString ToTextoFim(TFimMigracao aFim) {
 
 QString ToTextoFim(TFimAtualizacao aFim) {
   switch (aFim) {
+    case TFimAtualizacao::PeloPacote:
+      return QStringLiteral("pelo-pacote");
     case TFimAtualizacao::Ocupado:
       return QStringLiteral("ocupado");
     case TFimAtualizacao::Recusada:
@@ -176,7 +177,7 @@ QString ToHoraCurta(const QJsonValue& aValor, const QDateTime& aAgora) {
 }  // namespace
 
 QString TEstadoSaude::ToCaminho() {
-  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), kArquivo);
+  return TUtilCaminhos::ArquivoEstado();
 }
 
 void TEstadoSaude::DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao,

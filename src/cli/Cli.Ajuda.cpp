@@ -15,7 +15,8 @@ const char* const kGeral =
     "Uso: zelpo-sync <comando> [opções]\n"
     "\n"
     "Sincroniza o banco da loja com a plataforma ZELPO Online sem interface gráfica.\n"
-    "Trabalha na pasta atual, onde fica o Config.ini.\n"
+    "Trabalha na pasta atual, onde fica o Config.ini. Instalado por pacote, usa a pasta de\n"
+    "dados: MONITORZELPO_PASTA ou, sem ela, ~/.local/share/MonitorZELPO ($XDG_DATA_HOME).\n"
     "\n"
     "Comandos:\n"
     "  sincronizar             executa uma sincronização\n"
@@ -33,7 +34,7 @@ const char* const kGeral =
     "  -V, --version           mostra a versão\n"
     "\n"
     "A chave de criptografia vem da variável MONITORZELPO_CHAVE ou do arquivo\n"
-    "MonitorZELPO.chave na pasta do executável.\n"
+    "MonitorZELPO.chave na pasta do executável (instalado por pacote: na pasta de dados).\n"
     "\n"
     "Saída: 0 sucesso; 1 terminou com falhas; 2 interrompida; 64 uso incorreto;\n"
     "69 comando indisponível; 130/143 interrompida por SIGINT/SIGTERM.\n";

@@ -8,6 +8,7 @@
 #include "Cli.Comandos.h"
 #include "Cli.Sinais.h"
 #include "Cli.Terminal.h"
+#include "Util.ArquivoPrivado.h"
 #include "Util.System.h"
 
 namespace {
@@ -48,6 +49,7 @@ int DoExecutar(const QStringList& aArgs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TArquivoPrivado::DoRestringirPadrao();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelpo-sync"));
   QCoreApplication::setApplicationVersion(TUtilSystem::ToVersaoCompilada());

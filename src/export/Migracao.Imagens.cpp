@@ -15,6 +15,7 @@
 #include "Migracao.Pratix.h"
 #include "Migracao.Registro.h"
 #include "Plataforma.Cliente.h"
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kPastaUpload = QStringLiteral("upload");
-const QString kArquivoZip = QStringLiteral("imagens.zip");
 const QString kTagSend = QStringLiteral("[SEND ENVIO DE IMAGENS] ");
 // The upload carries every picture at once, so it waits longer than a register's request.
 constexpr int kTempoLimiteUpload = 60000;
@@ -49,7 +49,8 @@ struct TFechaZip {
 
 void DoGravarArquivo(const QString& aCaminho, const QByteArray& aBytes) {
   QFile arquivo(aCaminho);
-  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(aBytes) != aBytes.size())
+  if (!TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::Truncate) ||
+      arquivo.write(aBytes) != aBytes.size())
     throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(aCaminho, arquivo.errorString()));
 }
 
@@ -65,6 +66,8 @@ void DoCompactar(const QString& aCaminhoZip, const QDir& aPasta, const QStringLi
   try {
     if (QFileInfo::exists(aCaminhoZip) && !QFile::remove(aCaminhoZip))
       throw EZelpo(QStringLiteral("Não foi possível apagar ") + aCaminhoZip);
+    // libzip gives an archive it creates the process's default mode; one it replaces keeps its mode.
+    TArquivoPrivado::DoGarantirArquivo(aCaminhoZip);
 
     int codigo = 0;
     std::unique_ptr<zip_t, TFechaZip> zip(
@@ -104,7 +107,7 @@ QString TMigracaoPratix::DoGeraImagens() {
 QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
   aGravadas = 0;
   try {
-    const QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kPastaUpload);
+    const QString pasta = QDir::toNativeSeparators(QDir::cleanPath(TUtilCaminhos::PastaUpload()));
     TPaginasRegistro paginas(FConexao, Imagens());
     // Only the files written now go into the archive: one an earlier send left locked in the folder
     // would otherwise be sent again.
@@ -115,7 +118,7 @@ QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
       if (primeira) {
         if (QFileInfo(pasta).isDir())
           TUtilSystem::DoLimparPasta(pasta);
-        else if (!QDir().mkpath(pasta))
+        else if (!TArquivoPrivado::DoCriarPasta(pasta))
           throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + pasta);
       }
       const int colunaImagem = pagina.FieldByName(QStringLiteral("mat_010")).Index();
@@ -139,7 +142,7 @@ QString TMigracaoPratix::DoGerarImagens(int& aGravadas) {
     }
     if (aGravadas == 0) return QString();
 
-    const QString zip = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), kArquivoZip);
+    const QString zip = TUtilCaminhos::ArquivoZipExportacao();
     nomes.sort();
     nomes.removeDuplicates();
     DoCompactar(zip, QDir(pasta), nomes);

@@ -16,6 +16,7 @@
 #include "Menu.Janela.h"
 #include "Menu.Traducao.h"
 #include "Sistema.Formulario.Aguarde.h"
+#include "Util.ArquivoPrivado.h"
 #include "Util.System.h"
 
 namespace {
@@ -33,6 +34,7 @@ void DoReiniciarSePendente(std::unique_ptr<TInstanciaUnica>& aInstancia) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TArquivoPrivado::DoRestringirPadrao();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MonitorZELPO"));
   QApplication::setApplicationVersion(TUtilSystem::ToVersaoCompilada());

@@ -30,8 +30,7 @@ QString ToArquivoImagemCategoria(const TLinhaImportacao& aLinha, bool aRegistrar
                                    imagem);
     return QString();
   }
-  const QString pasta = QStringLiteral("Imagens") + QDir::separator() + QStringLiteral("categoria") + QDir::separator();
-  return TUtilCaminhos::DiretorioExecutavel() + pasta + imagem;
+  return TUtilCaminhos::PastaImagensCategoria() + imagem;
 }
 
 std::optional<QVariant> RegraArquivoImagem(const TLinhaImportacao& aLinha, const TColunaImportacao&) {

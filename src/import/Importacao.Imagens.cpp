@@ -13,6 +13,7 @@
 #include "Importacao.Pratix.h"
 #include "Importacao.Registro.h"
 #include "Importacao.Zip.h"
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 #include "Util.Plataforma.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-const QString kArquivoZip = QStringLiteral("imagens.zip");
-const QString kPastaImagens = QStringLiteral("imagem_temp");
 const QString kMarcador = QStringLiteral("_sem_imagem");
-
-QString ToCaminhoTrabalho(const QString& aNome) {
-  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), aNome);
-}
 
 }  // namespace
 
@@ -64,10 +59,12 @@ int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QStri
            if (aResposta.StatusCode == 200) {
              // The archive is binary: the log records its size, not its bytes.
              aLog.Recebido = QStringLiteral("[arquivo ZIP de %1 bytes]").arg(aResposta.Bytes.size());
-             QSaveFile arquivo(ToCaminhoTrabalho(kArquivoZip));
+             const QString zip = TUtilCaminhos::ArquivoZipImportacao();
+             TArquivoPrivado::DoGarantirArquivo(zip);
+             QSaveFile arquivo(zip);
              if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(aResposta.Bytes) != aResposta.Bytes.size() ||
                  !arquivo.commit())
-               throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(kArquivoZip, arquivo.errorString()));
+               throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(zip, arquivo.errorString()));
            } else if (aResposta.StatusCode != 404) {
              throw EZelpo(QStringLiteral("Error ao baixar o zip de imagens"));
            }
@@ -76,9 +73,9 @@ int TImportacaoPratix::DoEnviaRequestImage(const QString& aEndPoint, const QStri
 
 void TImportacaoPratix::DoDescompactarImagens() {
   try {
-    const QString zip = ToCaminhoTrabalho(kArquivoZip);
+    const QString zip = TUtilCaminhos::ArquivoZipImportacao();
     if (!QFileInfo::exists(zip)) throw EZelpo(QStringLiteral("Arquivo ZIP não encontrado !"));
-    const QString pasta = ToCaminhoTrabalho(kPastaImagens);
+    const QString pasta = TUtilCaminhos::PastaImagemTemp();
     if (QFileInfo(pasta).isDir()) TUtilSystem::DoLimparPasta(pasta);
     TDescompactadorZip::DoExtrair(zip, pasta, [this](const QString& aLinha) { DoEnviaLog(aLinha); });
   } catch (const std::exception& e) {
@@ -89,7 +86,7 @@ void TImportacaoPratix::DoDescompactarImagens() {
 QString TImportacaoPratix::DoProcessaProdutoImagens() {
   try {
     DoEnviaLog(QStringLiteral("Lendo imagens ..."));
-    const QDir pasta(ToCaminhoTrabalho(kPastaImagens));
+    const QDir pasta(TUtilCaminhos::PastaImagemTemp());
     // Files only (sub-folders are not pictures), by name so that a run is repeatable.
     const QStringList nomes =
         pasta.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <memory>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Excecao.h"
 #include "Util.Zip.h"
@@ -52,7 +53,7 @@ void TDescompactadorZip::DoExtrair(const QString& aArquivo, const QString& aPast
                      .arg(declarado)
                      .arg(aLimites.MaximoTotal));
 
-  if (!QDir().mkpath(aPasta)) throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + aPasta);
+  if (!TArquivoPrivado::DoCriarPasta(aPasta)) throw EZelpo(QStringLiteral("Não foi possível criar a pasta ") + aPasta);
   const QDir pasta(aPasta);
 
   qint64 extraido = 0;
@@ -76,7 +77,7 @@ void TDescompactadorZip::DoExtrair(const QString& aArquivo, const QString& aPast
     std::unique_ptr<zip_file_t, TFechaEntrada> entrada(zip_fopen_index(zip.get(), indice, 0));
     if (!entrada) throw EZelpo(QStringLiteral("Não foi possível ler a entrada ") + nome);
     QFile destino(pasta.filePath(nome));
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!TArquivoPrivado::DoAbrir(destino, QIODevice::WriteOnly | QIODevice::Truncate))
       throw EZelpo(QStringLiteral("Não foi possível gravar %1: %2").arg(destino.fileName(), destino.errorString()));
 
     qint64 tamanho = 0;

@@ -5,9 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
+#include <vector>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
+#include "Util.Constantes.h"
 #include "Util.Excecao.h"
+#include "Util.Ini.h"
 #include "Util.Relogio.h"
 
 namespace {
@@ -60,6 +65,10 @@ QString ToTextoParametro(const TParam& aParam) {
   return ToTextoVariante(aParam.Value());
 }
 
+QString ToMegabytes(qint64 aBytes) {
+  return QString::number(double(aBytes) / (1024.0 * 1024.0), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 }  // namespace
 
 std::shared_ptr<iLog> TLogTexto::New() {
@@ -95,9 +104,61 @@ QString TLogTexto::ToCarimboHora(const QDateTime& aMomento) {
 }
 
 QString TLogTexto::ToPastaLog(const QString& aDiretorio) {
-  QString pasta = TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), QStringLiteral("Log"));
-  if (!aDiretorio.isEmpty()) pasta = TUtilCaminhos::Juntar(pasta, aDiretorio);
-  return TUtilCaminhos::Juntar(pasta, QString());
+  const QString pasta = TUtilCaminhos::PastaLog();
+  if (aDiretorio.isEmpty()) return pasta;
+  return TUtilCaminhos::Juntar(TUtilCaminhos::Juntar(pasta, aDiretorio), QString());
+}
+
+qint64 TLogTexto::ToLimiteBytes() {
+  const int mb = TUtilIni::doLeInteger(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_LIMITE_LOG_MB,
+                                       Constantes::PADRAO_LIMITE_LOG_MB);
+  return mb > 0 ? qint64(mb) * 1024 * 1024 : 0;
+}
+
+QString TLogTexto::DoLimparTudo(const QString& aArquivo, qint64 aBytesNovos) {
+  // Every folder of the log, the one written to included, loses its files past the retention.
+  const QString raiz = TUtilCaminhos::PastaLog();
+  LimpaLog(raiz);
+  QDirIterator pastas(raiz, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                      QDirIterator::Subdirectories);
+  while (pastas.hasNext()) LimpaLog(pastas.next());
+
+  const qint64 limite = ToLimiteBytes();
+  if (limite <= 0) return QString();
+  struct TArquivo {
+    QString Caminho;
+    QDateTime Modificado;
+    qint64 Tamanho;
+  };
+  std::vector<TArquivo> outros;
+  qint64 total = aBytesNovos;
+  const QString alvo = QFileInfo(aArquivo).absoluteFilePath();
+  QDirIterator arquivos(raiz, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+  while (arquivos.hasNext()) {
+    const QFileInfo info = arquivos.nextFileInfo();
+    total += info.size();
+    if (info.absoluteFilePath() != alvo) outros.push_back({info.absoluteFilePath(), info.lastModified(), info.size()});
+  }
+  if (total <= limite) return QString();
+
+  std::sort(outros.begin(), outros.end(),
+            [](const TArquivo& a, const TArquivo& b) { return a.Modificado < b.Modificado; });
+  int removidos = 0;
+  qint64 liberados = 0;
+  for (const TArquivo& a : outros) {
+    if (total <= limite) break;
+    // One that cannot be deleted (held open elsewhere) is passed over: the line being written matters more.
+    if (!QFile::remove(a.Caminho)) continue;
+    total -= a.Tamanho;
+    liberados += a.Tamanho;
+    ++removidos;
+  }
+  if (removidos == 0) return QString();
+  return QStringLiteral("Limite da pasta Log (%1 MB) atingido: %2 arquivo(s) mais antigo(s) removido(s), %3 MB.")
+      .arg(limite / (1024 * 1024))
+      .arg(removidos)
+      .arg(ToMegabytes(liberados));
 }
 
 std::shared_ptr<iLog> TLogTexto::LimpaLog(const QString& aPasta) {
@@ -129,15 +190,17 @@ std::shared_ptr<iLog> TLogTexto::GravarLogPartes(const QStringList& aPartes) {
 
 void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
   const QString pasta = ToPastaLog(FDiretorio);
-  if (QFileInfo(pasta).isDir()) {
-    LimpaLog(pasta);
-  } else if (!QDir().mkpath(pasta)) {
+  if (!QFileInfo(pasta).isDir() && !TArquivoPrivado::DoCriarPasta(pasta))
     throw EZelpo(QStringLiteral("Não foi possível criar a pasta de log %1").arg(pasta));
-  }
 
   const QString caminho = pasta + FNomeArquivo;
+  qint64 bytesNovos = 0;
+  for (const QStringList& entrada : aEntradas)
+    for (const QString& parte : entrada) bytesNovos += parte.size() + 2;
+  const QString aviso = FNomeArquivo.isEmpty() ? QString() : DoLimparTudo(caminho, bytesNovos);
+
   QFile arquivo(caminho);
-  if (FNomeArquivo.isEmpty() || !arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+  if (FNomeArquivo.isEmpty() || !TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::Append))
     throw EZelpo(
         QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
             .arg(caminho, FNomeArquivo.isEmpty() ? QStringLiteral("nome do arquivo vazio") : arquivo.errorString()));
@@ -157,6 +220,7 @@ void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
       }
     }
   };
+  if (!aviso.isEmpty()) gravar(aviso + QStringLiteral("\r\n"));
   for (const QStringList& entrada : aEntradas) {
     if (FDataHoraLinha) {
       const QDateTime agora = TRelogio::Agora();

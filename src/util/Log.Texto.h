@@ -1,7 +1,9 @@
 #pragma once
-// Text log files under the "Log" folder beside the executable. Callers create one iLog per block,
+// Text log files under the "Log" folder (TUtilCaminhos::PastaLog). Callers create one iLog per block,
 // set the sub-folder and file name, write and drop it; no file stays open between writes. Every write
-// first removes files older than the retention from the folder it writes to.
+// first removes files older than the retention from every folder of the log, then, when the block would
+// take the whole log past its ceiling ([PARAMETROS] LIMITE_LOG_MB), the oldest files until it fits
+// (never the file being written), and says so in a line of that file.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -40,13 +42,18 @@ class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
   // The hourly stamp of log file names: "ddMMyyyyhh" of the clock's current local time.
   static QString ToCarimboHora();
   static QString ToCarimboHora(const QDateTime& aMomento);
-  // The folder a log with this sub-folder writes to ("<exe dir>/Log/<sub>/").
+  // The folder a log with this sub-folder writes to ("<Log>/<sub>/").
   static QString ToPastaLog(const QString& aDiretorio);
+  // The ceiling of the whole log in bytes, from the settings; 0 when there is none.
+  static qint64 ToLimiteBytes();
 
  private:
   // Writes each entry (its parts in order), with its own date-time prefix when set and a line end,
   // preparing the folder and opening the file once.
   void DoGravarEntradas(const QList<QStringList>& aEntradas);
+  // The retention over every folder of the log, then the ceiling for aBytesNovos more in aArquivo.
+  // Returns the line that tells what the ceiling removed (empty when nothing was).
+  QString DoLimparTudo(const QString& aArquivo, qint64 aBytesNovos);
 
   bool FDataHoraLinha = false;
   QString FDiretorio;

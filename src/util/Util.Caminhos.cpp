@@ -4,11 +4,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <mutex>
+
+#include "Util.ArquivoPrivado.h"
+#include "Util.Constantes.h"
+#include "Util.Excecao.h"
 
 namespace {
 std::mutex gMutex;
 QString gDiretorioExecutavel;
+// The answer for the last executable folder asked about: the marker is looked up once, not at every
+// log line.
+QString gMarcaVerificadaEm;
+bool gInstalado = false;
+
+const QString kMarcaInstalacao = QStringLiteral("../share/monitorzelpo/pacote");
+const char* const kVariavelPasta = "MONITORZELPO_PASTA";
+const QString kPastaDadosUsuario = QStringLiteral("MonitorZELPO");
 
 QString ComSeparador(QString aPasta) {
   aPasta = QDir::toNativeSeparators(aPasta);
@@ -31,10 +44,100 @@ QString TUtilCaminhos::DiretorioExecutavel() {
 void TUtilCaminhos::DefinirDiretorioExecutavel(const QString& aDiretorio) {
   std::lock_guard<std::mutex> trava(gMutex);
   gDiretorioExecutavel = aDiretorio.isEmpty() ? QString() : ComSeparador(aDiretorio);
+  gMarcaVerificadaEm.clear();
 }
 
 QString TUtilCaminhos::DiretorioTrabalho() {
   return ComSeparador(QDir::currentPath());
+}
+
+bool TUtilCaminhos::IsInstalado() {
+  const QString pasta = DiretorioExecutavel();
+  {
+    std::lock_guard<std::mutex> trava(gMutex);
+    if (gMarcaVerificadaEm == pasta) return gInstalado;
+  }
+  const bool instalado = QFileInfo(ToMarcaInstalacao(pasta)).isFile();
+  std::lock_guard<std::mutex> trava(gMutex);
+  gMarcaVerificadaEm = pasta;
+  gInstalado = instalado;
+  return instalado;
+}
+
+QString TUtilCaminhos::ToMarcaInstalacao(const QString& aDiretorio) {
+  return QDir::cleanPath(QDir(aDiretorio).filePath(kMarcaInstalacao));
+}
+
+QString TUtilCaminhos::PastaDados() {
+  QString pasta = qEnvironmentVariable(kVariavelPasta);
+  if (pasta.isEmpty()) {
+    const QString dadosUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dadosUsuario.isEmpty())
+      throw EZelpo(QStringLiteral("Pasta de dados do usuário não encontrada: defina a variável %1.")
+                       .arg(QString::fromLatin1(kVariavelPasta)));
+    pasta = QDir(dadosUsuario).filePath(kPastaDadosUsuario);
+  }
+  pasta = QDir(pasta).absolutePath();
+  if (!TArquivoPrivado::DoCriarPasta(pasta))
+    throw EZelpo(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(QDir::toNativeSeparators(pasta)));
+  return ComSeparador(pasta);
+}
+
+QString TUtilCaminhos::PastaExecutavelOuDados() {
+  return IsInstalado() ? PastaDados() : DiretorioExecutavel();
+}
+
+QString TUtilCaminhos::PastaTrabalhoOuDados() {
+  return IsInstalado() ? PastaDados() : DiretorioTrabalho();
+}
+
+QString TUtilCaminhos::ArquivoConfig(const QString& aNome) {
+  return Juntar(PastaConfig(), aNome.isEmpty() ? Constantes::ARQUIVO_CONFIG : aNome);
+}
+
+QString TUtilCaminhos::PastaConfig() {
+  return PastaTrabalhoOuDados();
+}
+
+QString TUtilCaminhos::ArquivoChave() {
+  return Juntar(PastaExecutavelOuDados(), Constantes::ARQUIVO_CHAVE_CRIPTOGRAFIA);
+}
+
+QString TUtilCaminhos::PastaLog() {
+  return Juntar(Juntar(PastaExecutavelOuDados(), QStringLiteral("Log")), QString());
+}
+
+QString TUtilCaminhos::PastaUpload() {
+  return Juntar(Juntar(PastaExecutavelOuDados(), QStringLiteral("upload")), QString());
+}
+
+QString TUtilCaminhos::ArquivoZipExportacao() {
+  return Juntar(PastaExecutavelOuDados(), QStringLiteral("imagens.zip"));
+}
+
+QString TUtilCaminhos::ArquivoZipImportacao() {
+  return Juntar(PastaTrabalhoOuDados(), QStringLiteral("imagens.zip"));
+}
+
+QString TUtilCaminhos::PastaImagemTemp() {
+  return Juntar(Juntar(PastaTrabalhoOuDados(), QStringLiteral("imagem_temp")), QString());
+}
+
+QString TUtilCaminhos::PastaImagensCategoria() {
+  const QString imagens = Juntar(PastaExecutavelOuDados(), QStringLiteral("Imagens"));
+  return Juntar(Juntar(imagens, QStringLiteral("categoria")), QString());
+}
+
+QString TUtilCaminhos::ArquivoEstado() {
+  return Juntar(PastaTrabalhoOuDados(), QStringLiteral("status.json"));
+}
+
+QString TUtilCaminhos::ArquivoTravaAtividade() {
+  return Juntar(PastaTrabalhoOuDados(), QStringLiteral(".zelpo-sync.lock"));
+}
+
+QString TUtilCaminhos::PastaAtualizacao() {
+  return DiretorioExecutavel();
 }
 
 QString TUtilCaminhos::Juntar(const QString& aPasta, const QString& aNome) {

@@ -48,6 +48,10 @@ inline const QString PADRAO_URL_INTERNET = QStringLiteral("https://www.google.co
 
 // Keys of "PARAMETROS".
 inline const QString CHAVE_GRAVAR_LOG_SQL = QStringLiteral("GRAVAR_LOG_SQL");
+// The ceiling of the whole "Log" folder in megabytes (0: none): the request logs hold whole answers and
+// must not fill the store's disk within their ten days.
+inline const QString CHAVE_LIMITE_LOG_MB = QStringLiteral("LIMITE_LOG_MB");
+inline constexpr int PADRAO_LIMITE_LOG_MB = 200;
 
 // Where the encryption key of stored values is supplied at deployment.
 inline const char* const VARIAVEL_CHAVE_CRIPTOGRAFIA = "MONITORZELPO_CHAVE";

@@ -19,7 +19,7 @@ bool IsCaractereChave(QChar c) {
 }
 
 QString ToCaminhoArquivoChave() {
-  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioExecutavel(), Constantes::ARQUIVO_CHAVE_CRIPTOGRAFIA);
+  return TUtilCaminhos::ArquivoChave();
 }
 
 QString ToChaveConfigurada() {

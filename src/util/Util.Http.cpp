@@ -237,8 +237,7 @@ QSslConfiguration THttpCliente::ToConfiguracaoTls() {
   conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
   const QString ca = TUtilIni::doLeString(kSecao, QStringLiteral("CERTIFICADO_CA"), QString()).trimmed();
   if (!ca.isEmpty()) {
-    const QString caminho =
-        QFileInfo(ca).isRelative() ? TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(), ca) : ca;
+    const QString caminho = QFileInfo(ca).isRelative() ? TUtilCaminhos::Juntar(TUtilCaminhos::PastaConfig(), ca) : ca;
     const QList<QSslCertificate> extras = QSslCertificate::fromPath(caminho, QSsl::Pem);
     if (extras.isEmpty())
       throw EZelpo(QStringLiteral("Nenhum certificado PEM pôde ser lido do arquivo \"%1\" (CERTIFICADO_CA da seção "

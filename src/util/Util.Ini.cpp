@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
@@ -311,22 +312,26 @@ void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aCh
   for (const auto& l : linhas) novo += l.Texto + l.Fim;
 
   // The new content goes to a temporary file in the same folder and replaces the old one in one
-  // rename, so a failure at any point leaves the old file as it was.
+  // rename, so a failure at any point leaves the old file as it was. A new file is first made empty and
+  // owner-only (it holds the device's hash), and the replacement takes over its mode.
+  const bool novoArquivo = !info.exists();
+  if (novoArquivo) TArquivoPrivado::DoGarantirArquivo(aCaminho);
   QSaveFile saida(aCaminho);
-  if (!saida.open(QIODevice::WriteOnly)) DoFalharGravacao(aCaminho);
-  if (saida.write(novo) != novo.size()) {
+  const auto falhar = [&] {
     saida.cancelWriting();
+    if (novoArquivo) QFile::remove(aCaminho);
     DoFalharGravacao(aCaminho);
-  }
-  if (!saida.commit()) DoFalharGravacao(aCaminho);
+  };
+  if (!saida.open(QIODevice::WriteOnly)) falhar();
+  if (saida.write(novo) != novo.size()) falhar();
+  if (!saida.commit()) falhar();
   DoEsquecer(aCaminho);
 }
 
 }  // namespace
 
 QString TUtilIni::ToCaminhoArquivo(const QString& AFile) {
-  return TUtilCaminhos::Juntar(TUtilCaminhos::DiretorioTrabalho(),
-                               AFile.isEmpty() ? Constantes::ARQUIVO_CONFIG : AFile);
+  return TUtilCaminhos::ArquivoConfig(AFile);
 }
 
 QString TUtilIni::doLeString(const QString& ASecao, const QString& ACampo, const QString& APadrao,

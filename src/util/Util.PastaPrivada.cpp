@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Excecao.h"
 
 #ifndef Q_OS_WIN
@@ -40,7 +41,8 @@ QString TPastaPrivada::Pasta() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() && IsPrivada(runtime)) return QDir::cleanPath(runtime);
   const QString pasta = ToPastaDadosUsuario();
-  if (!QDir().mkpath(pasta)) throw EZelpo(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
+  if (!TArquivoPrivado::DoCriarPasta(pasta))
+    throw EZelpo(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
   struct stat s {};
   if (::lstat(QFile::encodeName(pasta).constData(), &s) == 0 && S_ISDIR(s.st_mode) && s.st_uid == ::geteuid())
     ::chmod(QFile::encodeName(pasta).constData(), 0700);

@@ -171,6 +171,29 @@ TEST(Atualizacao, RespostaNaoNaoMudaNada) {
   EsperarIntacto(c);
 }
 
+// An installed package: the package manager updates it. One box says so; nothing is asked, downloaded,
+// written or stopped, and nothing appears in the data folder.
+TEST(Atualizacao, InstalacaoPorPacoteNaoMudaNada) {
+  TCenario c;
+  const QString marca = TUtilCaminhos::ToMarcaInstalacao(c.Programa + "/");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(marca).path()));
+  ASSERT_TRUE(QFile(marca).open(QIODevice::WriteOnly));
+  TUtilCaminhos::DefinirDiretorioExecutavel(c.Programa);
+  const QString dados = c.Ambiente.Caminho("dados");
+  qputenv("MONITORZELPO_PASTA", dados.toUtf8());
+  const auto fim = c.Atualizar();
+  qunsetenv("MONITORZELPO_PASTA");
+  EXPECT_EQ(fim, TFimAtualizacao::PeloPacote);
+  EXPECT_EQ(c.Caixas(), QStringList{"INFORMACAO|Esta instalação é atualizada pelo gerenciador de pacotes do sistema."});
+  EXPECT_TRUE(c.Tela->AguardeLinhas().isEmpty());
+  EXPECT_EQ(c.Observador->Desativacoes, 0);
+  EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
+  EXPECT_EQ(QDir(c.Programa).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList{QFileInfo(c.Arquivos.Executavel).fileName()});
+  EXPECT_TRUE(QDir(dados).isEmpty());
+  EsperarIntacto(c);
+}
+
 TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
   struct Caso {
     const char* Nome;
@@ -477,6 +500,8 @@ TEST(Atualizacao, MovimentoQueFalhaDeixaOExecutavelAntigo) {
     for (const QString& p :
          {c.Ambiente.Pasta(), TLogTexto::ToPastaLog(QString()), TLogTexto::ToPastaLog("atualizacao")})
       ASSERT_TRUE(QFile::setPermissions(p, kTodos));
+    // Config.ini is created owner-only (root's here): opened to the common user, it keeps that mode.
+    ASSERT_TRUE(QFile::setPermissions(c.Ambiente.Caminho("Config.ini"), kTodos));
     caso.Preparar(c);
 
     TFimAtualizacao fim;

@@ -1,8 +1,12 @@
 #include "Teste.Ambiente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include "Util.Caminhos.h"
 #include "Util.Relogio.h"
-#include <QDir>
-#include <QRandomGenerator>
 
 TAmbienteTeste::TAmbienteTeste() : FDir(std::make_unique<QTemporaryDir>()) {
   FDiretorioAnterior = QDir::currentPath();
@@ -36,4 +40,39 @@ QString TAmbienteTeste::ChaveGerada() {
     return k;
   }();
   return chave;
+}
+
+TInstalacaoTeste::TInstalacaoTeste(const TAmbienteTeste& aAmbiente, bool aPorVariavel)
+    : FExecutavelAnterior(TUtilCaminhos::DiretorioExecutavel()) {
+  FTinhaPasta = qEnvironmentVariableIsSet("MONITORZELPO_PASTA");
+  FPastaAnterior = qgetenv("MONITORZELPO_PASTA");
+  FTinhaXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  FXdgAnterior = qgetenv("XDG_DATA_HOME");
+  const QString bin = aAmbiente.Caminho(QStringLiteral("usr/bin"));
+  QDir().mkpath(bin);
+  const QString marca = TUtilCaminhos::ToMarcaInstalacao(bin + QLatin1Char('/'));
+  QDir().mkpath(QFileInfo(marca).path());
+  QFile arquivo(marca);
+  arquivo.open(QIODevice::WriteOnly);
+  TUtilCaminhos::DefinirDiretorioExecutavel(bin);
+  if (aPorVariavel) {
+    FPastaDados = aAmbiente.Caminho(QStringLiteral("dados"));
+    qputenv("MONITORZELPO_PASTA", FPastaDados.toUtf8());
+  } else {
+    qunsetenv("MONITORZELPO_PASTA");
+    qputenv("XDG_DATA_HOME", aAmbiente.Caminho(QStringLiteral("xdg")).toUtf8());
+    FPastaDados = aAmbiente.Caminho(QStringLiteral("xdg/MonitorZELPO"));
+  }
+}
+
+TInstalacaoTeste::~TInstalacaoTeste() {
+  TUtilCaminhos::DefinirDiretorioExecutavel(FExecutavelAnterior);
+  const auto restaurar = [](const char* aNome, bool aTinha, const QByteArray& aValor) {
+    if (aTinha)
+      qputenv(aNome, aValor);
+    else
+      qunsetenv(aNome);
+  };
+  restaurar("MONITORZELPO_PASTA", FTinhaPasta, FPastaAnterior);
+  restaurar("XDG_DATA_HOME", FTinhaXdg, FXdgAnterior);
 }

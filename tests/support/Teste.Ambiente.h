@@ -22,3 +22,21 @@ private:
   QByteArray FChaveAnterior;
   bool FTinhaChave = false;
 };
+
+// Inside a TAmbienteTeste, the layout of an installed package: the executable's folder is "usr/bin" of
+// the scratch folder with the package's marker beside it, and the data folder is MONITORZELPO_PASTA =
+// "dados" (or, with aPorVariavel false, "MonitorZELPO" under XDG_DATA_HOME = "xdg"). Restores both
+// variables and the executable's folder on destruction.
+class TInstalacaoTeste {
+ public:
+  explicit TInstalacaoTeste(const TAmbienteTeste& aAmbiente, bool aPorVariavel = true);
+  ~TInstalacaoTeste();
+  QString PastaDados() const { return FPastaDados; }  // ends without a separator
+  QString Caminho(const QString& aNome) const { return FPastaDados + QLatin1Char('/') + aNome; }
+
+ private:
+  QString FExecutavelAnterior;
+  QString FPastaDados;
+  QByteArray FPastaAnterior, FXdgAnterior;
+  bool FTinhaPasta = false, FTinhaXdg = false;
+};

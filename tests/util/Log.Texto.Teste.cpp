@@ -9,6 +9,7 @@
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
 #include "Util.Excecao.h"
+#include "Util.Ini.h"
 #include "Util.Relogio.h"
 
 namespace {
@@ -76,7 +77,8 @@ TEST(TLogTexto, LimpezaPorDataDeModificacao) {
       {"vinte_dias", QDateTime(QDate(2024, 11, 23), QTime(12, 0)), false},
       {"nove_dias_0h.txt", QDateTime(QDate(2024, 12, 4), QTime(0, 0, 0)), true},
       {"hoje.txt", QDateTime(QDate(2024, 12, 13), QTime(7, 0)), true},
-      {"antiga/em_subpasta.txt", QDateTime(QDate(2024, 1, 1), QTime(0, 0)), true},
+      {"antiga/em_subpasta.txt", QDateTime(QDate(2024, 1, 1), QTime(0, 0)), false},
+      {"antiga/recente.txt", QDateTime(QDate(2024, 12, 12), QTime(0, 0)), true},
   };
   for (const auto& c : casos) CriarComData(pasta + c.Nome, c.Modificacao);
 
@@ -105,15 +107,69 @@ TEST(TLogTexto, ArquivoAntigoQueNaoSeApagaEPulado) {
   EXPECT_TRUE(Ler(pasta + "LogSQL_1312202408.txt").startsWith("select 1"));
 }
 
-TEST(TLogTexto, GravacaoNaPastaLogNaoEntraEmSubpastas) {
+// The retention covers the whole log, whichever folder a block is written to.
+TEST(TLogTexto, LimpezaPassaPorTodasAsPastasDoLog) {
   TAmbienteTeste amb;
   TRelogio::Fixar(kAgora);
-  ASSERT_TRUE(QDir().mkpath(amb.Caminho("Log/recebidas")));
-  CriarComData(amb.Caminho("Log/velho.txt"), kAgora.addDays(-30));
-  CriarComData(amb.Caminho("Log/recebidas/velho.txt"), kAgora.addDays(-30));
-  TLogTexto::New()->NomeArquivo("raiz.txt")->GravarLog("x");
-  EXPECT_FALSE(QFile::exists(amb.Caminho("Log/velho.txt")));
-  EXPECT_TRUE(QFile::exists(amb.Caminho("Log/recebidas/velho.txt")));
+  for (const char* sub : {"recebidas", "SQL", "atualizacao"}) ASSERT_TRUE(QDir().mkpath(amb.Caminho("Log/") + sub));
+  const QStringList velhos = {"Log/velho.txt", "Log/recebidas/velho.txt", "Log/SQL/velho.txt",
+                              "Log/atualizacao/velho.txt"};
+  for (const QString& v : velhos) CriarComData(amb.Caminho(v), kAgora.addDays(-30));
+  CriarComData(amb.Caminho("Log/SQL/recente.txt"), kAgora.addDays(-1));
+  TLogTexto::New()->Diretorio("enviadas")->NomeArquivo("log_EXPORT_1312202421.txt")->GravarLog("x");
+  for (const QString& v : velhos) EXPECT_FALSE(QFile::exists(amb.Caminho(v))) << v.toStdString();
+  EXPECT_TRUE(QFile::exists(amb.Caminho("Log/SQL/recente.txt")));
+}
+
+// The ceiling of the whole log: over it, the oldest files go first, across all folders, until the new
+// block fits; the file being written stays even when it is the oldest, and its first new line says
+// what went.
+TEST(TLogTexto, LimiteDaPastaLogApagaOsMaisAntigosPrimeiro) {
+  constexpr qint64 kKb = 1024;
+  struct Caso {
+    const char* Nome;
+    const char* LimiteMb;  // nullptr: the default (200 MB)
+    QStringList Removidos;
+    QByteArray Aviso;
+  };
+  const std::vector<Caso> casos = {
+      {"abaixo do padrão", nullptr, {}, {}},
+      {"sem limite", "0", {}, {}},
+      {"acima de 1 MB",
+       "1",
+       {"Log/recebidas/a.txt", "Log/enviadas/b.txt"},
+       "Limite da pasta Log (1 MB) atingido: 2 arquivo(s) mais antigo(s) removido(s), 0,8 MB.\r\n"},
+      {"acima de 2 MB", "2", {}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TAmbienteTeste amb;
+    TRelogio::Fixar(kAgora);
+    if (c.LimiteMb) TUtilIni::doGravaString("PARAMETROS", "LIMITE_LOG_MB", c.LimiteMb);
+    for (const char* sub : {"recebidas", "enviadas", "SQL"}) ASSERT_TRUE(QDir().mkpath(amb.Caminho("Log/") + sub));
+    struct Arquivo {
+      QString Nome;
+      qint64 Tamanho;
+      int HorasAtras;
+    };
+    // The file written to is the oldest of all: it still stays.
+    const QString alvo = "Log/enviadas/log_EXPORT_1312202421.txt";
+    const std::vector<Arquivo> arquivos = {{alvo, 300 * kKb, 5},
+                                           {"Log/recebidas/a.txt", 400 * kKb, 3},
+                                           {"Log/enviadas/b.txt", 400 * kKb, 2},
+                                           {"Log/SQL/c.txt", 400 * kKb, 1}};
+    for (const Arquivo& a : arquivos) {
+      QFile f(amb.Caminho(a.Nome));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(a.Tamanho, 'z'));
+      f.flush();
+      ASSERT_TRUE(f.setFileTime(kAgora.addSecs(-3600 * a.HorasAtras), QFileDevice::FileModificationTime));
+    }
+    TLogTexto::New()->Diretorio("enviadas")->NomeArquivo("log_EXPORT_1312202421.txt")->GravarLog("bloco");
+    for (const Arquivo& a : arquivos)
+      EXPECT_EQ(QFile::exists(amb.Caminho(a.Nome)), !c.Removidos.contains(a.Nome)) << a.Nome.toStdString();
+    EXPECT_EQ(Ler(amb.Caminho(alvo)).mid(300 * kKb), c.Aviso + "bloco\r\n");
+  }
 }
 
 TEST(TLogTexto, ParametrosFormatadosComoNoBrasilEmQualquerLocale) {
