@@ -38,6 +38,7 @@ THttpResposta TClientePlataforma::DoEnviar(const TPedidoPlataforma& aPedido, con
     if (!aPedido.ArquivoCaminho.isEmpty())
       http->CorpoArquivo(aPedido.ArquivoCampo, aPedido.ArquivoCaminho, aPedido.ArquivoTipo);
     if (aPedido.TempoLimite > 0) http->TempoLimite(aPedido.TempoLimite);
+    if (aPedido.SomenteBytes) http->SomenteBytes();
 
     if (aPedido.Metodo == "POST")
       resposta = http->Post();
@@ -47,6 +48,7 @@ THttpResposta TClientePlataforma::DoEnviar(const TPedidoPlataforma& aPedido, con
       resposta = http->Get();
     log.StatusCode = resposta.StatusCode;
     log.Recebido = resposta.Texto;  // passwords in it are masked by the block writer
+    if (aPedido.SomenteBytes) log.RecebidoBytes = resposta.Bytes;
     if (aAoResponder) aAoResponder(resposta, log);
   } catch (const std::exception& e) {
     log.Excecao = ToMensagem(e);

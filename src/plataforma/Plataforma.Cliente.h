@@ -31,6 +31,7 @@ struct TPedidoPlataforma {
   QStringList Segredos;                       // texts blanked out of the block
   QString Tag;                                // in front of the raised error's message
   bool LogNaFalha = true;                     // a failed request writes its block too
+  bool SomenteBytes = false;                  // the answer kept undecoded (THttpResposta::Bytes only)
 };
 
 // A platform request that failed; the message carries the caller's tag, Motivo() the bare reason that

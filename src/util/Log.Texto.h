@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <variant>
 
 #include "Util.Params.h"
+
+// A part of a log entry: text, or bytes already in the file's encoding (UTF-8) written as they are.
+using TParteLog = std::variant<QString, QByteArray>;
 
 class iLog {
  public:
@@ -21,6 +25,7 @@ class iLog {
   // One entry made of consecutive parts, written without joining them first (request blocks carry
   // whole answers of tens of megabytes).
   virtual std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) = 0;
+  virtual std::shared_ptr<iLog> GravarLogPartesMistas(const QList<TParteLog>& aPartes) = 0;
   virtual std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) = 0;
 };
 
@@ -35,6 +40,7 @@ class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
   std::shared_ptr<iLog> LimpaLog(const QString& aPasta) override;
   std::shared_ptr<iLog> GravarLog(const QString& aConteudo) override;
   std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) override;
+  std::shared_ptr<iLog> GravarLogPartesMistas(const QList<TParteLog>& aPartes) override;
   std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) override;
 
   // The hourly stamp of log file names: "ddMMyyyyhh" of the clock's current local time.
@@ -46,7 +52,7 @@ class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
  private:
   // Writes each entry (its parts in order), with its own date-time prefix when set and a line end,
   // preparing the folder and opening the file once.
-  void DoGravarEntradas(const QList<QStringList>& aEntradas);
+  void DoGravarEntradas(const QList<QList<TParteLog>>& aEntradas);
 
   bool FDataHoraLinha = false;
   QString FDiretorio;
