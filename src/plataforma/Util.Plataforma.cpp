@@ -242,8 +242,10 @@ QString ToTextoRecebido(const TLogRequisicao& aLog) {
 // them again would give the same bytes: valid UTF-8 without a byte order mark (which decoding drops),
 // and no named secrets to search for in it as text.
 bool IsRecebidoComoBytes(const TLogRequisicao& aLog, const QStringList& aFormas) {
-  static const bool arquivoUtf8 =
-      QStringEncoder(QStringConverter::System).name() == QStringEncoder(QStringConverter::Utf8).name();
+  static const bool arquivoUtf8 = [] {
+    const QString amostra = QStringLiteral("ação € \U0001F600");
+    return QStringEncoder(QStringConverter::System).encode(amostra) == QByteArray(amostra.toUtf8());
+  }();
   return arquivoUtf8 && aFormas.isEmpty() && aLog.Recebido.isEmpty() && !aLog.RecebidoBytes.isEmpty() &&
          !aLog.RecebidoBytes.startsWith("\xEF\xBB\xBF") && aLog.RecebidoBytes.isValidUtf8();
 }
