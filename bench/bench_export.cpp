@@ -230,6 +230,12 @@ int main(int argc, char** argv) {
       std::snprintf(nosso, sizeof nosso, "%.2f s", corpo);
       std::snprintf(base, sizeof base, "%.2f s (sqlite3 -json)", dump);
       Resultado(figura, nosso, base, corpo / dump, "<= 1.5x");
+      std::snprintf(figura, sizeof figura, "export bodies alone (no read), %d products, lots of %d", linhas, lote);
+      std::snprintf(nosso, sizeof nosso, "%.2f s", Mediana(escritas));
+      Resultado(figura, nosso, base, Mediana(escritas) / dump, "<= 1x");
+      std::snprintf(figura, sizeof figura, "export send end to end, %d products, lots of %d", linhas, lote);
+      std::snprintf(nosso, sizeof nosso, "%.2f s", envio);
+      Resultado(figura, nosso, base, envio / dump, "<= 3x");
       std::printf("lotes de %3d: migração inteira %.2f s, %.0f linhas/s (%d requisições), pico do processo %ld MB\n",
                   lote, envio, linhas / envio, (linhas + lote - 1) / lote, PicoMemoriaKb() / 1024);
       std::printf(

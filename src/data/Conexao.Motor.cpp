@@ -193,3 +193,14 @@ void TConexaoMotor::Executar(const QString& aSql, const std::vector<QVariant>* a
     ToSessao()->Executar(aSql, aValores, aDestino, aUltimoId);
   }
 }
+
+int TConexaoMotor::ToMaiorChaveVista(const QString& aTabela, const QString& aCampo) const {
+  std::lock_guard trava(FMutex);
+  const auto it = FMaioresChaves.find(aTabela + QLatin1Char('.') + aCampo);
+  return it == FMaioresChaves.end() ? 0 : it->second;
+}
+
+void TConexaoMotor::DoGuardarMaiorChave(const QString& aTabela, const QString& aCampo, int aChave) {
+  std::lock_guard trava(FMutex);
+  FMaioresChaves[aTabela + QLatin1Char('.') + aCampo] = aChave;
+}

@@ -48,6 +48,11 @@ class TConexaoMotor {
   void Executar(const QString& aSql, const std::vector<QVariant>* aValores, TRecordSet* aDestino, QVariant* aUltimoId,
                 bool aLeitura);
 
+  // The largest key this program last saw in a table's key column (0: none yet). Only a hint for finding
+  // the largest key again quickly; it is never taken as the answer itself.
+  int ToMaiorChaveVista(const QString& aTabela, const QString& aCampo) const;
+  void DoGuardarMaiorChave(const QString& aTabela, const QString& aCampo, int aChave);
+
  private:
   std::shared_ptr<TSessaoConexao> ToSessao();
   void DoLiberarSessoes();
@@ -61,4 +66,5 @@ class TConexaoMotor {
   std::atomic<bool> FTransacao{false};
   quint64 FThreadTransacao = 0;
   bool FCursorOcupado = false;
+  std::map<QString, int> FMaioresChaves;  // by "table.column"
 };

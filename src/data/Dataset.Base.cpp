@@ -210,7 +210,23 @@ std::shared_ptr<iDataset> TDatasetBase::BuildSql(const QString& aSQL) {
 }
 
 int TDatasetBase::ToMaxChave() {
-  return ToSelectInteger(nullptr, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(FCampoPrimaryKey, FTabela));
+  const QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(FCampoPrimaryKey, FTabela);
+  TConexaoMotor& motor = FConexao->RetornaConexao();
+  // Firebird reads a maximum only from a descending index, and a primary key's is ascending: MAX walks the
+  // whole table, once per new row. The largest of the keys at or above one seen before is the same number
+  // whenever such a key still exists, and that range is read through the key's own index. The hint is never
+  // the answer: rows the back office inserted or deleted meanwhile are read like any other, and an empty
+  // range (the rows above it deleted) falls back to the whole table.
+  if (motor.Driver() != TDriverQt::Firebird) return ToSelectInteger(nullptr, sql);
+  int maior = 0;
+  if (const int dica = motor.ToMaiorChaveVista(FTabela, FCampoPrimaryKey); dica > 0) {
+    TParams piso;
+    piso.AddInteger(QStringLiteral("piso"), dica);
+    maior = ToSelectInteger(&piso, sql + QStringLiteral(" WHERE %1 >= :piso").arg(FCampoPrimaryKey));
+  }
+  if (maior <= 0) maior = ToSelectInteger(nullptr, sql);
+  motor.DoGuardarMaiorChave(FTabela, FCampoPrimaryKey, maior);
+  return maior;
 }
 
 int TDatasetBase::ToNovaChaveInserida(TParams& aParams) {

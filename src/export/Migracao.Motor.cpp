@@ -2,6 +2,8 @@
 // read from the table on its own), post it, check the status and write the returned identifiers back.
 // Errors nest their tags outermost first: "[SEND X] " (shown in the box), then "[EXPORT JSON X] " or
 // "[SAVE UUID X] ", then "[LOAD X] ", then the data layer's own words.
+#include <QEventLoop>
+#include <QThreadPool>
 #include <vector>
 
 #include "Conexao.Interfaces.h"
@@ -11,6 +13,7 @@
 #include "Migracao.Paginas.h"
 #include "Migracao.Pratix.h"
 #include "Migracao.Registro.h"
+#include "Plataforma.Cliente.h"
 #include "Sql.DML.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
@@ -120,6 +123,68 @@ QString ToCorpoLote(const TMigracaoPratix& aExportador, const TRegistroExportaca
   });
 }
 
+// One lot read ahead: its body, the rows it took and read, and their keys.
+struct TLote {
+  QString Corpo;
+  int Aceitas = 0;
+  int Lidas = 0;
+  TChavesEnviadas Chaves;
+};
+
+// The lots' requests, posted one at a time and in order by one worker thread, so that the sending thread
+// reads the next lot and writes its body while a lot is on the wire. The worker hands the answer over as
+// soon as it has it and writes the request's block after that, holding the send's log while it does, so
+// notes of the answer's handling still come after its block. Nothing is left running once it is gone.
+class TPostagemAdiante {
+ public:
+  explicit TPostagemAdiante(TClientePlataforma& aCliente) : FCliente(aCliente) { FTrabalhador.setMaxThreadCount(1); }
+  ~TPostagemAdiante() { FTrabalhador.waitForDone(); }
+
+  void DoPostar(TPedidoPlataforma aPedido) {
+    FPronta = false;
+    FTrabalhador.start([this, pedido = std::move(aPedido)] {
+      std::lock_guard log(TMigracaoPratix::MutexLog());
+      FCliente.DoEnviarEntregando(pedido, [this](THttpResposta aResposta, std::exception_ptr aFalha) {
+        {
+          std::lock_guard trava(FMutex);
+          FResposta = std::move(aResposta);
+          FFalha = aFalha;
+          FPronta = true;
+        }
+        QMetaObject::invokeMethod(&FAviso, [this] { if (FEspera) FEspera->quit(); }, Qt::QueuedConnection);
+      });
+    });
+  }
+
+  // The answer to the body posted last; raises what the request raised. Waits in an event loop, as the
+  // request itself would have on this thread.
+  THttpResposta ToResposta() {
+    QEventLoop espera;
+    FEspera = &espera;
+    // A word left over from an earlier answer (handled without waiting) may end a wait early: the flag,
+    // not the wake-up, says the answer is there.
+    const auto pronta = [this] {
+      std::lock_guard trava(FMutex);
+      return FPronta;
+    };
+    while (!pronta()) espera.exec();
+    FEspera = nullptr;
+    std::lock_guard trava(FMutex);
+    if (FFalha) std::rethrow_exception(FFalha);
+    return std::move(FResposta);
+  }
+
+ private:
+  TClientePlataforma& FCliente;
+  QThreadPool FTrabalhador;
+  QObject FAviso;                  // lives on the sending thread: the worker's word arrives there
+  QEventLoop* FEspera = nullptr;   // the sending thread's wait, while it waits
+  std::mutex FMutex;
+  bool FPronta = false;
+  THttpResposta FResposta;
+  std::exception_ptr FFalha;
+};
+
 }  // namespace
 
 void TMigracaoPratix::DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs) {
@@ -216,19 +281,46 @@ void TMigracaoPratix::DoEnviarLotes(const TRegistroExportacao& aRegistro, TResul
   // Every planned lot goes, even one that finds no row left (rows skipped, or removed since the count).
   // Rows added since the count go too: while the last page came back full, a further lot is read, and
   // sent when it found rows; the status line then counts it.
-  for (int lote = 1; lote <= lotes || !paginas.IsFim(); ++lote) {
-    int aceitas = 0;
-    int lidas = 0;
-    TChavesEnviadas chaves;
-    const QString corpo = ToCorpoLote(*this, aRegistro, paginas, aceitas, lidas, chaves);
-    if (lote > lotes) {
-      if (lidas == 0) break;
-      lotes = lote;
+  const auto lerLote = [&](int aLote, TLote& aDestino) {
+    if (aLote > lotes && paginas.IsFim()) return false;
+    aDestino = TLote();
+    aDestino.Corpo = ToCorpoLote(*this, aRegistro, paginas, aDestino.Aceitas, aDestino.Lidas, aDestino.Chaves);
+    if (aLote > lotes) {
+      if (aDestino.Lidas == 0) return false;
+      lotes = aLote;
     }
-    aResultado.Lidos += aceitas;
-    frontEnd->Status(aRegistro.LinhaLote + QStringLiteral("%1 de %2 ..").arg(lote).arg(lotes));
+    return true;
+  };
+  const auto postar = [&](int aLote, const TLote& aConteudo, TPostagemAdiante& aPostagem) {
+    aResultado.Lidos += aConteudo.Aceitas;
+    frontEnd->Status(aRegistro.LinhaLote + QStringLiteral("%1 de %2 ..").arg(aLote).arg(lotes));
     frontEnd->ProcessarMensagens();
-    DoEnviarCorpo(aRegistro, corpo, chaves, aResultado);
+    aPostagem.DoPostar(ToPedidoEnvio(aRegistro.Caminho, aConteudo.Corpo));
+  };
+  TLote atual;
+  if (!lerLote(1, atual)) return;
+  TPostagemAdiante postagem(*FCliente);
+  postar(1, atual, postagem);
+  for (int lote = 1;; ++lote) {
+    // The next lot is read and its body written while this one is on the wire. Reading it failed (or was
+    // stopped) only counts once this lot's answer was handled, where the failure came before.
+    TLote proximo;
+    bool haProximo = false;
+    std::exception_ptr falhaProximo;
+    try {
+      haProximo = lerLote(lote + 1, proximo);
+    } catch (...) {
+      falhaProximo = std::current_exception();
+    }
+    const THttpResposta resposta = postagem.ToResposta();
+    const TJsonValor documento = ToRespostaAceita(aRegistro, resposta.StatusCode, resposta.Texto, aResultado);
+    // The next lot goes on the wire only once this one's identifiers are committed: a write-back that
+    // fails stops the send with no further lot on the platform whose identifiers were never written.
+    DoGravarResposta(aRegistro, documento, atual.Chaves, aResultado);
+    if (haProximo && !falhaProximo) postar(lote + 1, proximo, postagem);
+    if (falhaProximo) std::rethrow_exception(falhaProximo);
+    if (!haProximo) return;
+    atual = std::move(proximo);
   }
 }
 
@@ -236,12 +328,26 @@ void TMigracaoPratix::DoEnviarCorpo(const TRegistroExportacao& aRegistro, const 
                                     const TChavesEnviadas& aChaves, TResultadoRegistro& aResultado) {
   QString resposta;
   const int status = DoEnviaRequest(aRegistro.Caminho, aCorpo, resposta);
+  DoGravarResposta(aRegistro, ToRespostaAceita(aRegistro, status, resposta, aResultado), aChaves, aResultado);
+}
+
+TJsonValor TMigracaoPratix::ToRespostaAceita(const TRegistroExportacao& aRegistro, int aStatus,
+                                             const QString& aResposta, TResultadoRegistro& aResultado) {
   // The answer goes into the error box: a password it echoes back is masked there, as in the log.
-  if (status != 200)
-    throw EZelpo(QString::number(status) + QStringLiteral(" - ") + TUtilPlataforma::ToJsonMascarado(resposta));
+  if (aStatus != 200)
+    throw EZelpo(QString::number(aStatus) + QStringLiteral(" - ") + TUtilPlataforma::ToJsonMascarado(aResposta));
   aResultado.Confirmado = true;
   try {
-    DoGravarIdentificadores(aRegistro, resposta, &aChaves, aResultado.Gravados);
+    return ToDocumentoIdentificadores(aResposta);
+  } catch (const std::exception& e) {
+    DoRelancar(aRegistro.TagSave, e);
+  }
+}
+
+void TMigracaoPratix::DoGravarResposta(const TRegistroExportacao& aRegistro, const TJsonValor& aDocumento,
+                                       const TChavesEnviadas& aChaves, TResultadoRegistro& aResultado) {
+  try {
+    DoGravarIdentificadores(aRegistro, aDocumento, &aChaves, aResultado.Gravados);
   } catch (const std::exception& e) {
     DoRelancar(aRegistro.TagSave, e);
   }
@@ -257,8 +363,7 @@ int TMigracaoPratix::DoGravaGUID(const TRegistroExportacao& aRegistro, const QSt
   return gravados;
 }
 
-void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson,
-                                              const TChavesEnviadas* aEnviadas, int& aGravados) {
+TJsonValor TMigracaoPratix::ToDocumentoIdentificadores(const QString& aJson) {
   TJsonValor documento;
   try {
     documento = TJsonValor::Parse(aJson);
@@ -270,6 +375,17 @@ void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegist
   // Without the list there is nothing to match the rows with: the platform did not say what it kept.
   if (!mensagem || !mensagem->IsArray())
     throw EZelpo(QStringLiteral("O retorno não possui a lista \"mensagem\": nenhum identificador foi gravado"));
+  return documento;
+}
+
+void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const QString& aJson,
+                                              const TChavesEnviadas* aEnviadas, int& aGravados) {
+  DoGravarIdentificadores(aRegistro, ToDocumentoIdentificadores(aJson), aEnviadas, aGravados);
+}
+
+void TMigracaoPratix::DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const TJsonValor& aDocumento,
+                                              const TChavesEnviadas* aEnviadas, int& aGravados) {
+  const TJsonValor* mensagem = aDocumento.Find(QStringLiteral("mensagem"));
 
   // The confirmed elements up to the first one that cannot be read: that one ends the write-back, the
   // ones before it are still written.

@@ -53,7 +53,14 @@ void TMigracaoPratix::DoVerificarCancelamento() const {
   if (FCancelamento) FCancelamento->DoVerificar();
 }
 
+std::mutex& TMigracaoPratix::MutexLog() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 void TMigracaoPratix::DoRegistrarLog(const QString& aLinha) {
+  // After the block of a request whose answer is being handled, which may still be being written.
+  std::lock_guard trava(MutexLog());
   try {
     TLogTexto::New()
         ->Diretorio(kPastaLog)
@@ -70,7 +77,7 @@ void TMigracaoPratix::DoConferirLog(const QString& aTag, TResultadoRegistro& aRe
   aResultado.Erro = aTag + QStringLiteral("[LOG] ") + FFalhaLog;
 }
 
-int TMigracaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aJson, QString& aResponse) {
+TPedidoPlataforma TMigracaoPratix::ToPedidoEnvio(const QString& aEndPoint, const QString& aJson) {
   TPedidoPlataforma pedido;
   pedido.Acao = QStringLiteral("Exportação de Dados");
   pedido.Metodo = QByteArrayLiteral("POST");
@@ -84,7 +91,11 @@ int TMigracaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aJs
                        ? TUtilPlataforma::ToJsonMascarado(aJson, QString())
                        : aJson;
   pedido.Tag = QStringLiteral("[ENVIA REQUEST] ");
-  const THttpResposta resposta = FCliente->DoEnviar(pedido);
+  return pedido;
+}
+
+int TMigracaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aJson, QString& aResponse) {
+  const THttpResposta resposta = FCliente->DoEnviar(ToPedidoEnvio(aEndPoint, aJson));
   aResponse = resposta.Texto;
   return resposta.StatusCode;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "Migracao.CodigoFiscal.h"
 #include "Plataforma.Resultado.h"
@@ -23,6 +24,8 @@
 class iConexao;
 class TCancelamento;
 class TClientePlataforma;
+struct TPedidoPlataforma;
+class TJsonValor;
 class TRecordSet;
 struct TRegistroExportacao;
 
@@ -57,6 +60,9 @@ class TMigracaoPratix {
   // A line of the exporter's own in its hourly log file (Log/enviadas/log_EXPORT_<ddmmyyyyhh>.txt); a line
   // that cannot be written is lost, never the send.
   static void DoRegistrarLog(const QString& aLinha);
+  // Held by whoever writes to the send's log file: a request's block written while its answer is already
+  // being handled still comes before the notes the handling adds.
+  static std::mutex& MutexLog();
 
   // Runs a register description: the four operations of every register.
   void DoLoad(const TRegistroExportacao& aRegistro, TRecordSet& aCDs);
@@ -224,6 +230,19 @@ class TMigracaoPratix {
   void DoEnviarCorpo(const TRegistroExportacao& aRegistro, const QString& aCorpo, const TChavesEnviadas& aChaves,
                      TResultadoRegistro& aResultado);
   void DoEnviarLotes(const TRegistroExportacao& aRegistro, TResultadoRegistro& aResultado);
+  // An answer to a posted body, checked: a status other than 200 raises it; a body without the list of
+  // identifiers raises with the save tag. Marks aResultado confirmed once the status is 200.
+  TJsonValor ToRespostaAceita(const TRegistroExportacao& aRegistro, int aStatus, const QString& aResposta,
+                              TResultadoRegistro& aResultado);
+  // Writes back the identifiers of the rows the body carried (aChaves), with the save tag on failure.
+  void DoGravarResposta(const TRegistroExportacao& aRegistro, const TJsonValor& aDocumento,
+                        const TChavesEnviadas& aChaves, TResultadoRegistro& aResultado);
+  // An answer parsed, with its list "mensagem" (raises when it has none).
+  static TJsonValor ToDocumentoIdentificadores(const QString& aJson);
+  void DoGravarIdentificadores(const TRegistroExportacao& aRegistro, const TJsonValor& aDocumento,
+                               const TChavesEnviadas* aEnviadas, int& aGravados);
+  // The POST of one body as DoEnviaRequest sends it.
+  static TPedidoPlataforma ToPedidoEnvio(const QString& aEndPoint, const QString& aJson);
   // DoGeraImagens, also giving the number of pictures written.
   QString DoGerarImagens(int& aGravadas);
   // aEnviadas: the keys the body carried (nullptr: any key of the register).

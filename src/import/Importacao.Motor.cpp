@@ -118,11 +118,12 @@ TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, c
   try {
     aImportador.DoVerificarCancelamento();
     aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
-    QString resposta;
+    QByteArray resposta;
     const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta);
     if (status != 200)
-      throw EZelpo(QString::number(status) + QStringLiteral(" - ") + aImportador.ToTextoExibivel(resposta));
-    const QString corpo = DoGrava(aImportador, aRegistro, std::move(resposta), &resultado);
+      throw EZelpo(QString::number(status) + QStringLiteral(" - ") +
+                   aImportador.ToTextoExibivel(ToTextoResposta(resposta)));
+    const QString corpo = DoGravaBytes(aImportador, aRegistro, std::move(resposta), &resultado);
     aImportador.DoEnviaConfirmation(TUtilPlataforma::ToPathConfirmacao(aRegistro.Caminho), corpo);
     resultado.Confirmado = !corpo.isEmpty();
   } catch (const std::exception& e) {
@@ -135,16 +136,34 @@ TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, c
 
 QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                   QString aJsonRegistros, TResultadoRegistro* aResultado) {
+  return DoGravaDocumento(aImportador, aRegistro, aResultado, [&] {
+    TJsonValor documento = TJsonValor::Parse(aJsonRegistros);
+    aJsonRegistros = QString();
+    return documento;
+  });
+}
+
+QString TMotorImportacao::DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                       QByteArray aBytesRegistros, TResultadoRegistro* aResultado) {
+  return DoGravaDocumento(aImportador, aRegistro, aResultado, [&] {
+    TJsonValor documento = TJsonValor::ParseUtf8(aBytesRegistros);
+    aBytesRegistros = QByteArray();
+    return documento;
+  });
+}
+
+QString TMotorImportacao::DoGravaDocumento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                           TResultadoRegistro* aResultado,
+                                           const std::function<TJsonValor()>& aLerDocumento) {
   TResultadoRegistro local;
   TResultadoRegistro& resultado = aResultado ? *aResultado : local;
   try {
     TJsonValor documento;
     try {
-      documento = TJsonValor::Parse(aJsonRegistros);
+      documento = aLerDocumento();
     } catch (const std::exception&) {
       throw EZelpo(QStringLiteral("Não foi possível processar o retorno"));
     }
-    aJsonRegistros = QString();
     if (!documento.IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
     const TJsonValor* registros = documento.Find(QStringLiteral("registros"));
     if (!registros || !registros->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));

@@ -24,6 +24,9 @@ class TMotorImportacao {
   // when given, gets the elements read and the rows written and deleted, also when an element fails.
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, QString aJsonRegistros,
                          TResultadoRegistro* aResultado = nullptr);
+  // The same from the answer's bytes as received, parsed without decoding them whole first.
+  static QString DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                              QByteArray aBytesRegistros, TResultadoRegistro* aResultado = nullptr);
 
   // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
 
@@ -37,4 +40,10 @@ class TMotorImportacao {
                       TMapaUuid& aMapa);
   // Deletes every row of the register's table whose uuid is aUuid.
   static void DoApagarPorUuid(TMapaUuid& aMapa, const QString& aUuid);
+
+ private:
+  // Writes the rows of the document aLerDocumento reads (a failure to read it is the register's
+  // "Não foi possível processar o retorno").
+  static QString DoGravaDocumento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                                  TResultadoRegistro* aResultado, const std::function<TJsonValor()>& aLerDocumento);
 };

@@ -78,7 +78,9 @@ THttpResposta TImportacaoPratix::DoEnviar(const TPedidoPlataforma& aPedido,
   }
 }
 
-int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse) {
+namespace {
+
+TPedidoPlataforma ToPedidoRegistros(const QString& aEndPoint, const QString& aCarga) {
   TPedidoPlataforma pedido;
   pedido.Acao = QStringLiteral("Importação de Dados");
   pedido.Caminho = aEndPoint;
@@ -86,8 +88,22 @@ int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& a
   pedido.ContentType = kJson;
   pedido.Enviado = aCarga;
   pedido.Tag = QStringLiteral("[ENVIA REQUEST] ");
-  THttpResposta resposta = DoEnviar(pedido);
+  return pedido;
+}
+
+}  // namespace
+
+int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse) {
+  THttpResposta resposta = DoEnviar(ToPedidoRegistros(aEndPoint, aCarga));
   aResponse = std::move(resposta.Texto);
+  return resposta.StatusCode;
+}
+
+int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QByteArray& aResponse) {
+  TPedidoPlataforma pedido = ToPedidoRegistros(aEndPoint, aCarga);
+  pedido.SomenteBytes = true;
+  THttpResposta resposta = DoEnviar(pedido);
+  aResponse = std::move(resposta.Bytes);
   return resposta.StatusCode;
 }
 

@@ -23,36 +23,53 @@ void TClientePlataforma::DoGravarLog(const TLogRequisicao& aLog) const {
   }
 }
 
-THttpResposta TClientePlataforma::DoEnviar(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder) {
-  TLogRequisicao log;
-  log.Acao = aPedido.Acao;
-  log.Enviado = aPedido.Enviado;
-  log.Segredos = aPedido.Segredos;
-  THttpResposta resposta;
+std::exception_ptr TClientePlataforma::ToFalhaEnvio(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder,
+                                                    THttpResposta& aResposta, TLogRequisicao& aLog) {
+  aLog.Acao = aPedido.Acao;
+  aLog.Enviado = aPedido.Enviado;
+  aLog.Segredos = aPedido.Segredos;
   try {
-    log.Url = TUtilPlataforma::ToUrl(aPedido.Caminho);
-    auto http = THttpCliente::New()->Url(log.Url)->Cancelamento(FCancelamento);
+    aLog.Url = TUtilPlataforma::ToUrl(aPedido.Caminho);
+    auto http = THttpCliente::New()->Url(aLog.Url)->Cancelamento(FCancelamento);
     if (aPedido.Identificacao) http->Cabecalhos(TUtilPlataforma::ToCabecalhos(FToken, FCnpj, aPedido.Carga));
     if (!aPedido.ContentType.isEmpty()) http->Cabecalho(QStringLiteral("Content-Type"), aPedido.ContentType);
     if (!aPedido.Corpo.isEmpty()) http->CorpoJson(aPedido.Corpo);
     if (!aPedido.ArquivoCaminho.isEmpty())
       http->CorpoArquivo(aPedido.ArquivoCampo, aPedido.ArquivoCaminho, aPedido.ArquivoTipo);
     if (aPedido.TempoLimite > 0) http->TempoLimite(aPedido.TempoLimite);
+    if (aPedido.SomenteBytes) http->SomenteBytes();
 
     if (aPedido.Metodo == "POST")
-      resposta = http->Post();
+      aResposta = http->Post();
     else if (aPedido.Metodo == "PUT")
-      resposta = http->Put();
+      aResposta = http->Put();
     else
-      resposta = http->Get();
-    log.StatusCode = resposta.StatusCode;
-    log.Recebido = resposta.Texto;  // passwords in it are masked by the block writer
-    if (aAoResponder) aAoResponder(resposta, log);
+      aResposta = http->Get();
+    aLog.StatusCode = aResposta.StatusCode;
+    aLog.Recebido = aResposta.Texto;  // passwords in it are masked by the block writer
+    if (aPedido.SomenteBytes) aLog.RecebidoBytes = aResposta.Bytes;
+    if (aAoResponder) aAoResponder(aResposta, aLog);
   } catch (const std::exception& e) {
-    log.Excecao = ToMensagem(e);
-    if (aPedido.LogNaFalha) DoGravarLog(log);
-    throw EFalhaPlataforma(aPedido.Tag, log.Excecao, dynamic_cast<const ECancelado*>(&e) != nullptr);
+    aLog.Excecao = ToMensagem(e);
+    return std::make_exception_ptr(
+        EFalhaPlataforma(aPedido.Tag, aLog.Excecao, dynamic_cast<const ECancelado*>(&e) != nullptr));
   }
-  DoGravarLog(log);
+  return nullptr;
+}
+
+THttpResposta TClientePlataforma::DoEnviar(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder) {
+  TLogRequisicao log;
+  THttpResposta resposta;
+  const std::exception_ptr falha = ToFalhaEnvio(aPedido, aAoResponder, resposta, log);
+  if (!falha || aPedido.LogNaFalha) DoGravarLog(log);
+  if (falha) std::rethrow_exception(falha);
   return resposta;
+}
+
+void TClientePlataforma::DoEnviarEntregando(const TPedidoPlataforma& aPedido, const TEvEntrega& aEntregar) {
+  TLogRequisicao log;
+  THttpResposta resposta;
+  const std::exception_ptr falha = ToFalhaEnvio(aPedido, {}, resposta, log);
+  aEntregar(falha ? THttpResposta() : resposta, falha);
+  if (!falha || aPedido.LogNaFalha) DoGravarLog(log);
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,7 @@ struct TPedidoPlataforma {
   QStringList Segredos;                       // texts blanked out of the block
   QString Tag;                                // in front of the raised error's message
   bool LogNaFalha = true;                     // a failed request writes its block too
+  bool SomenteBytes = false;                  // the answer kept undecoded (THttpResposta::Bytes only)
 };
 
 // A platform request that failed; the message carries the caller's tag, Motivo() the bare reason that
@@ -76,8 +78,17 @@ class TClientePlataforma {
   // block with its message and raises EFalhaPlataforma.
   THttpResposta DoEnviar(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder = {});
 
+  // What DoEnviar returns or raises, handed to aEntregar before the block is written rather than after:
+  // the caller goes on with the answer while the block is written. aFalha holds the EFalhaPlataforma
+  // DoEnviar would raise; aEntregar must not raise.
+  using TEvEntrega = std::function<void(THttpResposta aResposta, std::exception_ptr aFalha)>;
+  void DoEnviarEntregando(const TPedidoPlataforma& aPedido, const TEvEntrega& aEntregar);
+
  private:
   void DoGravarLog(const TLogRequisicao& aLog) const;
+  // Sends and fills aResposta and aLog; a failure comes back as the EFalhaPlataforma to raise.
+  std::exception_ptr ToFalhaEnvio(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder,
+                                  THttpResposta& aResposta, TLogRequisicao& aLog);
 
   QString FToken;
   QString FCnpj;

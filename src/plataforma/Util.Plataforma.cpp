@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QStringEncoder>
 #include <QUrl>
 #include <algorithm>
 
@@ -110,25 +111,64 @@ THttpCabecalhos TUtilPlataforma::ToCabecalhos(const QString& aToken, const QStri
 
 namespace {
 
+// How the scanner below sees a text: UTF-16, or UTF-8 bytes known to be valid. Only ASCII characters
+// delimit JSON, so both are scanned unit by unit; blanks between a name and its colon and the names
+// themselves are judged as characters, so both forms find the same members.
+struct TMascaraUtf16 {
+  using TVisao = QStringView;
+  static qsizetype ToTamanhoBranco(TVisao aJson, qsizetype k) { return aJson[k].isSpace() ? 1 : 0; }
+  static bool IsSecreta(TVisao aNome) { return IsChaveSecreta(aNome); }
+};
+struct TMascaraUtf8 {
+  using TVisao = QByteArrayView;
+  // The length in bytes of the blank character at k (QChar::isSpace, no-break and ideographic spaces
+  // included), 0 when it is not one.
+  static qsizetype ToTamanhoBranco(TVisao aJson, qsizetype k) {
+    const auto b = static_cast<unsigned char>(aJson[k]);
+    if (b < 0x80) return QChar::isSpace(b) ? 1 : 0;
+    const qsizetype n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (k + n > aJson.size()) return 0;
+    const QString caractere = QString::fromUtf8(aJson.sliced(k, n));
+    return caractere.size() == 1 && caractere.at(0).isSpace() ? n : 0;
+  }
+  static bool IsSecreta(TVisao aNome) {
+    // Only names of the secrets' length can be one; names with other than ASCII are compared as text,
+    // where case folding could still make them equal.
+    if (aNome.size() < 5 || aNome.size() > 3 * 11) return false;
+    for (char c : aNome)
+      if (static_cast<unsigned char>(c) >= 0x80) return IsChaveSecreta(QString::fromUtf8(aNome));
+    return IsChaveSecreta(QString::fromLatin1(aNome));
+  }
+};
+
 // The spans (opening quote to closing quote) of the non-empty string values of secret members. A
 // scanner rather than a parse: the logged copy must stay the text that was sent, and a body that does
 // not parse must still have its secrets masked. Runs of text are skipped whole and names are looked at
 // in place: answers of tens of megabytes pass through here.
-std::vector<std::pair<qsizetype, qsizetype>> ToValoresSecretos(QStringView aJson) {
+template <typename TForma>
+std::vector<std::pair<qsizetype, qsizetype>> ToValoresSecretos(typename TForma::TVisao aJson) {
   std::vector<std::pair<qsizetype, qsizetype>> valores;
   const qsizetype n = aJson.size();
   qsizetype i = 0;
   bool mascararValor = false;  // the string just ahead is the value of a secret member
+  const auto pularBrancos = [&](qsizetype k) {
+    while (k < n) {
+      const qsizetype t = TForma::ToTamanhoBranco(aJson, k);
+      if (t == 0) break;
+      k += t;
+    }
+    return k;
+  };
   while (i < n) {
-    if (aJson[i] != QLatin1Char('"')) {
-      i = aJson.indexOf(QLatin1Char('"'), i);
+    if (aJson[i] != '"') {
+      i = aJson.indexOf('"', i);
       if (i < 0) break;
       continue;
     }
     qsizetype j = i + 1;  // the closing quote (or n when unterminated)
-    while (j < n && aJson[j] != QLatin1Char('"')) j += aJson[j] == QLatin1Char('\\') ? 2 : 1;
+    while (j < n && aJson[j] != '"') j += aJson[j] == '\\' ? 2 : 1;
     j = qMin(j, n);
-    const QStringView conteudo = aJson.mid(i + 1, j - i - 1);
+    const auto conteudo = aJson.sliced(i + 1, j - i - 1);
     const qsizetype depois = qMin(j + 1, n);
     if (mascararValor) {
       mascararValor = false;
@@ -137,49 +177,84 @@ std::vector<std::pair<qsizetype, qsizetype>> ToValoresSecretos(QStringView aJson
       continue;
     }
     i = depois;
-    qsizetype k = i;
-    while (k < n && aJson[k].isSpace()) ++k;
-    if (k < n && aJson[k] == QLatin1Char(':') && IsChaveSecreta(conteudo)) {
-      qsizetype m = k + 1;
-      while (m < n && aJson[m].isSpace()) ++m;
+    const qsizetype k = pularBrancos(i);
+    if (k < n && aJson[k] == ':' && TForma::IsSecreta(conteudo)) {
+      const qsizetype m = pularBrancos(k + 1);
       i = m;
-      mascararValor = m < n && aJson[m] == QLatin1Char('"');
+      mascararValor = m < n && aJson[m] == '"';
     }
   }
   return valores;
+}
+
+// A copy of aJson with the spans replaced by the quoted mask; aJson itself when there are none.
+template <typename TTexto, typename TVisao>
+TTexto ToComMascara(const TTexto& aJson, const std::vector<std::pair<qsizetype, qsizetype>>& aValores,
+                    const TTexto& aMascara) {
+  if (aValores.empty()) return aJson;
+  TTexto saida;
+  saida.reserve(aJson.size());
+  qsizetype copiado = 0;
+  for (const auto& [inicio, fim] : aValores) {
+    saida += TVisao(aJson).sliced(copiado, inicio - copiado);
+    saida += '"';
+    saida += aMascara;
+    saida += '"';
+    copiado = fim;
+  }
+  saida += TVisao(aJson).sliced(copiado);
+  return saida;
 }
 
 }  // namespace
 
 QString TUtilPlataforma::ToJsonMascarado(const QString& aJson, const QString& aMascara) {
   // A body without secrets comes back shared, not copied.
-  const auto valores = ToValoresSecretos(aJson);
-  if (valores.empty()) return aJson;
-  QString saida;
-  saida.reserve(aJson.size());
-  qsizetype copiado = 0;
-  for (const auto& [inicio, fim] : valores) {
-    saida += QStringView(aJson).mid(copiado, inicio - copiado);
-    saida += QLatin1Char('"');
-    saida += aMascara;
-    saida += QLatin1Char('"');
-    copiado = fim;
-  }
-  saida += QStringView(aJson).mid(copiado);
-  return saida;
+  return ToComMascara<QString, QStringView>(aJson, ToValoresSecretos<TMascaraUtf16>(aJson), aMascara);
 }
 
-QStringList TUtilPlataforma::ToPartesBlocoLog(const TLogRequisicao& aLog) {
-  const QStringList formas = ToFormasSegredo(aLog.Segredos);
-  const auto limpo = [&](const QString& aTexto) { return ToSemSegredos(ToJsonMascarado(aTexto), formas); };
+QByteArray TUtilPlataforma::ToJsonMascaradoUtf8(const QByteArray& aJson, const QString& aMascara) {
+  return ToComMascara<QByteArray, QByteArrayView>(aJson, ToValoresSecretos<TMascaraUtf8>(aJson), aMascara.toUtf8());
+}
+
+namespace {
+
+// The block's parts; aRecebido is the answer's part, already cleaned.
+template <typename TParte>
+QList<TParte> ToPartesBloco(const TLogRequisicao& aLog, const QStringList& aFormas, TParte aRecebido) {
+  const auto limpo = [&](const QString& aTexto) { return ToSemSegredos(TUtilPlataforma::ToJsonMascarado(aTexto), aFormas); };
   // The bodies stay parts of their own: an answer of tens of megabytes is written out as it is, never
   // copied into one block (ToSemSegredos leaves a text without those secrets shared too).
   return {QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
               QStringLiteral("Ação:        ") + aLog.Acao + kCrLf + QStringLiteral("URL:        ") +
-              ToSemSegredos(aLog.Url, formas) + kCrLf + QStringLiteral("StatusCode: ") +
+              ToSemSegredos(aLog.Url, aFormas) + kCrLf + QStringLiteral("StatusCode: ") +
               QString::number(aLog.StatusCode) + kCrLf + QStringLiteral("Enviado:    "),
-          limpo(aLog.Enviado), kCrLf + QStringLiteral("Recebido:   "), limpo(aLog.Recebido),
-          kCrLf + QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, formas) + kCrLf};
+          limpo(aLog.Enviado), kCrLf + QStringLiteral("Recebido:   "), std::move(aRecebido),
+          kCrLf + QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, aFormas) + kCrLf};
+}
+
+QString ToTextoRecebido(const TLogRequisicao& aLog) {
+  return aLog.Recebido.isEmpty() && !aLog.RecebidoBytes.isEmpty() ? ToTextoResposta(aLog.RecebidoBytes)
+                                                                  : aLog.Recebido;
+}
+
+// The log file is written in UTF-8, so an answer's bytes can go in as they came when decoding and encoding
+// them again would give the same bytes: valid UTF-8 without a byte order mark (which decoding drops),
+// and no named secrets to search for in it as text.
+bool IsRecebidoComoBytes(const TLogRequisicao& aLog, const QStringList& aFormas) {
+  static const bool arquivoUtf8 = [] {
+    const QString amostra = QStringLiteral("ação € \U0001F600");
+    return QStringEncoder(QStringConverter::System).encode(amostra) == QByteArray(amostra.toUtf8());
+  }();
+  return arquivoUtf8 && aFormas.isEmpty() && aLog.Recebido.isEmpty() && !aLog.RecebidoBytes.isEmpty() &&
+         !aLog.RecebidoBytes.startsWith("\xEF\xBB\xBF") && aLog.RecebidoBytes.isValidUtf8();
+}
+
+}  // namespace
+
+QStringList TUtilPlataforma::ToPartesBlocoLog(const TLogRequisicao& aLog) {
+  const QStringList formas = ToFormasSegredo(aLog.Segredos);
+  return ToPartesBloco<QString>(aLog, formas, ToSemSegredos(ToJsonMascarado(ToTextoRecebido(aLog)), formas));
 }
 
 QString TUtilPlataforma::ToBlocoLog(const TLogRequisicao& aLog) {
@@ -203,8 +278,12 @@ QString TUtilPlataforma::ToArquivoLogRequisicao(const QString& aPasta, const QSt
 
 void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo,
                                             const TLogRequisicao& aLog) {
-  TLogTexto::New()
-      ->Diretorio(aPasta)
-      ->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"))
-      ->GravarLogPartes(ToPartesBlocoLog(aLog));
+  auto log = TLogTexto::New()->Diretorio(aPasta)->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() +
+                                                               QStringLiteral(".txt"));
+  const QStringList formas = ToFormasSegredo(aLog.Segredos);
+  if (IsRecebidoComoBytes(aLog, formas)) {
+    log->GravarLogPartesMistas(ToPartesBloco<TParteLog>(aLog, formas, ToJsonMascaradoUtf8(aLog.RecebidoBytes)));
+    return;
+  }
+  log->GravarLogPartes(ToPartesBlocoLog(aLog));
 }

@@ -16,6 +16,7 @@ struct TLogRequisicao {
   int StatusCode = 0;    // 0 when no answer arrived
   QString Enviado;       // what was sent (a body, a load kind, a file path)
   QString Recebido;      // the answer's text; empty when no answer arrived
+  QByteArray RecebidoBytes;  // the answer as received, when Recebido was left undecoded (empty then)
   QString Excecao;       // the failure's message; empty when there was none
   QStringList Segredos;  // texts that must not appear in the file (the device hash, its Base64)
 };
@@ -51,8 +52,12 @@ class TUtilPlataforma {
   // "senha_local" (at any depth) are replaced by aMascara. Everything else is kept byte for byte;
   // text that is not JSON is returned unchanged apart from those members.
   static QString ToJsonMascarado(const QString& aJson, const QString& aMascara = Mascara);
+  // The same on UTF-8 bytes known to be valid: the members found and the copy made are those
+  // ToJsonMascarado gives for the decoded text, encoded.
+  static QByteArray ToJsonMascaradoUtf8(const QByteArray& aJson, const QString& aMascara = Mascara);
 
-  // The seven-line block, each line ended by CR LF, with JSON secrets masked and aLog.Segredos blanked.
+  // The seven-line block, each line ended by CR LF, with JSON secrets masked and aLog.Segredos blanked
+  // (an undecoded answer, RecebidoBytes, recorded as its text).
   static QString ToBlocoLog(const TLogRequisicao& aLog);
   // The same block in parts whose concatenation is ToBlocoLog; a body without secrets is its own part,
   // shared rather than copied.

@@ -184,19 +184,26 @@ std::shared_ptr<iLog> TLogTexto::GravarLog(const QString& aConteudo) {
 }
 
 std::shared_ptr<iLog> TLogTexto::GravarLogPartes(const QStringList& aPartes) {
+  return GravarLogPartesMistas(QList<TParteLog>(aPartes.begin(), aPartes.end()));
+}
+
+std::shared_ptr<iLog> TLogTexto::GravarLogPartesMistas(const QList<TParteLog>& aPartes) {
   DoGravarEntradas({aPartes});
   return shared_from_this();
 }
 
-void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
+void TLogTexto::DoGravarEntradas(const QList<QList<TParteLog>>& aEntradas) {
   const QString pasta = ToPastaLog(FDiretorio);
   if (!QFileInfo(pasta).isDir() && !TArquivoPrivado::DoCriarPasta(pasta))
     throw EZelpo(QStringLiteral("Não foi possível criar a pasta de log %1").arg(pasta));
 
   const QString caminho = pasta + FNomeArquivo;
   qint64 bytesNovos = 0;
-  for (const QStringList& entrada : aEntradas)
-    for (const QString& parte : entrada) bytesNovos += parte.size() + 2;
+  for (const QList<TParteLog>& entrada : aEntradas) {
+    for (const TParteLog& parte : entrada)
+      bytesNovos += std::visit([](const auto& aParte) { return qint64(aParte.size()); }, parte);
+    bytesNovos += 2;
+  }
   const QString aviso = FNomeArquivo.isEmpty() ? QString() : DoLimparTudo(caminho, bytesNovos);
 
   QFile arquivo(caminho);
@@ -211,23 +218,38 @@ void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
   QStringEncoder codificador(QStringConverter::System);
   QByteArray buffer;
   bool ok = true;
+  const auto descarregar = [&] {
+    if (buffer.size() >= kPedaco) {
+      ok = ok && arquivo.write(buffer) == buffer.size();
+      buffer.clear();
+    }
+  };
   const auto gravar = [&](QStringView aTexto) {
     for (qsizetype i = 0; ok && i < aTexto.size(); i += kPedaco) {
       buffer += codificador.encode(aTexto.mid(i, kPedaco));
-      if (buffer.size() >= kPedaco) {
-        ok = arquivo.write(buffer) == buffer.size();
-        buffer.clear();
-      }
+      descarregar();
     }
   };
+  // Bytes go to the file straight from where they are, after what the buffer already holds.
+  const auto gravarBytes = [&](const QByteArray& aBytes) {
+    if (!ok || aBytes.isEmpty()) return;
+    if (!buffer.isEmpty()) ok = arquivo.write(buffer) == buffer.size();
+    buffer.clear();
+    ok = ok && arquivo.write(aBytes) == aBytes.size();
+  };
   if (!aviso.isEmpty()) gravar(aviso + QStringLiteral("\r\n"));
-  for (const QStringList& entrada : aEntradas) {
+  for (const QList<TParteLog>& entrada : aEntradas) {
     if (FDataHoraLinha) {
       const QDateTime agora = TRelogio::Agora();
       gravar(agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
              agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - "));
     }
-    for (const QString& parte : entrada) gravar(parte);
+    for (const TParteLog& parte : entrada) {
+      if (const auto* texto = std::get_if<QString>(&parte))
+        gravar(*texto);
+      else
+        gravarBytes(std::get<QByteArray>(parte));
+    }
     gravar(u"\r\n");
   }
   if (ok && !buffer.isEmpty()) ok = arquivo.write(buffer) == buffer.size();
@@ -239,7 +261,7 @@ void TLogTexto::DoGravarEntradas(const QList<QStringList>& aEntradas) {
 std::shared_ptr<iLog> TLogTexto::GravarLogParams(const TParams* aParametros) {
   if (!aParametros || aParametros->IsEmpty()) return shared_from_this();
   // One entry per parameter and the separator, written with one opening of the file.
-  QList<QStringList> entradas;
+  QList<QList<TParteLog>> entradas;
   for (const TParam& p : *aParametros)
     entradas.append({QStringLiteral("PARAM [") + p.Name() + QStringLiteral("] -> ") + ToTextoParametro(p)});
   entradas.append({QString(34, QLatin1Char('-')) + QStringLiteral("\r\n")});

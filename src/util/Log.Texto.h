@@ -8,8 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <variant>
 
 #include "Util.Params.h"
+
+// A part of a log entry: text, or bytes already in the file's encoding (UTF-8) written as they are.
+using TParteLog = std::variant<QString, QByteArray>;
 
 class iLog {
  public:
@@ -23,6 +27,7 @@ class iLog {
   // One entry made of consecutive parts, written without joining them first (request blocks carry
   // whole answers of tens of megabytes).
   virtual std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) = 0;
+  virtual std::shared_ptr<iLog> GravarLogPartesMistas(const QList<TParteLog>& aPartes) = 0;
   virtual std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) = 0;
 };
 
@@ -37,6 +42,7 @@ class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
   std::shared_ptr<iLog> LimpaLog(const QString& aPasta) override;
   std::shared_ptr<iLog> GravarLog(const QString& aConteudo) override;
   std::shared_ptr<iLog> GravarLogPartes(const QStringList& aPartes) override;
+  std::shared_ptr<iLog> GravarLogPartesMistas(const QList<TParteLog>& aPartes) override;
   std::shared_ptr<iLog> GravarLogParams(const TParams* aParametros) override;
 
   // The hourly stamp of log file names: "ddMMyyyyhh" of the clock's current local time.
@@ -50,7 +56,7 @@ class TLogTexto : public iLog, public std::enable_shared_from_this<TLogTexto> {
  private:
   // Writes each entry (its parts in order), with its own date-time prefix when set and a line end,
   // preparing the folder and opening the file once.
-  void DoGravarEntradas(const QList<QStringList>& aEntradas);
+  void DoGravarEntradas(const QList<QList<TParteLog>>& aEntradas);
   // The retention over every folder of the log, then the ceiling for aBytesNovos more in aArquivo.
   // Returns the line that tells what the ceiling removed (empty when nothing was).
   QString DoLimparTudo(const QString& aArquivo, qint64 aBytesNovos);

@@ -61,6 +61,9 @@ qsizetype ToFimCaracteresInteiros(const QByteArray& aBytes) {
 // to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
 class TCorpoRecebido {
  public:
+  // Only the bytes are kept: nothing is decoded.
+  explicit TCorpoRecebido(bool aSomenteBytes) : FSomenteBytes(aSomenteBytes) {}
+
   // Takes what the reply holds now.
   void Receber(QNetworkReply& aResposta) {
     const qint64 disponivel = aResposta.bytesAvailable();
@@ -69,12 +72,13 @@ class TCorpoRecebido {
       const qint64 anunciado = aResposta.header(QNetworkRequest::ContentLengthHeader).toLongLong();
       const qsizetype reserva = static_cast<qsizetype>(qBound<qint64>(0, anunciado, kReservaMaxima));
       FBytes.reserve(reserva);
-      FTexto.reserve(reserva);
+      if (!FSomenteBytes) FTexto.reserve(reserva);
     }
     const qsizetype antes = FBytes.size();
     FBytes.resize(antes + static_cast<qsizetype>(disponivel));
     const qint64 lidos = aResposta.read(FBytes.data() + antes, disponivel);
     FBytes.truncate(antes + static_cast<qsizetype>(qMax<qint64>(lidos, 0)));
+    if (FSomenteBytes) return;
     const qsizetype ate = ToFimCaracteresInteiros(FBytes);
     DoDecodificar(QByteArrayView(FBytes).sliced(FDecodificado, ate - FDecodificado));
     FDecodificado = ate;
@@ -82,6 +86,7 @@ class TCorpoRecebido {
   const QByteArray& Bytes() const { return FBytes; }
   // The whole text, an unfinished character at the very end included; called once, at the end.
   QString ToTextoFinal() {
+    if (FSomenteBytes) return QString();
     DoDecodificar(QByteArrayView(FBytes).sliced(FDecodificado));
     FDecodificado = FBytes.size();
     return std::move(FTexto);
@@ -96,6 +101,7 @@ class TCorpoRecebido {
     FTexto.truncate(fim - FTexto.constData());
   }
 
+  const bool FSomenteBytes;
   QByteArray FBytes;
   QString FTexto;
   qsizetype FDecodificado = 0;  // bytes of FBytes already in FTexto
@@ -290,6 +296,14 @@ QString ToMensagemFalha(QNetworkReply::NetworkError aErro, const QUrl& aUrl, boo
 
 }  // namespace
 
+QString ToTextoResposta(QByteArrayView aBytes) {
+  return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes);
+}
+
+QString THttpResposta::ToTexto() const {
+  return Texto.isEmpty() && !Bytes.isEmpty() ? ToTextoResposta(Bytes) : Texto;
+}
+
 QString THttpResposta::Cabecalho(const QString& aNome) const {
   for (const auto& [nome, valor] : Cabecalhos)
     if (IsMesmoNome(nome, aNome)) return valor;
@@ -346,6 +360,11 @@ std::shared_ptr<iHttp> THttpCliente::Prazo(int aMilissegundos) {
 
 std::shared_ptr<iHttp> THttpCliente::Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) {
   FCancelamento = std::move(aCancelamento);
+  return shared_from_this();
+}
+
+std::shared_ptr<iHttp> THttpCliente::SomenteBytes() {
+  FSomenteBytes = true;
   return shared_from_this();
 }
 
@@ -484,7 +503,7 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   TLimitesResposta limites(*resposta, FTamanhoMaximo > 0 ? FTamanhoMaximo : ToTamanhoMaximoPadrao(),
                            FPrazo > 0 ? FPrazo : ToPrazoPadrao(limite));
   limites.DoVigiar(&espera);
-  TCorpoRecebido corpoRecebido;
+  TCorpoRecebido corpoRecebido(FSomenteBytes);
   const auto receber = [&] {
     corpoRecebido.Receber(*resposta);
     limites.DoVerificarRecebido(corpoRecebido.Bytes().size());

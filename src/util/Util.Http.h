@@ -22,9 +22,12 @@ using THttpCabecalhos = std::vector<THttpCabecalho>;
 
 struct THttpResposta {
   int StatusCode = 0;
-  QString Texto;     // the body decoded as UTF-8
+  QString Texto;     // the body decoded as UTF-8 (left empty by a request made with SomenteBytes)
   QByteArray Bytes;  // the body as received (after transfer decoding)
   THttpCabecalhos Cabecalhos;
+
+  // The body as text: Texto, or Bytes decoded exactly as Texto would have been.
+  QString ToTexto() const;
 
   // The first answer header of that name (case-insensitive), empty when absent.
   QString Cabecalho(const QString& aNome) const;
@@ -58,6 +61,9 @@ class iHttp {
   // When the token is cancelled, the request is not sent, or the one in flight is aborted at once;
   // either way the call raises ECancelado.
   virtual std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) = 0;
+  // The answer is kept as bytes only (Texto stays empty): a caller that parses tens of megabytes of JSON
+  // from the bytes saves decoding them into a second, twice as large copy.
+  virtual std::shared_ptr<iHttp> SomenteBytes() = 0;
 
   virtual THttpResposta Get() = 0;
   virtual THttpResposta Post() = 0;
@@ -78,6 +84,7 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   std::shared_ptr<iHttp> TamanhoMaximo(qint64 aBytes) override;
   std::shared_ptr<iHttp> Prazo(int aMilissegundos) override;
   std::shared_ptr<iHttp> Cancelamento(std::shared_ptr<TCancelamento> aCancelamento) override;
+  std::shared_ptr<iHttp> SomenteBytes() override;
 
   THttpResposta Get() override;
   THttpResposta Post() override;
@@ -109,4 +116,9 @@ class THttpCliente : public iHttp, public std::enable_shared_from_this<THttpClie
   qint64 FTamanhoMaximo = 0;  // 0: the setting
   int FPrazo = 0;             // 0: the setting
   std::shared_ptr<TCancelamento> FCancelamento;
+  bool FSomenteBytes = false;
 };
+
+// The text QString::fromUtf8 gives for aBytes (a byte order mark at the start dropped), as an answer's
+// Texto holds it.
+QString ToTextoResposta(QByteArrayView aBytes);

@@ -1,5 +1,6 @@
 #include "Util.Json.h"
 
+#include <QStringDecoder>
 #include <cmath>
 #include <charconv>
 
@@ -181,10 +182,34 @@ void DoEscrever(const TJsonValor& aValor, QString& aSaida) {
   }
 }
 
-// Recursive-descent reader over UTF-16 text.
+// The two forms of text the reader takes: UTF-16 (a QString) and UTF-8 bytes known to be valid. Only
+// ASCII characters have a meaning in JSON's syntax, so both are read alike, unit by unit; they differ in how
+// a run of a string's characters becomes text and how a member name is compared with the one before.
+struct TTextoUtf16 {
+  using TVisao = QStringView;
+  static char16_t Unidade(TVisao aTexto, qsizetype i) { return aTexto[i].unicode(); }
+  static void DoAcrescentar(QString& aSaida, TVisao aTrecho) { aSaida += aTrecho; }
+  static QString ToTexto(TVisao aTrecho) { return aTrecho.toString(); }
+};
+struct TTextoUtf8 {
+  using TVisao = QByteArrayView;
+  static char16_t Unidade(TVisao aTexto, qsizetype i) { return static_cast<unsigned char>(aTexto[i]); }
+  // A run stops only at an ASCII quote or backslash, so it never splits a character of valid UTF-8.
+  static void DoAcrescentar(QString& aSaida, TVisao aTrecho) {
+    if (aSaida.isEmpty())
+      aSaida = QString::fromUtf8(aTrecho);
+    else
+      aSaida += QString::fromUtf8(aTrecho);
+  }
+  static QString ToTexto(TVisao aTrecho) { return QString::fromUtf8(aTrecho); }
+};
+
+// Recursive-descent reader; positions in its messages count units of its text (UTF-16 units or bytes).
+template <typename TForma>
 class TLeitorJson {
  public:
-  explicit TLeitorJson(const QString& aTexto) : FTexto(aTexto) {}
+  using TVisao = typename TForma::TVisao;
+  explicit TLeitorJson(TVisao aTexto) : FTexto(aTexto) {}
 
   TJsonValor Ler() {
     DoPularBrancos();
@@ -202,7 +227,7 @@ class TLeitorJson {
   }
 
   bool IsFim() const { return FPos >= FTexto.size(); }
-  char16_t Atual() const { return IsFim() ? u'\0' : FTexto.at(FPos).unicode(); }
+  char16_t Atual() const { return IsFim() ? u'\0' : TForma::Unidade(FTexto, FPos); }
 
   void DoPularBrancos() {
     while (!IsFim()) {
@@ -285,16 +310,19 @@ class TLeitorJson {
   QString LerNome(size_t aPosicao) {
     const qsizetype inicio = FPos + 1;
     qsizetype fim = inicio;
-    while (fim < FTexto.size() && FTexto.at(fim) != QLatin1Char('"') && FTexto.at(fim) != QLatin1Char('\\')) ++fim;
-    if (fim < FTexto.size() && FTexto.at(fim) == QLatin1Char('"') && aPosicao < FNomes.size() &&
-        FNomes[aPosicao] == QStringView(FTexto).mid(inicio, fim - inicio)) {
+    while (fim < FTexto.size() && TForma::Unidade(FTexto, fim) != u'"' && TForma::Unidade(FTexto, fim) != u'\\')
+      ++fim;
+    const TVisao escrito = FTexto.sliced(inicio, fim - inicio);
+    if (fim < FTexto.size() && TForma::Unidade(FTexto, fim) == u'"' && aPosicao < FNomes.size() &&
+        FNomes[aPosicao].Escrito == escrito) {
       FPos = fim + 1;
-      return FNomes[aPosicao];
+      return FNomes[aPosicao].Nome;
     }
     QString nome = LerTexto();
     if (aPosicao < kNomesGuardados) {
       if (aPosicao >= FNomes.size()) FNomes.resize(aPosicao + 1);
-      FNomes[aPosicao] = nome;
+      // A name with escapes is compared by what was written: it simply never matches the plain run.
+      FNomes[aPosicao] = {escrito, nome};
     }
     return nome;
   }
@@ -325,7 +353,7 @@ class TLeitorJson {
     if (FPos + 4 > FTexto.size()) DoFalhar(QStringLiteral("escape \\u incompleto"));
     int valor = 0;
     for (int i = 0; i < 4; ++i) {
-      const char16_t c = FTexto.at(FPos + i).unicode();
+      const char16_t c = TForma::Unidade(FTexto, FPos + i);
       int d;
       if (c >= u'0' && c <= u'9')
         d = c - u'0';
@@ -348,7 +376,7 @@ class TLeitorJson {
       // Plain characters are copied in runs, not one by one.
       const qsizetype inicioTrecho = FPos;
       while (!IsFim() && Atual() != u'"' && Atual() != u'\\') ++FPos;
-      if (FPos > inicioTrecho) texto += QStringView(FTexto).mid(inicioTrecho, FPos - inicioTrecho);
+      if (FPos > inicioTrecho) TForma::DoAcrescentar(texto, FTexto.sliced(inicioTrecho, FPos - inicioTrecho));
       if (IsFim()) DoFalhar(QStringLiteral("texto sem aspas de fechamento"));
       const char16_t c = Atual();
       ++FPos;
@@ -420,7 +448,7 @@ class TLeitorJson {
       if (!isDigito()) DoFalhar(QStringLiteral("número sem dígitos no expoente"));
       while (isDigito()) ++FPos;
     }
-    const QStringView texto = QStringView(FTexto).mid(inicio, FPos - inicio);
+    const TVisao texto = FTexto.sliced(inicio, FPos - inicio);
     bool ok = false;
     if (!fracao) {
       const qint64 inteiro = texto.toLongLong(&ok);
@@ -434,9 +462,14 @@ class TLeitorJson {
 
   static constexpr size_t kNomesGuardados = 512;
 
-  const QString& FTexto;
+  struct TNomeLido {
+    TVisao Escrito;  // as it stands in the text
+    QString Nome;
+  };
+
+  const TVisao FTexto;
   qsizetype FPos = 0;
-  std::vector<QString> FNomes;           // the last name read at each place of an object
+  std::vector<TNomeLido> FNomes;         // the last name read at each place of an object
   std::vector<size_t> FTamanhoAnterior;  // members of the last object ended at each depth
 };
 
@@ -449,7 +482,15 @@ QString TJsonValor::ToJson() const {
 }
 
 TJsonValor TJsonValor::Parse(const QString& aTexto) {
-  return TLeitorJson(aTexto).Ler();
+  return TLeitorJson<TTextoUtf16>(aTexto).Ler();
+}
+
+TJsonValor TJsonValor::ParseUtf8(QByteArrayView aBytes) {
+  // Bytes that are not plain UTF-8 (a byte order mark, invalid sequences) are read as their decoded text,
+  // replacement characters included, exactly as before.
+  if (aBytes.startsWith("\xEF\xBB\xBF") || !aBytes.isValidUtf8())
+    return Parse(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes));
+  return TLeitorJson<TTextoUtf8>(aBytes).Ler();
 }
 
 void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto) {

@@ -4,6 +4,7 @@
 // every other character unchanged; fractions use general format with up to 15 significant digits.
 // QJsonObject sorts and de-duplicates keys, so it cannot write these bodies. The parser keeps member
 // order too, so what was received can be logged back as it came.
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -66,6 +67,9 @@ public:
 
   // Parses JSON text; raises EZelpo with a message on malformed text.
   static TJsonValor Parse(const QString& aTexto);
+  // The same from UTF-8 bytes (an answer as received), without decoding the whole text first: strings are
+  // decoded as they are read. Gives the value Parse gives for the decoded bytes.
+  static TJsonValor ParseUtf8(QByteArrayView aBytes);
 
 private:
   std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<TJsonArray>, std::shared_ptr<TJsonObjeto>>

@@ -96,6 +96,30 @@ TEST_P(TBancoTeste, SaveComChaveVaziaInsereComMaxMaisUm) {
   EXPECT_EQ(Contar(), static_cast<int>(casos.size()));
 }
 
+// A new key is always the table's largest plus one at that moment, whatever others wrote or deleted
+// between two saves (the back office writes the same tables).
+TEST_P(TBancoTeste, SaveNovoSegueOMaiorDaTabelaEntreEscritasDeOutros) {
+  struct Passo {
+    const char* Nome;
+    const char* OutroEscreve;  // a statement of another writer before the save; nullptr: none
+    int Esperado;
+  };
+  const std::vector<Passo> passos = {
+      {"empty table", nullptr, 1},
+      {"next one", nullptr, 2},
+      {"another writer took a far key", "INSERT INTO itens (id, nome) VALUES (50, 'outro')", 51},
+      {"the rows above deleted", "DELETE FROM itens WHERE id >= 2", 2},
+      {"every row deleted", "DELETE FROM itens", 1},
+      {"another writer took the next key", "INSERT INTO itens (id, nome) VALUES (2, 'outro')", 3},
+  };
+  for (const Passo& p : passos) {
+    SCOPED_TRACE(p.Nome);
+    if (p.OutroEscreve) Novo()->ExecSQL(QString::fromLatin1(p.OutroEscreve));
+    TParams item = ToItem(QVariant(), TFieldType::ftInteger, QString::fromLatin1(p.Nome));
+    EXPECT_EQ(Novo()->Table(QStringLiteral("itens"))->PKField(QStringLiteral("id"), false)->Save(item), p.Esperado);
+  }
+}
+
 TEST_P(TBancoTeste, SaveComChavePositivaAtualizaERetornaAChave) {
   TParams p = ToItem(QVariant(), TFieldType::ftInteger, QStringLiteral("antes"));
   ASSERT_EQ(Novo()->Table("itens")->PKField("id", false)->Save(p), 1);

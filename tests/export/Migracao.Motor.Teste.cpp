@@ -242,6 +242,8 @@ TEST_P(TMotorExportacaoTeste, RespostaDeUmLoteSoGravaAsLinhasDoLote) {
   const QString log = TAmbienteExportacao::LogExportacao();
   EXPECT_TRUE(log.contains("\"id_local\" 1 não foi enviado neste lote")) << log.toStdString();
   EXPECT_TRUE(log.contains("\"id_local\" 3 não foi enviado neste lote"));
+  // The answer's block comes before the notes of its handling, though the next lot was already posted.
+  EXPECT_LT(log.indexOf("{\"uuid\":\"intruso\""), log.indexOf("\"id_local\" 1 não foi enviado neste lote"));
 
   FAmb.Executar("UPDATE clientes SET uuid = 'antigo' WHERE cli_001 = 2");
   FAmb.Sim().LimparFalhas();

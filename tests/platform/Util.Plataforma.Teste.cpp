@@ -7,6 +7,7 @@
 #include "Teste.Ambiente.h"
 #include "Util.Base64.h"
 #include "Util.Excecao.h"
+#include "Util.Http.h"
 #include "Util.Ini.h"
 #include "Util.Plataforma.h"
 #include "Util.Relogio.h"
@@ -188,4 +189,49 @@ TEST(UtilPlataforma, TrechoExibivelMascaradoECortado) {
   for (const Caso& c : casos)
     EXPECT_EQ(TUtilPlataforma::ToTrechoExibivel(c.Texto, {QStringLiteral("TOKENBASE64")}, arquivo), c.Esperado)
         << c.Texto.left(60).toStdString();
+}
+
+// An answer's block is written from its bytes as received: the file ends byte for byte as when the answer
+// was decoded into text first, masking included, whatever the bytes are.
+TEST(UtilPlataforma, BlocoDosBytesIgualAoDoTexto) {
+  TAmbienteTeste ambiente;
+  TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(10, 0, 0)));
+  struct Caso {
+    const char* Nome;
+    QByteArray Recebido;
+    QStringList Segredos;
+  };
+  const std::vector<Caso> casos{
+      {"list with a password", R"({"registros":[{"login":"ana","senha":"s3gr\"edo","nome":"João ☕"}]})", {}},
+      {"blanks by name", "{\"Senha\"\xC2\xA0\xE3\x80\x80:\xE2\x80\xA8\"x\",\"token\" :\t\"y\",\"senha_local\":\"\"}", {}},
+      {"name folded to a secret", "{\"to\xE2\x84\xAA" "en\":\"kelvin\",\"\xC5\xBF" "enha\":\"longo\"}", {}},
+      {"secret-looking text in values", R"({"obs":"token","x":"\"senha\":\"1\""})", {}},
+      {"cut-off answer", R"({"token":"abc)", {}},
+      {"byte order mark", "\xEF\xBB\xBF{\"senha\":\"x\"}", {}},
+      {"invalid bytes", "{\"senha\":\"\xFF\",\"n\":\"\xC3\x28\"}", {}},
+      {"named secret", R"({"hash":"HASH123","senha":"x"})", {QStringLiteral("HASH123")}},
+      {"not JSON", "Hash inválido", {}},
+      {"empty", "", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TLogRequisicao log;
+    log.Acao = QStringLiteral("Importação de Dados");
+    log.Url = QStringLiteral("http://127.0.0.1:1/api/produtos");
+    log.StatusCode = 200;
+    log.Enviado = QStringLiteral("PARCIAL");
+    log.Segredos = c.Segredos;
+    log.Recebido = ToTextoResposta(c.Recebido);
+    TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("texto"), QStringLiteral("log_"), log);
+    log.Recebido.clear();
+    log.RecebidoBytes = c.Recebido;
+    TUtilPlataforma::DoGravarLogRequisicao(QStringLiteral("bytes"), QStringLiteral("log_"), log);
+    const QByteArray texto = LerArquivo(ambiente.Caminho(QStringLiteral("Log/texto/log_1312202410.txt")));
+    EXPECT_FALSE(texto.isEmpty());
+    EXPECT_EQ(LerArquivo(ambiente.Caminho(QStringLiteral("Log/bytes/log_1312202410.txt"))), texto);
+    if (c.Recebido.isValidUtf8() && !c.Recebido.startsWith("\xEF\xBB\xBF")) {  // as the block uses it
+      EXPECT_EQ(TUtilPlataforma::ToJsonMascaradoUtf8(c.Recebido),
+                TUtilPlataforma::ToJsonMascarado(QString::fromUtf8(c.Recebido)).toUtf8());
+    }
+  }
 }

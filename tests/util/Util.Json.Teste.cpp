@@ -6,6 +6,7 @@
 
 #include "Teste.Impressao.h"
 #include "Util.Excecao.h"
+#include "Util.Http.h"
 #include "Util.Json.h"
 
 TEST(TJsonValor, EscritaCompactaNaOrdemComDuplicados) {
@@ -148,4 +149,27 @@ TEST(TJsonValor, CopiaEIndependente) {
   *copia.Find("a") = TJsonValor("mudou");
   EXPECT_EQ(original.ToJson(), R"({"a":1})");
   EXPECT_EQ(copia.ToJson(), R"({"a":"mudou","b":2})");
+}
+
+// An answer is parsed from its bytes as received: the same value as parsing its decoded text, whatever
+// the bytes hold, and the same refusals.
+TEST(TJsonValor, LidoDosBytesComoDoTexto) {
+  const std::vector<QByteArray> casos = {
+      R"({"registros":[{"id":1,"nome":"ação","preco":12.50,"ativo":true,"x":null},{"id":2,"nome":"pão ☕ 😀","preco":-0.5e2,"ativo":false,"x":[]}]})",
+      R"({"a\"b":"c\\d\/e\u00e7\ud83d\ude00","a\"b":"dup","ação":{"ação":"é"},"açao":1})",
+      R"([{"uuid":"1","v":"x"},{"uuid":"2","v":"y"},{"uuid":"3","w":"z"}])",
+      "\xEF\xBB\xBF{\"bom\":\"antes do objeto\"}",
+      "{\"invalido\":\"\xC3\x28 e \xFF fim\"}",
+      "{\"sobrelongo\":\"\xC0\xAF\",\"substituto\":\"\xED\xA0\x80\"}",
+      " \t\r\n[ 123456789012345678901234567890 , 1e300 ] ",
+      "\"so um texto\"",
+  };
+  for (const QByteArray& bytes : casos) {
+    const QString texto = ToTextoResposta(bytes);  // an answer's text as the HTTP client decodes it
+    SCOPED_TRACE(texto.toStdString());
+    EXPECT_EQ(TJsonValor::ParseUtf8(bytes).ToJson(), TJsonValor::Parse(texto).ToJson());
+  }
+  const std::vector<QByteArray> invalidos = {"", "{\"a\":", "{\"a\" 1}", "[1,]", "\"sem fim", "{\"a\":\"\\x\"}",
+                                             "[1] 2", "{\"\xC3\xA7\":\"\\u12\"}", "1e999"};
+  for (const QByteArray& bytes : invalidos) EXPECT_THROW(TJsonValor::ParseUtf8(bytes), EZelpo) << bytes.toStdString();
 }
