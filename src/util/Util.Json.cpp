@@ -318,10 +318,12 @@ class TLeitorJson {
       FPos = fim + 1;
       return FNomes[aPosicao].Nome;
     }
+    const bool simples = fim < FTexto.size() && TForma::Unidade(FTexto, fim) == u'"';
     QString nome = LerTexto();
-    if (aPosicao < kNomesGuardados) {
+    // Only a name written without escapes is kept: with one, what was scanned is just the part before
+    // its first backslash, and a later plain name equal to that part would be taken for the whole name.
+    if (simples && aPosicao < kNomesGuardados) {
       if (aPosicao >= FNomes.size()) FNomes.resize(aPosicao + 1);
-      // A name with escapes is compared by what was written: it simply never matches the plain run.
       FNomes[aPosicao] = {escrito, nome};
     }
     return nome;

@@ -153,6 +153,15 @@ TEST(TJsonValor, CopiaEIndependente) {
 
 // An answer is parsed from its bytes as received: the same value as parsing its decoded text, whatever
 // the bytes hold, and the same refusals.
+// Objects in a row reuse the names read at each place; a name with an escape must not stand for a
+// later plain name equal to the part before its backslash.
+TEST(TJsonValor, NomeComEscapeNaoSubstituiONomeSeguinte) {
+  const QByteArray bytes = R"([{"a\u0041":1,"b":2},{"a":3,"b\n":4},{"a":5,"b":6}])";
+  const QString esperado = QStringLiteral(R"([{"aA":1,"b":2},{"a":3,"b\n":4},{"a":5,"b":6}])");
+  EXPECT_EQ(TJsonValor::Parse(QString::fromUtf8(bytes)).ToJson(), esperado);
+  EXPECT_EQ(TJsonValor::ParseUtf8(bytes).ToJson(), esperado);
+}
+
 TEST(TJsonValor, LidoDosBytesComoDoTexto) {
   const std::vector<QByteArray> casos = {
       R"({"registros":[{"id":1,"nome":"ação","preco":12.50,"ativo":true,"x":null},{"id":2,"nome":"pão ☕ 😀","preco":-0.5e2,"ativo":false,"x":[]}]})",
