@@ -21,24 +21,7 @@ namespace {
 
 TSaidaProcesso Executar(const QString& aPrograma, const QStringList& aArgumentos, const QString& aPasta,
                         const QProcessEnvironment& aAmbiente, const QByteArray& aEntrada = {}) {
-  QProcess processo;
-  processo.setWorkingDirectory(aPasta);
-  processo.setProcessEnvironment(aAmbiente);
-  processo.start(aPrograma, aArgumentos);
-  TSaidaProcesso saida;
-  if (!processo.waitForStarted(30000)) return saida;
-  if (!aEntrada.isEmpty()) processo.write(aEntrada);
-  processo.closeWriteChannel();
-  if (!processo.waitForFinished(300000)) {
-    processo.kill();
-    processo.waitForFinished();
-    saida.Erro = aPrograma + QStringLiteral(" não terminou");
-    return saida;
-  }
-  saida.Codigo = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
-  saida.Saida = QString::fromUtf8(processo.readAllStandardOutput());
-  saida.Erro = QString::fromUtf8(processo.readAllStandardError());
-  return saida;
+  return ToExecutarProcesso(aPrograma, aArgumentos, aPasta, aEntrada, aAmbiente);
 }
 
 int Modo(const QString& aCaminho) {

@@ -133,10 +133,12 @@ QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador) {
   return linhas;
 }
 
-TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos, const QByteArray& aEntrada) {
+TSaidaProcesso ToExecutarProcesso(const QString& aPrograma, const QStringList& aArgumentos, const QString& aPasta,
+                                  const QByteArray& aEntrada, const std::optional<QProcessEnvironment>& aAmbiente) {
   QProcess processo;
   processo.setWorkingDirectory(aPasta);
-  processo.start(QStringLiteral(ZELPO_SYNC_EXE), aArgumentos);
+  if (aAmbiente) processo.setProcessEnvironment(*aAmbiente);
+  processo.start(aPrograma, aArgumentos);
   TSaidaProcesso saida;
   if (!processo.waitForStarted(30000)) return saida;
   if (!aEntrada.isEmpty()) processo.write(aEntrada);
@@ -144,11 +146,15 @@ TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aAr
   if (!processo.waitForFinished(300000)) {
     processo.kill();
     processo.waitForFinished();
-    saida.Erro = QStringLiteral("zelpo-sync não terminou");
+    saida.Erro = QFileInfo(aPrograma).fileName() + QStringLiteral(" não terminou");
     return saida;
   }
   saida.Codigo = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
   saida.Saida = QString::fromUtf8(processo.readAllStandardOutput());
   saida.Erro = QString::fromUtf8(processo.readAllStandardError());
   return saida;
+}
+
+TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos, const QByteArray& aEntrada) {
+  return ToExecutarProcesso(QStringLiteral(ZELPO_SYNC_EXE), aArgumentos, aPasta, aEntrada);
 }

@@ -2,9 +2,11 @@
 // A store for one zelpo-sync test: a scratch working folder with its own encryption key, a SQLite store
 // database made by scripts/criar-banco, the platform simulator on loopback, and a Config.ini that points
 // zelpo-sync at both (environment "L", internet check on the simulator). Runs the real executable.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,12 @@ QString ToUrlFechada();
 
 // The platform requests of the journal as "METHOD /path", oldest first.
 QStringList ToRequisicoes(const TSimuladorPlataforma& aSimulador);
+
+// Runs aPrograma in aPasta (its working directory), with aAmbiente or else the test process's environment;
+// aEntrada goes to its standard input. A program that does not end within five minutes is killed.
+TSaidaProcesso ToExecutarProcesso(const QString& aPrograma, const QStringList& aArgumentos, const QString& aPasta,
+                                  const QByteArray& aEntrada = {},
+                                  const std::optional<QProcessEnvironment>& aAmbiente = std::nullopt);
 
 // Runs zelpo-sync in aPasta (its working directory) with the test process's environment; aEntrada goes
 // to its standard input.
