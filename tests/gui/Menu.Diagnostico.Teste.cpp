@@ -44,16 +44,25 @@ TDialogoDiagnostico* AbrirDiagnostico(TTelaTeste& aTela) {
   aTela.Janela().tsAbaConfiguracao->btnDiagnostico->click();
   return aTela.Janela().findChild<TDialogoDiagnostico*>(QStringLiteral("dlgDiagnostico"));
 }
+
+// A paired store whose platform holds the validation, and the window with the dialog opened on it.
+class TDiagnosticoAberto : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DoPrepararLoja(loja);
+    DoSegurarValidacao(loja);
+    tela.Abrir();
+    dialogo = AbrirDiagnostico(tela);
+    ASSERT_TRUE(dialogo);
+  }
+
+  TLojaTeste loja;
+  TTelaTeste tela;
+  QPointer<TDialogoDiagnostico> dialogo;
+};
 }  // namespace
 
-TEST(Diagnostico, LinhasSemTravarAJanelaCopiarESalvarPacote) {
-  TLojaTeste loja;
-  DoPrepararLoja(loja);
-  DoSegurarValidacao(loja);
-  TTelaTeste tela;
-  tela.Abrir();
-  QPointer<TDialogoDiagnostico> dialogo = AbrirDiagnostico(tela);
-  ASSERT_TRUE(dialogo);
+TEST_F(TDiagnosticoAberto, LinhasSemTravarAJanelaCopiarESalvarPacote) {
   EXPECT_TRUE(dialogo->isVisible());
 
   // The lines before the held validation arrive through the event loop this test keeps turning: the
@@ -93,14 +102,7 @@ TEST(Diagnostico, LinhasSemTravarAJanelaCopiarESalvarPacote) {
   EXPECT_TRUE(EsperarAte([&] { return IsDescartado(dialogo); }));
 }
 
-TEST(Diagnostico, FecharNoMeioParaEDescartaODialogo) {
-  TLojaTeste loja;
-  DoPrepararLoja(loja);
-  DoSegurarValidacao(loja);
-  TTelaTeste tela;
-  tela.Abrir();
-  QPointer<TDialogoDiagnostico> dialogo = AbrirDiagnostico(tela);
-  ASSERT_TRUE(dialogo);
+TEST_F(TDiagnosticoAberto, FecharNoMeioParaEDescartaODialogo) {
   ASSERT_TRUE(loja.Simulador().EsperarRequisicao("GET", "/api/empresa/validacao"));
   // Closed while the platform holds the request: the request in flight is aborted, not waited out.
   dialogo->close();
