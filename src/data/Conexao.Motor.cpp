@@ -6,7 +6,9 @@
 #include "Conexao.Pool.h"
 #include "Conexao.Sessao.h"
 #include "Util.Excecao.h"
+#include "Util.Constantes.h"
 #include "Util.FrontEnd.h"
+#include "Util.Ini.h"
 
 namespace {
 
@@ -131,7 +133,19 @@ void TConexaoMotor::AbrirTransacao() {
   auto sessao = ToSessao();
   sessao->IniciarTransacao();
   FThreadTransacao = sessao->Thread();
+  FRegistrarSqlTransacao = -1;
   FTransacao = true;
+}
+
+bool TConexaoMotor::IsRegistrarSql() {
+  const bool transacao = FTransacao;
+  if (transacao) {
+    const int lido = FRegistrarSqlTransacao;
+    if (lido >= 0) return lido == 1;
+  }
+  const bool registrar = TUtilIni::doLeBoolean(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_GRAVAR_LOG_SQL, false);
+  if (transacao) FRegistrarSqlTransacao = registrar ? 1 : 0;
+  return registrar;
 }
 
 void TConexaoMotor::FecharTransacao() {

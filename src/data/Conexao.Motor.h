@@ -43,6 +43,11 @@ class TConexaoMotor {
   void CancelarTransacao();
   bool IsTransacaoAberta() const { return FConectado && FTransacao; }
 
+  // Whether statements go to the SQL log ("GRAVAR_LOG_SQL"). Read from the settings for each statement,
+  // but only once per transaction: a register's thousands of writes in one transaction would otherwise
+  // each read the settings file again.
+  bool IsRegistrarSql();
+
   // Runs a statement on the calling thread's session (see TSessaoConexao::Executar). When the session
   // turns out broken it is dropped; a read (aLeitura) is then tried once more on a new session.
   void Executar(const QString& aSql, const std::vector<QVariant>* aValores, TRecordSet* aDestino, QVariant* aUltimoId,
@@ -64,6 +69,7 @@ class TConexaoMotor {
   std::map<quint64, std::shared_ptr<TSessaoConexao>> FSessoes;  // by thread
   std::atomic<bool> FConectado{false};
   std::atomic<bool> FTransacao{false};
+  std::atomic<int> FRegistrarSqlTransacao{-1};  // the open transaction's reading: -1 none yet, 0 or 1
   quint64 FThreadTransacao = 0;
   bool FCursorOcupado = false;
   std::map<QString, int> FMaioresChaves;  // by "table.column"

@@ -98,7 +98,7 @@ bool TDatasetBase::IsParamVazio(const TParam& aParam) {
 }
 
 void TDatasetBase::DoTrace(const QString& aSql, const TParams* aParametros) const {
-  if (!TUtilIni::doLeBoolean(Constantes::SECAO_PARAMETROS, Constantes::CHAVE_GRAVAR_LOG_SQL, false)) return;
+  if (!FConexao->RetornaConexao().IsRegistrarSql()) return;
   auto log = TLogTexto::New()
                  ->Diretorio(QStringLiteral("SQL"))
                  ->NomeArquivo(QStringLiteral("LogSQL_%1.txt").arg(TLogTexto::ToCarimboHora()));

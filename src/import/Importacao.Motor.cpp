@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "Conexao.Interfaces.h"
 #include "Conexao.Tipos.h"
@@ -119,11 +120,14 @@ TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, c
     aImportador.DoVerificarCancelamento();
     aImportador.DoEnviaLog(aRegistro.LinhaConsulta);
     QByteArray resposta;
-    const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta);
-    if (status != 200)
+    TBlocoLogAdiante bloco;
+    const int status = aImportador.DoEnviaRequest(aRegistro.Caminho, TUtilPlataforma::CargaParcial, resposta, bloco);
+    if (status != 200) {
+      bloco.Esperar();
       throw EZelpo(QString::number(status) + QStringLiteral(" - ") +
                    aImportador.ToTextoExibivel(ToTextoResposta(resposta)));
-    const QString corpo = DoGravaBytes(aImportador, aRegistro, std::move(resposta), &resultado);
+    }
+    const QString corpo = DoGravaBytes(aImportador, aRegistro, std::move(resposta), &resultado, &bloco);
     aImportador.DoEnviaConfirmation(TUtilPlataforma::ToPathConfirmacao(aRegistro.Caminho), corpo);
     resultado.Confirmado = !corpo.isEmpty();
   } catch (const std::exception& e) {
@@ -144,11 +148,22 @@ QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistr
 }
 
 QString TMotorImportacao::DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                       QByteArray aBytesRegistros, TResultadoRegistro* aResultado) {
+                                       QByteArray aBytesRegistros, TResultadoRegistro* aResultado,
+                                       TBlocoLogAdiante* aBloco) {
+  // Parsed while the block is written from the same bytes (on a 21 MB answer each takes about as long as
+  // the other); nothing is logged or written before the block is done.
+  std::optional<TJsonValor> documento;
+  std::exception_ptr falhaLeitura;
+  try {
+    documento = TJsonValor::ParseUtf8(aBytesRegistros);
+  } catch (const std::exception&) {
+    falhaLeitura = std::current_exception();
+  }
+  aBytesRegistros = QByteArray();
+  if (aBloco) aBloco->Esperar();
   return DoGravaDocumento(aImportador, aRegistro, aResultado, [&] {
-    TJsonValor documento = TJsonValor::ParseUtf8(aBytesRegistros);
-    aBytesRegistros = QByteArray();
-    return documento;
+    if (falhaLeitura) std::rethrow_exception(falhaLeitura);
+    return std::move(*documento);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "Importacao.Registro.h"
 #include "Plataforma.Resultado.h"
 
+class TBlocoLogAdiante;
 class TImportacaoPratix;
 class TMapaUuid;
 class iConexao;
@@ -24,9 +25,12 @@ class TMotorImportacao {
   // when given, gets the elements read and the rows written and deleted, also when an element fails.
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, QString aJsonRegistros,
                          TResultadoRegistro* aResultado = nullptr);
-  // The same from the answer's bytes as received, parsed without decoding them whole first.
+  // The same from the answer's bytes as received, parsed without decoding them whole first. aBloco, when
+  // given, is the answer's request-log block still being written: it is waited for once the bytes are
+  // parsed, and its failure is the register's, ahead of whatever the parse found.
   static QString DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                              QByteArray aBytesRegistros, TResultadoRegistro* aResultado = nullptr);
+                              QByteArray aBytesRegistros, TResultadoRegistro* aResultado = nullptr,
+                              TBlocoLogAdiante* aBloco = nullptr);
 
   // Building blocks, also for registers with their own writing (TRegistroImportacao::Gravacao).
 

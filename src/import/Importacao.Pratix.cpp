@@ -99,10 +99,17 @@ int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& a
   return resposta.StatusCode;
 }
 
-int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QByteArray& aResponse) {
+int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QByteArray& aResponse,
+                                      TBlocoLogAdiante& aBloco) {
   TPedidoPlataforma pedido = ToPedidoRegistros(aEndPoint, aCarga);
   pedido.SomenteBytes = true;
-  THttpResposta resposta = DoEnviar(pedido);
+  THttpResposta resposta;
+  try {
+    resposta = FCliente.DoEnviarComBlocoAdiante(pedido, aBloco);
+  } catch (const EFalhaPlataforma& e) {
+    DoEnviaLog(e.Motivo());
+    throw;
+  }
   aResponse = std::move(resposta.Bytes);
   return resposta.StatusCode;
 }

@@ -68,8 +68,9 @@ class TImportacaoPratix {
 
   // GET of one register's pending rows; returns the status code (error statuses are not raised).
   int DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QString& aResponse);
-  // The same with the answer's bytes as received (the request-log block is written from them too).
-  int DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QByteArray& aResponse);
+  // The same with the answer's bytes as received. Their request-log block, written from the same bytes, is
+  // written into aBloco on a worker thread while the caller reads them; it waits for it before writing rows.
+  int DoEnviaRequest(const QString& aEndPoint, const QString& aCarga, QByteArray& aResponse, TBlocoLogAdiante& aBloco);
   // An answer's text as the memo and the journal may show it (TClientePlataforma::ToTextoExibivel).
   QString ToTextoExibivel(const QString& aTexto) const { return FCliente.ToTextoExibivel(aTexto); }
   // PUT of one confirmation body; 0 when aJson is empty (nothing sent).

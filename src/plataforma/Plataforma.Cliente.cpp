@@ -12,14 +12,45 @@ QString TClientePlataforma::ToTextoExibivel(const QString& aTexto) const {
 }
 
 void TClientePlataforma::DoGravarLog(const TLogRequisicao& aLog) const {
-  if (!FEvFalhaLog) {
-    TUtilPlataforma::DoGravarLogRequisicao(FPastaLog, FPrefixoLog, aLog);
-    return;
-  }
   try {
     TUtilPlataforma::DoGravarLogRequisicao(FPastaLog, FPrefixoLog, aLog);
   } catch (const std::exception& e) {
-    FEvFalhaLog(ToMensagem(e));
+    DoRelatarFalhaLog(e);
+  }
+}
+
+// Called from the handler of e: without a failure event, e itself goes on up.
+void TClientePlataforma::DoRelatarFalhaLog(const std::exception& e) const {
+  if (!FEvFalhaLog) throw;
+  FEvFalhaLog(ToMensagem(e));
+}
+
+THttpResposta TClientePlataforma::DoEnviarComBlocoAdiante(const TPedidoPlataforma& aPedido, TBlocoLogAdiante& aBloco) {
+  aBloco.Esperar();  // one block at a time, in order
+  TLogRequisicao log;
+  THttpResposta resposta;
+  const std::exception_ptr falha = ToFalhaEnvio(aPedido, {}, resposta, log);
+  if (falha) {
+    if (aPedido.LogNaFalha) DoGravarLog(log);
+    std::rethrow_exception(falha);
+  }
+  aBloco.FCliente = this;
+  aBloco.FGravacao = std::async(std::launch::async, [pasta = FPastaLog, prefixo = FPrefixoLog, log = std::move(log)] {
+    TUtilPlataforma::DoGravarLogRequisicao(pasta, prefixo, log);
+  });
+  return resposta;
+}
+
+TBlocoLogAdiante::~TBlocoLogAdiante() {
+  if (FGravacao.valid()) FGravacao.wait();
+}
+
+void TBlocoLogAdiante::Esperar() {
+  if (!FGravacao.valid()) return;
+  try {
+    FGravacao.get();
+  } catch (const std::exception& e) {
+    FCliente->DoRelatarFalhaLog(e);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "Util.Excecao.h"
@@ -50,6 +51,26 @@ class EFalhaPlataforma : public EZelpo {
   bool FCancelado;
 };
 
+class TClientePlataforma;
+
+// A request's block being written on a worker thread while its caller reads the answer. Esperar() waits
+// for it and reports a failure to write it as DoEnviar would have; destroyed without Esperar() (the caller
+// failed first), it still waits, and keeps quiet.
+class TBlocoLogAdiante {
+ public:
+  TBlocoLogAdiante() = default;
+  ~TBlocoLogAdiante();
+  TBlocoLogAdiante(const TBlocoLogAdiante&) = delete;
+  TBlocoLogAdiante& operator=(const TBlocoLogAdiante&) = delete;
+
+  void Esperar();
+
+ private:
+  friend class TClientePlataforma;
+  std::future<void> FGravacao;
+  const TClientePlataforma* FCliente = nullptr;
+};
+
 class TClientePlataforma {
  public:
   // aHash is the device hash in clear (the token sent is its Base64); aCnpj goes in "X-Cnpj". The blocks
@@ -84,8 +105,15 @@ class TClientePlataforma {
   using TEvEntrega = std::function<void(THttpResposta aResposta, std::exception_ptr aFalha)>;
   void DoEnviarEntregando(const TPedidoPlataforma& aPedido, const TEvEntrega& aEntregar);
 
+  // DoEnviar whose block, for an answer that came, is written on a worker thread into aBloco while the
+  // caller goes on; the caller waits for it (aBloco.Esperar()) before anything else is logged or written.
+  // A failed request writes its block before raising, as DoEnviar does.
+  THttpResposta DoEnviarComBlocoAdiante(const TPedidoPlataforma& aPedido, TBlocoLogAdiante& aBloco);
+
  private:
+  friend class TBlocoLogAdiante;
   void DoGravarLog(const TLogRequisicao& aLog) const;
+  void DoRelatarFalhaLog(const std::exception& e) const;
   // Sends and fills aResposta and aLog; a failure comes back as the EFalhaPlataforma to raise.
   std::exception_ptr ToFalhaEnvio(const TPedidoPlataforma& aPedido, const TEvResposta& aAoResponder,
                                   THttpResposta& aResposta, TLogRequisicao& aLog);

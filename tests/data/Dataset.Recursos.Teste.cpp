@@ -99,6 +99,44 @@ TEST(TTraceSqlTeste, GravaComandoParametrosESenhaMascarada) {
   EXPECT_FALSE(texto.contains(QStringLiteral("outrasenha")));
 }
 
+// A transaction's statements follow the setting as its first statement read it; the next transaction
+// (and any statement outside one) reads it again, so turning the log on or off takes effect at once.
+TEST(TTraceSqlTeste, TransacaoLeOAjusteUmaVezEAProximaLeDeNovo) {
+  TAmbienteTeste ambiente;
+  TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(21, 30, 5)));
+  TBaseTeste base(tbSQLite);
+  base.FConexao->ExecuteSQLDireto(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nome VARCHAR(20))"));
+  const QString arquivo = TLogTexto::ToPastaLog(QStringLiteral("SQL")) + QStringLiteral("LogSQL_1312202421.txt");
+  const auto inserir = [&](const QString& aNome) {
+    base.Novo()->ExecSQL(QStringLiteral("INSERT INTO t (nome) VALUES ('%1')").arg(aNome));
+  };
+  const auto registrado = [&] {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+  };
+
+  TUtilIni::doGravaBoolean(QStringLiteral("PARAMETROS"), QStringLiteral("GRAVAR_LOG_SQL"), true);
+  base.FConexao->AbrirTransacao();
+  inserir(QStringLiteral("um"));
+  TUtilIni::doGravaBoolean(QStringLiteral("PARAMETROS"), QStringLiteral("GRAVAR_LOG_SQL"), false);
+  inserir(QStringLiteral("dois"));
+  base.FConexao->FecharTransacao();
+  inserir(QStringLiteral("fora"));
+  base.FConexao->AbrirTransacao();
+  inserir(QStringLiteral("tres"));
+  TUtilIni::doGravaBoolean(QStringLiteral("PARAMETROS"), QStringLiteral("GRAVAR_LOG_SQL"), true);
+  inserir(QStringLiteral("quatro"));
+  base.FConexao->FecharTransacao();
+  inserir(QStringLiteral("depois"));
+
+  const QString texto = registrado();
+  EXPECT_TRUE(texto.contains(QStringLiteral("'um'")));
+  EXPECT_TRUE(texto.contains(QStringLiteral("'dois'"))) << "same transaction as 'um'";
+  for (const char* fora : {"'fora'", "'tres'", "'quatro'"})
+    EXPECT_FALSE(texto.contains(QLatin1String(fora))) << fora;
+  EXPECT_TRUE(texto.contains(QStringLiteral("'depois'")));
+}
+
 // ------------------------------------------------------------------------------------- busy pointer
 
 class TFrontEndCursor : public TFrontEndNulo {

@@ -2,12 +2,15 @@
 // simulator over loopback, on a SQLite store and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonObject>
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
 #include "Teste.Impressao.h"  // before gtest: QString in failure messages
+#include "Log.Texto.h"
 #include "Util.Ini.h"
+#include "Util.Relogio.h"
 #include "Util.System.h"
 
 namespace {
@@ -237,6 +240,25 @@ TEST_P(TMotorImportacaoTeste, SenhaRecebidaNaoChegaAoLog) {
   const QString log = FAmb.LogRecebidas();
   EXPECT_TRUE(log.contains(R"("senha_local":"********")")) << log.toStdString();
   EXPECT_FALSE(log.contains("c2VncmVkb1NlY3JldG8="));
+}
+
+// The fetch's block is written while its answer is parsed; a block that cannot be written still fails the
+// register before any row is written or confirmed, with the log's own error, also when the answer does not
+// parse either.
+TEST_P(TMotorImportacaoTeste, BlocoDeLogQueNaoGravaFalhaORegistroAntesDasLinhas) {
+  TRelogio::Fixar(QDateTime(QDate(2025, 3, 4), QTime(10, 15)));
+  // A folder where the hour's log file would go: the block cannot be appended.
+  ASSERT_TRUE(QDir().mkpath(TLogTexto::ToPastaLog(QStringLiteral("recebidas")) + QStringLiteral("log_IMPORT_0403202510.txt")));
+  for (const QByteArray& resposta : {QByteArray(R"({"registros":[{"uuid":"u","sistema_codigo":0,"descricao":"U","sigla":"U","status":"ATIVO"}]})"),
+                                     QByteArray("{\"registros\":[")}) {
+    FAmb.DefinirResposta("GET", "/unidades", 200, resposta);
+    const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
+    EXPECT_TRUE(resultado.IsFalha()) << resposta.constData();
+    EXPECT_FALSE(resultado.Erro.contains(QString::fromUtf8("Não foi possível processar o retorno"))) << resultado.Erro.toStdString();
+    EXPECT_TRUE(Linhas().empty()) << resposta.constData();
+    EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty()) << resposta.constData();
+  }
+  TRelogio::Liberar();
 }
 
 TEST_P(TMotorImportacaoTeste, ToIdLocalLigaOUuidComoParametro) {
