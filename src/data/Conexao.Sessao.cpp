@@ -158,6 +158,13 @@ bool TSessaoConexao::IsConsulta(const QString& aSql) {
   return inicio.startsWith(QLatin1String("SELECT")) && (inicio.size() == 6 || !inicio.at(6).isLetterOrNumber());
 }
 
+bool TSessaoConexao::IsEscritaSemRetorno(const QString& aSql) {
+  const QString inicio = aSql.trimmed().left(7).toUpper();
+  const bool escrita = inicio.startsWith(QLatin1String("INSERT ")) || inicio.startsWith(QLatin1String("UPDATE ")) ||
+                       inicio.startsWith(QLatin1String("DELETE "));
+  return escrita && !aSql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
+}
+
 bool TSessaoConexao::IsResultadoUnico(const QString& aSql) const {
   // Firebird answers "INSERT ... RETURNING" and EXECUTE PROCEDURE with one row, but Qt's driver would
   // hand that row out again on every fetch.
@@ -260,9 +267,12 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
     }
   }
 
-  // Firebird's Qt driver does not re-run a prepared query reliably: it prepares each time.
+  // Firebird's Qt driver does not re-run a prepared query reliably (a read run again returns the rows of
+  // its first run), so a read prepares each time. A write that returns nothing is kept prepared within its
+  // transaction, whose end drops it: a prepared statement held by an idle session outside one would keep
+  // its table in use for the back office's own changes to it.
   std::unique_ptr<QSqlQuery> avulsa;
-  if (FParametros.Driver == TDriverQt::Firebird) {
+  if (FParametros.Driver == TDriverQt::Firebird && !(FEmTransacao && !aDestino && !aUltimoId && IsEscritaSemRetorno(aSql))) {
     avulsa = std::make_unique<QSqlQuery>(FBanco);
     avulsa->setForwardOnly(true);
     if (!avulsa->prepare(aSql)) throw EZelpo(ToMensagem(avulsa->lastError()));

@@ -69,6 +69,8 @@ class TSessaoConexao {
   QString ToComandoPing() const;
   bool IsResultadoUnico(const QString& aSql) const;
   static bool IsConsulta(const QString& aSql);
+  // An INSERT, UPDATE or DELETE without RETURNING.
+  static bool IsEscritaSemRetorno(const QString& aSql);
 
   TParametrosFisicos FParametros;
   QString FChavePool;

@@ -420,6 +420,52 @@ TEST_P(TBancoTeste, TransacaoNaoAtravessaParaOPool) {
   EXPECT_EQ(Contar(), 1);
 }
 
+// A register's writing: the same statements run again and again in one transaction, each with its own
+// values (a null among them changes the text Firebird gets). Every row keeps its own values, and once the
+// transaction ends nothing of ours holds the table: the back office may still drop or change it.
+TEST_P(TBancoTeste, EscritasRepetidasNaTransacaoGravamCadaLinhaENaoPrendemATabela) {
+  const auto codigo = [](int i) { return i % 3 == 0 ? QString() : QStringLiteral("c%1").arg(i); };
+  FConexao->AbrirTransacao();
+  for (int i = 1; i <= 30; ++i) {
+    TParams p = ToItem(QVariant(), TFieldType::ftInteger, QStringLiteral("nova %1").arg(i));
+    EXPECT_EQ(Novo()->Table("itens")->PKField("id", false)->Save(p), i);
+  }
+  for (int i = 1; i <= 30; i += 2) {
+    TParams p = ToItem(i, TFieldType::ftInteger, QStringLiteral("alterada %1").arg(i));
+    p.AddString(QStringLiteral("codigo"), codigo(i));
+    if (codigo(i).isNull()) p.ParamByName(QStringLiteral("codigo")).Clear();
+    Novo()->Table("itens")->PKField("id", false)->Save(p);
+  }
+  FConexao->FecharTransacao();
+  EXPECT_EQ(Contar(), 30);
+  EXPECT_EQ(Contar(QStringLiteral("WHERE codigo IS NULL")), 20);  // the even rows, and every third odd one
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(NomeDoItem(i), (i % 2 ? QStringLiteral("alterada %1") : QStringLiteral("nova %1")).arg(i)) << i;
+    TParams p;
+    p.AddInteger(QStringLiteral("id"), i);
+    const QString lido = Novo()->ToSelectString(&p, QStringLiteral("SELECT codigo FROM itens WHERE id = :id"));
+    EXPECT_EQ(lido, i % 2 ? codigo(i) : QString()) << i;
+  }
+  TParams fora = ToItem(31, TFieldType::ftInteger, QStringLiteral("fora de transação"));
+  Novo()->ExecSQL(QStringLiteral("INSERT INTO itens (id, nome) VALUES (:id, :nome)"), &fora);
+  // Seen from a session of its own (another thread's), as the back office's: no statement of ours is left
+  // prepared on the table (Firebird lists them; a table held so waits its changes and drops), and it drops.
+  QString erro;
+  int preparadas = 0;
+  std::thread outra([&] {
+    auto conexao = TFactoryConexao::New();
+    if (GetParam() == tbFirebird)
+      preparadas = TFactoryDataset::New(conexao)->ToSelectInteger(
+          nullptr, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                  "AND MON$SQL_TEXT CONTAINING 'itens'"));
+    if (preparadas == 0) erro = ToErro([&] { conexao->ExecuteSQLDireto(QStringLiteral("DROP TABLE itens")); });
+    TPoolConexoes::Instancia().DoFecharOciosasDaThread();
+  });
+  outra.join();
+  EXPECT_EQ(preparadas, 0);
+  EXPECT_EQ(erro, QString());
+}
+
 QStringList gAvisosQt;
 void DoGuardarAviso(QtMsgType aTipo, const QMessageLogContext&, const QString& aMensagem) {
   if (aTipo != QtDebugMsg && aTipo != QtInfoMsg) gAvisosQt << aMensagem;
