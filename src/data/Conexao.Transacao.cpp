@@ -25,7 +25,12 @@ void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
     aGravar();
     return;
   }
-  FConexao->ExecuteSQLDireto(QStringLiteral("SAVEPOINT zelpo_elemento"));
+  // The element before this one is released and this one's savepoint taken in one round trip; the last
+  // one is released by the commit.
+  FConexao->ExecuteSQLDireto(FSavepointAberto
+                                 ? QStringLiteral("RELEASE SAVEPOINT zelpo_elemento; SAVEPOINT zelpo_elemento")
+                                 : QStringLiteral("SAVEPOINT zelpo_elemento"));
+  FSavepointAberto = true;
   try {
     aGravar();
   } catch (...) {
@@ -36,5 +41,4 @@ void TTransacaoRegistro::DoElemento(const std::function<void()>& aGravar) {
     }
     throw;
   }
-  FConexao->ExecuteSQLDireto(QStringLiteral("RELEASE SAVEPOINT zelpo_elemento"));
 }

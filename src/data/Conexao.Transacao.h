@@ -24,4 +24,5 @@ class TTransacaoRegistro {
  private:
   std::shared_ptr<iConexao> FConexao;
   bool FSavepoint = false;
+  bool FSavepointAberto = false;  // an element's savepoint not yet released
 };
