@@ -31,7 +31,9 @@
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.Http.h"
 #include "Util.Ini.h"
+#include "Util.Plataforma.h"
 #include "Util.System.h"
 
 namespace {
@@ -170,6 +172,61 @@ TFases DoMedirFases(TMigracaoPratix& aExportador) {
   return fases;
 }
 
+// The two peers' own share of a send, which no exporter can go below: the same lots' bodies posted one
+// after the other with nothing else done (no request-log block, no write-back; the time of the posts
+// alone, bodies written beforehand), and the database's own client writing the same identifiers back
+// in one transaction per lot.
+struct TPiso {
+  double Requisicoes = 0, GravacaoCliente = 0;
+};
+
+double DoPostarCorpos(TMigracaoPratix& aExportador) {
+  const THttpCabecalhos cabecalhos = TUtilPlataforma::ToCabecalhos(TUtilPlataforma::ToToken(TPlataformaBench::Hash),
+                                                                   TPlataformaBench::Cnpj, QStringLiteral("COMPLETA"));
+  TRecordSet produtos;
+  aExportador.DoLoadProdutos(produtos);
+  produtos.First();
+  double total = 0;
+  while (!produtos.Eof()) {
+    const QString corpo = aExportador.ToExportJsonProdutos(produtos);
+    QElapsedTimer t;
+    t.start();
+    const THttpResposta r = THttpCliente::New()
+                                ->Url(TUtilPlataforma::ToUrl(QStringLiteral("/produtos")))
+                                ->Cabecalhos(cabecalhos)
+                                ->CorpoJson(corpo)
+                                ->Post();
+    total += t.nsecsElapsed() / 1e9;
+    if (r.StatusCode != 200) throw EZelpo(QStringLiteral("POST %1: %2").arg(r.StatusCode).arg(r.Texto.left(200)));
+  }
+  return total;
+}
+
+// sqlite3 writing the identifiers the send left in the store into a copy of it, one transaction per lot.
+double DoGravarComCliente(const TAmbienteTeste& aAmbiente, const QString& aBanco, int aLote) {
+  const QString copia = aAmbiente.Caminho("copia.db");
+  QFile::remove(copia);
+  if (!QFile::copy(aBanco, copia)) throw EZelpo("copia.db");
+  QProcess leitura;
+  leitura.start("sqlite3", {"-separator", "|", aBanco, "SELECT mat_001, uuid FROM materiais ORDER BY mat_001"});
+  if (!leitura.waitForFinished(600000) || leitura.exitCode() != 0) throw EZelpo("sqlite3: identificadores");
+  QByteArray sql;
+  int n = 0;
+  for (const QByteArray& linha : leitura.readAllStandardOutput().split('\n')) {
+    const int barra = linha.indexOf('|');
+    if (barra < 0) continue;
+    if (n % aLote == 0) sql += "BEGIN;\n";
+    sql += "UPDATE materiais SET uuid = '" + linha.mid(barra + 1) + "' WHERE mat_001 = " + linha.left(barra) + ";\n";
+    if (++n % aLote == 0) sql += "COMMIT;\n";
+  }
+  if (n % aLote != 0) sql += "COMMIT;\n";
+  const QString arquivo = aAmbiente.Caminho("identificadores.sql");
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(sql) < 0) throw EZelpo("identificadores.sql");
+  f.close();
+  return Executar("sqlite3", {"-bail", copia}, arquivo);
+}
+
 template <typename T>
 T Mediana(std::vector<T> aValores) {
   std::sort(aValores.begin(), aValores.end());
@@ -218,6 +275,10 @@ int main(int argc, char** argv) {
         if (r.IsFalha() || r.Gravados != linhas)
           throw EZelpo(QStringLiteral("envio incompleto (%1 gravados): %2").arg(r.Gravados).arg(r.Erro));
       }
+      TPiso piso;
+      piso.GravacaoCliente = DoGravarComCliente(ambiente, banco, lote);
+      plataforma.DoReiniciar();
+      piso.Requisicoes = DoPostarCorpos(*TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj));
       plataforma.DoReiniciar();
       const TFases fases = DoMedirFases(*TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj));
       const double corpo = Mediana(corpos), dump = Mediana(dumps), envio = Mediana(envios);
@@ -242,6 +303,17 @@ int main(int argc, char** argv) {
           "lotes de %3d: fases (uma vez): corpos %.2f s, requisições com o bloco de log %.2f s, gravação dos "
           "uuids %.2f s\n",
           lote, fases.Corpos, fases.Envio, fases.Gravacao);
+      std::printf(
+          "lotes de %3d: piso dos pares: só as requisições (corpos prontos, sem bloco de log nem gravação) %.2f s; "
+          "sqlite3 gravando os mesmos identificadores (uma transação por lote) %.2f s; soma %.2f s = %.2fx o dump\n",
+          lote, piso.Requisicoes, piso.GravacaoCliente, piso.Requisicoes + piso.GravacaoCliente,
+          (piso.Requisicoes + piso.GravacaoCliente) / dump);
+      std::snprintf(figura, sizeof figura, "export floor: the %d posts alone, lots of %d", (linhas + lote - 1) / lote, lote);
+      std::snprintf(nosso, sizeof nosso, "%.2f s", piso.Requisicoes);
+      Resultado(figura, nosso, base, piso.Requisicoes / dump, "-");
+      std::snprintf(figura, sizeof figura, "export floor: identifiers written back by sqlite3, lots of %d", lote);
+      std::snprintf(nosso, sizeof nosso, "%.2f s", piso.GravacaoCliente);
+      Resultado(figura, nosso, base, piso.GravacaoCliente / dump, "-");
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {
