@@ -282,10 +282,11 @@ int main(int argc, char** argv) {
       plataforma.DoReiniciar();
       const TFases fases = DoMedirFases(*TMigracaoPratix::New(conexao, TPlataformaBench::Cnpj));
       const double corpo = Mediana(corpos), dump = Mediana(dumps), envio = Mediana(envios);
-      std::printf("lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
-                  "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
-                  lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
-                  Mediana(escritas) / dump);
+      std::printf(
+          "lotes de %3d: corpos %.2f s (leitura %.2f s, escrita %.2f s; %.1f MB de JSON) | sqlite3 -json "
+          "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
+          lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
+          Mediana(escritas) / dump);
       char figura[96], nosso[32], base[48];
       std::snprintf(figura, sizeof figura, "export bodies, %d products, lots of %d", linhas, lote);
       std::snprintf(nosso, sizeof nosso, "%.2f s", corpo);
@@ -308,7 +309,8 @@ int main(int argc, char** argv) {
           "sqlite3 gravando os mesmos identificadores (uma transação por lote) %.2f s; soma %.2f s = %.2fx o dump\n",
           lote, piso.Requisicoes, piso.GravacaoCliente, piso.Requisicoes + piso.GravacaoCliente,
           (piso.Requisicoes + piso.GravacaoCliente) / dump);
-      std::snprintf(figura, sizeof figura, "export floor: the %d posts alone, lots of %d", (linhas + lote - 1) / lote, lote);
+      std::snprintf(figura, sizeof figura, "export floor: the %d posts alone, lots of %d", (linhas + lote - 1) / lote,
+                    lote);
       std::snprintf(nosso, sizeof nosso, "%.2f s", piso.Requisicoes);
       Resultado(figura, nosso, base, piso.Requisicoes / dump, "-");
       std::snprintf(figura, sizeof figura, "export floor: identifiers written back by sqlite3, lots of %d", lote);

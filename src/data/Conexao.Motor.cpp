@@ -5,8 +5,8 @@
 
 #include "Conexao.Pool.h"
 #include "Conexao.Sessao.h"
-#include "Util.Excecao.h"
 #include "Util.Constantes.h"
+#include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
 #include "Util.Ini.h"
 

@@ -272,7 +272,8 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   // transaction, whose end drops it: a prepared statement held by an idle session outside one would keep
   // its table in use for the back office's own changes to it.
   std::unique_ptr<QSqlQuery> avulsa;
-  if (FParametros.Driver == TDriverQt::Firebird && !(FEmTransacao && !aDestino && !aUltimoId && IsEscritaSemRetorno(aSql))) {
+  if (FParametros.Driver == TDriverQt::Firebird &&
+      !(FEmTransacao && !aDestino && !aUltimoId && IsEscritaSemRetorno(aSql))) {
     avulsa = std::make_unique<QSqlQuery>(FBanco);
     avulsa->setForwardOnly(true);
     if (!avulsa->prepare(aSql)) throw EZelpo(ToMensagem(avulsa->lastError()));

@@ -8,9 +8,7 @@
 #include "Dataset.Vinculo.h"
 #include "Log.Texto.h"
 #include "Sql.DML.h"
-#include "Util.Constantes.h"
 #include "Util.Excecao.h"
-#include "Util.Ini.h"
 
 namespace {
 

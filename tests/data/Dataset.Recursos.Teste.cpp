@@ -132,8 +132,7 @@ TEST(TTraceSqlTeste, TransacaoLeOAjusteUmaVezEAProximaLeDeNovo) {
   const QString texto = registrado();
   EXPECT_TRUE(texto.contains(QStringLiteral("'um'")));
   EXPECT_TRUE(texto.contains(QStringLiteral("'dois'"))) << "same transaction as 'um'";
-  for (const char* fora : {"'fora'", "'tres'", "'quatro'"})
-    EXPECT_FALSE(texto.contains(QLatin1String(fora))) << fora;
+  for (const char* fora : {"'fora'", "'tres'", "'quatro'"}) EXPECT_FALSE(texto.contains(QLatin1String(fora))) << fora;
   EXPECT_TRUE(texto.contains(QStringLiteral("'depois'")));
 }
 

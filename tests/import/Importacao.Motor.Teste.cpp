@@ -7,8 +7,8 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
-#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Log.Texto.h"
+#include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Ini.h"
 #include "Util.Relogio.h"
 #include "Util.System.h"
@@ -248,13 +248,16 @@ TEST_P(TMotorImportacaoTeste, SenhaRecebidaNaoChegaAoLog) {
 TEST_P(TMotorImportacaoTeste, BlocoDeLogQueNaoGravaFalhaORegistroAntesDasLinhas) {
   TRelogio::Fixar(QDateTime(QDate(2025, 3, 4), QTime(10, 15)));
   // A folder where the hour's log file would go: the block cannot be appended.
-  ASSERT_TRUE(QDir().mkpath(TLogTexto::ToPastaLog(QStringLiteral("recebidas")) + QStringLiteral("log_IMPORT_0403202510.txt")));
-  for (const QByteArray& resposta : {QByteArray(R"({"registros":[{"uuid":"u","sistema_codigo":0,"descricao":"U","sigla":"U","status":"ATIVO"}]})"),
-                                     QByteArray("{\"registros\":[")}) {
+  ASSERT_TRUE(
+      QDir().mkpath(TLogTexto::ToPastaLog(QStringLiteral("recebidas")) + QStringLiteral("log_IMPORT_0403202510.txt")));
+  for (const QByteArray& resposta :
+       {QByteArray(R"({"registros":[{"uuid":"u","sistema_codigo":0,"descricao":"U","sigla":"U","status":"ATIVO"}]})"),
+        QByteArray("{\"registros\":[")}) {
     FAmb.DefinirResposta("GET", "/unidades", 200, resposta);
     const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
     EXPECT_TRUE(resultado.IsFalha()) << resposta.constData();
-    EXPECT_FALSE(resultado.Erro.contains(QString::fromUtf8("Não foi possível processar o retorno"))) << resultado.Erro.toStdString();
+    EXPECT_FALSE(resultado.Erro.contains(QString::fromUtf8("Não foi possível processar o retorno")))
+        << resultado.Erro.toStdString();
     EXPECT_TRUE(Linhas().empty()) << resposta.constData();
     EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty()) << resposta.constData();
   }
