@@ -298,6 +298,9 @@ int main(int argc, char** argv) {
       std::snprintf(figura, sizeof figura, "export send end to end, %d products, lots of %d", linhas, lote);
       std::snprintf(nosso, sizeof nosso, "%.2f s", envio);
       Resultado(figura, nosso, base, envio / dump, "<= 3x");
+      std::printf("lotes de %3d: cada vez (migração inteira / sqlite3 -json, s):", lote);
+      for (size_t i = 0; i < envios.size(); ++i) std::printf(" %.2f/%.2f", envios[i], dumps[i]);
+      std::printf("\n");
       std::printf("lotes de %3d: migração inteira %.2f s, %.0f linhas/s (%d requisições), pico do processo %ld MB\n",
                   lote, envio, linhas / envio, (linhas + lote - 1) / lote, PicoMemoriaKb() / 1024);
       std::printf(
