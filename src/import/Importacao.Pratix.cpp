@@ -70,8 +70,16 @@ THttpResposta TImportacaoPratix::DoEnviar(const TPedidoPlataforma& aPedido,
                                           const TClientePlataforma::TEvResposta& aAoResponder) {
   // The token travels only in a header, which the block does not record, so there is no secret to blank
   // out of the texts (a search through every received body would cost more than the rest of the block).
+  return ToRespostaRelatandoFalha([&] { return FCliente.DoEnviar(aPedido, aAoResponder); });
+}
+
+THttpResposta TImportacaoPratix::DoEnviar(const TPedidoPlataforma& aPedido, TBlocoLogAdiante& aBloco) {
+  return ToRespostaRelatandoFalha([&] { return FCliente.DoEnviarComBlocoAdiante(aPedido, aBloco); });
+}
+
+THttpResposta TImportacaoPratix::ToRespostaRelatandoFalha(const std::function<THttpResposta()>& aEnviar) {
   try {
-    return FCliente.DoEnviar(aPedido, aAoResponder);
+    return aEnviar();
   } catch (const EFalhaPlataforma& e) {
     DoEnviaLog(e.Motivo());
     throw;
@@ -103,13 +111,7 @@ int TImportacaoPratix::DoEnviaRequest(const QString& aEndPoint, const QString& a
                                       TBlocoLogAdiante& aBloco) {
   TPedidoPlataforma pedido = ToPedidoRegistros(aEndPoint, aCarga);
   pedido.SomenteBytes = true;
-  THttpResposta resposta;
-  try {
-    resposta = FCliente.DoEnviarComBlocoAdiante(pedido, aBloco);
-  } catch (const EFalhaPlataforma& e) {
-    DoEnviaLog(e.Motivo());
-    throw;
-  }
+  THttpResposta resposta = DoEnviar(pedido, aBloco);
   aResponse = std::move(resposta.Bytes);
   return resposta.StatusCode;
 }

@@ -163,6 +163,9 @@ class TImportacaoPratix {
   // Sends through the client; a failure's bare message also goes to the log callback before the tagged
   // error is raised again.
   THttpResposta DoEnviar(const TPedidoPlataforma& aPedido, const TClientePlataforma::TEvResposta& aAoResponder = {});
+  // The same with the block written beside the caller's work (TClientePlataforma::DoEnviarComBlocoAdiante).
+  THttpResposta DoEnviar(const TPedidoPlataforma& aPedido, TBlocoLogAdiante& aBloco);
+  THttpResposta ToRespostaRelatandoFalha(const std::function<THttpResposta()>& aEnviar);
 
   std::shared_ptr<iConexao> FConexao;
   // Blocks of "recebidas/log_IMPORT_<ddmmyyyyhh>.txt".
