@@ -287,17 +287,17 @@ int main(int argc, char** argv) {
           "%.2f s | razão corpos/dump %.2fx (só a escrita %.2fx)\n",
           lote, corpo, Mediana(leituras), Mediana(escritas), bytes / 1048576.0, dump, corpo / dump,
           Mediana(escritas) / dump);
-      char figura[96], nosso[32], base[48];
-      std::snprintf(figura, sizeof figura, "export bodies, %d products, lots of %d", linhas, lote);
-      std::snprintf(nosso, sizeof nosso, "%.2f s", corpo);
-      std::snprintf(base, sizeof base, "%.2f s (sqlite3 -json)", dump);
-      Resultado(figura, nosso, base, corpo / dump, "<= 1.5x");
-      std::snprintf(figura, sizeof figura, "export bodies alone (no read), %d products, lots of %d", linhas, lote);
-      std::snprintf(nosso, sizeof nosso, "%.2f s", Mediana(escritas));
-      Resultado(figura, nosso, base, Mediana(escritas) / dump, "<= 1x");
-      std::snprintf(figura, sizeof figura, "export send end to end, %d products, lots of %d", linhas, lote);
-      std::snprintf(nosso, sizeof nosso, "%.2f s", envio);
-      Resultado(figura, nosso, base, envio / dump, "<= 3x");
+      // One RESULT line of a time against the dump.
+      const auto relatar = [dump](const QString& aFigura, double aSegundos, const char* aMeta) {
+        char nosso[32], base[48];
+        std::snprintf(nosso, sizeof nosso, "%.2f s", aSegundos);
+        std::snprintf(base, sizeof base, "%.2f s (sqlite3 -json)", dump);
+        Resultado(qPrintable(aFigura), nosso, base, aSegundos / dump, aMeta);
+      };
+      const QString tamanho = QStringLiteral("%1 products, lots of %2").arg(linhas).arg(lote);
+      relatar(QStringLiteral("export bodies, ") + tamanho, corpo, "<= 1.5x");
+      relatar(QStringLiteral("export bodies alone (no read), ") + tamanho, Mediana(escritas), "<= 1x");
+      relatar(QStringLiteral("export send end to end, ") + tamanho, envio, "<= 3x");
       std::printf("lotes de %3d: cada vez (migração inteira / sqlite3 -json, s):", lote);
       for (size_t i = 0; i < envios.size(); ++i) std::printf(" %.2f/%.2f", envios[i], dumps[i]);
       std::printf("\n");
@@ -312,13 +312,10 @@ int main(int argc, char** argv) {
           "sqlite3 gravando os mesmos identificadores (uma transação por lote) %.2f s; soma %.2f s = %.2fx o dump\n",
           lote, piso.Requisicoes, piso.GravacaoCliente, piso.Requisicoes + piso.GravacaoCliente,
           (piso.Requisicoes + piso.GravacaoCliente) / dump);
-      std::snprintf(figura, sizeof figura, "export floor: the %d posts alone, lots of %d", (linhas + lote - 1) / lote,
-                    lote);
-      std::snprintf(nosso, sizeof nosso, "%.2f s", piso.Requisicoes);
-      Resultado(figura, nosso, base, piso.Requisicoes / dump, "-");
-      std::snprintf(figura, sizeof figura, "export floor: identifiers written back by sqlite3, lots of %d", lote);
-      std::snprintf(nosso, sizeof nosso, "%.2f s", piso.GravacaoCliente);
-      Resultado(figura, nosso, base, piso.GravacaoCliente / dump, "-");
+      relatar(QStringLiteral("export floor: the %1 posts alone, lots of %2").arg((linhas + lote - 1) / lote).arg(lote),
+              piso.Requisicoes, "-");
+      relatar(QStringLiteral("export floor: identifiers written back by sqlite3, lots of %1").arg(lote),
+              piso.GravacaoCliente, "-");
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {

@@ -151,8 +151,6 @@ TEST(TJsonValor, CopiaEIndependente) {
   EXPECT_EQ(copia.ToJson(), R"({"a":"mudou","b":2})");
 }
 
-// An answer is parsed from its bytes as received: the same value as parsing its decoded text, whatever
-// the bytes hold, and the same refusals.
 // Objects in a row reuse the names read at each place; a name with an escape must not stand for a
 // later plain name equal to the part before its backslash.
 TEST(TJsonValor, NomeComEscapeNaoSubstituiONomeSeguinte) {
@@ -162,6 +160,8 @@ TEST(TJsonValor, NomeComEscapeNaoSubstituiONomeSeguinte) {
   EXPECT_EQ(TJsonValor::ParseUtf8(bytes).ToJson(), esperado);
 }
 
+// An answer is parsed from its bytes as received: the same value as parsing its decoded text, whatever
+// the bytes hold, and the same refusals.
 TEST(TJsonValor, LidoDosBytesComoDoTexto) {
   const std::vector<QByteArray> casos = {
       R"({"registros":[{"id":1,"nome":"ação","preco":12.50,"ativo":true,"x":null},{"id":2,"nome":"pão ☕ 😀","preco":-0.5e2,"ativo":false,"x":[]}]})",
