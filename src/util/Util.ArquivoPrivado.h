@@ -3,7 +3,8 @@
 // names, documents and phones, Config.ini holds the device's hash. Every folder the program creates is
 // made 0700 and every file 0600 at the moment of creation (a umask is not enough: the window's dialogs
 // and Qt's defaults may run under another), so there is no moment when another user can open them. A
-// file or folder that exists already keeps its mode: a person who widened it did so on purpose.
+// file or folder that exists already keeps its mode: a person who widened it did so on purpose. Config.ini
+// is the exception: it holds the database password, so every write leaves it owner-only (Util.Ini).
 // Called by every writer of the program's files (logs, settings, status, pictures, archives).
 #include <QFile>
 #include <QString>

@@ -312,8 +312,9 @@ void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aCh
   for (const auto& l : linhas) novo += l.Texto + l.Fim;
 
   // The new content goes to a temporary file in the same folder and replaces the old one in one
-  // rename, so a failure at any point leaves the old file as it was. A new file is first made empty and
-  // owner-only (it holds the device's hash), and the replacement takes over its mode.
+  // rename, so a failure at any point leaves the old file as it was. The file holds the device's hash
+  // and the database password: a new one is first made empty and owner-only, and the replacement is
+  // owner-only before it holds a byte, even over a file someone made readable to others by hand.
   const bool novoArquivo = !info.exists();
   if (novoArquivo) TArquivoPrivado::DoGarantirArquivo(aCaminho);
   QSaveFile saida(aCaminho);
@@ -323,6 +324,9 @@ void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aCh
     DoFalharGravacao(aCaminho);
   };
   if (!saida.open(QIODevice::WriteOnly)) falhar();
+#ifndef Q_OS_WIN
+  if (::fchmod(saida.handle(), S_IRUSR | S_IWUSR) != 0) falhar();
+#endif
   if (saida.write(novo) != novo.size()) falhar();
   if (!saida.commit()) falhar();
   DoEsquecer(aCaminho);

@@ -94,7 +94,8 @@ TEST(TUtilCaminhos, LayoutInstaladoTudoNaPastaDeDados) {
   }
 }
 
-// Created files and folders are owner-only whatever the umask; what existed keeps its mode.
+// Created files and folders are owner-only whatever the umask; what existed keeps its mode, but for
+// Config.ini.
 TEST(TArquivoPrivado, CriaSoParaODonoEMantemOModoDoQueJaExiste) {
   TAmbienteTeste amb;
   TUmask umask(0);
@@ -114,12 +115,15 @@ TEST(TArquivoPrivado, CriaSoParaODonoEMantemOModoDoQueJaExiste) {
   novo.close();
   EXPECT_EQ(Modo(amb.Caminho("novo.txt")), 0644);
 
-  // Config.ini: created owner-only, and an existing one keeps its mode across the replacing write.
+  // Config.ini holds the hash and the database password: owner-only after every write, whatever mode a
+  // hand-made one had.
   TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", "A1B2");
   EXPECT_EQ(Modo(amb.Caminho("Config.ini")), 0600);
-  ASSERT_EQ(::chmod(QFile::encodeName(amb.Caminho("Config.ini")).constData(), 0640), 0);
-  TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", "C3D4");
-  EXPECT_EQ(Modo(amb.Caminho("Config.ini")), 0640);
+  for (const mode_t modo : {0644, 0640, 0666}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(amb.Caminho("Config.ini")).constData(), modo), 0);
+    TUtilIni::doGravaString("CONEXAO", "SENHA", "");
+    EXPECT_EQ(Modo(amb.Caminho("Config.ini")), 0600) << std::oct << modo;
+  }
 
   // A log's folders and file.
   TLogTexto::New()->Diretorio("enviadas")->NomeArquivo("a.txt")->GravarLog("x");
