@@ -120,12 +120,23 @@ TEST(CliStatus, CadaDesfechoNoArquivoENaSaida) {
 
 TEST(CliStatus, SemArquivoEDesconhecida) {
   TLojaTeste loja;
-  const auto status = loja.Executar({"status"});
-  EXPECT_EQ(status.Codigo, 3);
-  EXPECT_TRUE(status.Saida.startsWith("UNKNOWN - ")) << status.Saida.toStdString();
-  const auto json = loja.Executar({"status", "--json"});
-  EXPECT_EQ(json.Codigo, 3);
-  EXPECT_TRUE(json.Saida.isEmpty());
+  for (const char* conteudo : {"", "{cortado"}) {  // none yet; one cut short
+    SCOPED_TRACE(conteudo);
+    if (*conteudo) {
+      QFile arquivo(loja.Ambiente().Caminho("status.json"));
+      ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+      arquivo.write(conteudo);
+    }
+    const auto status = loja.Executar({"status"});
+    EXPECT_EQ(status.Codigo, 3);
+    EXPECT_TRUE(status.Saida.startsWith("UNKNOWN - ")) << status.Saida.toStdString();
+    // A monitoring system parsing the answer still gets an object: the state and why.
+    const auto json = loja.Executar({"status", "--json"});
+    EXPECT_EQ(json.Codigo, 3);
+    const QJsonObject objeto = QJsonDocument::fromJson(json.Saida.toUtf8()).object();
+    EXPECT_EQ(objeto.value("situacao").toString(), "UNKNOWN") << json.Saida.toStdString();
+    EXPECT_EQ("UNKNOWN - " + objeto.value("motivo").toString(), status.Saida.section('\n', 0, 0));
+  }
 }
 
 TEST(CliStatus, FalhasSeguidasAteUmaRodadaConcluida) {
