@@ -96,45 +96,34 @@ void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
 constexpr int kTentativasRestauracao = 5;
 constexpr int kEsperaRestauracaoMs = 200;
 
-}  // namespace
+// One program of the installation during an update: its three names and the prefix of its steps.
+struct TTroca {
+  QString Executavel;
+  QString Temporario;
+  QString Backup;
+  const char* Prefixo;
+};
 
-QString TArquivosAtualizacao::NomeExecutavel() {
-  return ToBase() + ToSufixo();
+using TEvPasso = std::function<void(const char*)>;
+
+void DoPassar(const TEvPasso& aAoPassar, const TTroca& aTroca, const char* aPasso) {
+  if (aAoPassar) aAoPassar((QByteArray(aTroca.Prefixo) + aPasso).constData());
 }
 
-TArquivosAtualizacao TArquivosAtualizacao::Atuais() {
-  return Em(TUtilCaminhos::PastaAtualizacao());
-}
-
-TArquivosAtualizacao TArquivosAtualizacao::Em(const QString& aPasta) {
-  TArquivosAtualizacao a;
-  a.Executavel = TUtilCaminhos::Juntar(aPasta, NomeExecutavel());
-  a.Temporario = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_temp") + ToSufixo());
-  a.Backup = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_bkp") + ToSufixo());
-  a.MarcaReversao = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_revertido.txt"));
-  return a;
-}
-
-void TArquivosAtualizacao::DoApagarBackup() const {
-  QFile backup(Backup);
-  if (backup.exists() && !backup.remove())
-    throw EZelpo(QStringLiteral("não foi possível apagar %1 (%2)").arg(ToNome(Backup), backup.errorString()));
-}
-
-void TArquivosAtualizacao::DoGravarTemporario(const QByteArray& aBytes) const {
-  const auto passo = [this](const char* aPasso) {
-    if (AoPassar) AoPassar(aPasso);
-  };
-  const auto falha = [this](const QString& aMotivo) {
-    return EZelpo(QStringLiteral("não foi possível gravar %1 (%2)").arg(ToNome(Temporario), aMotivo));
+// Writes aBytes as aTroca's temporary file: created here and now, for the owner only until it is
+// whole, never through a link, flushed, then given its program's permissions.
+void DoGravarTemporario(const TTroca& aTroca, const QByteArray& aBytes, const TEvPasso& aAoPassar) {
+  const auto passo = [&](const char* aPasso) { DoPassar(aAoPassar, aTroca, aPasso); };
+  const QString& temporario = aTroca.Temporario;
+  const auto falha = [&](const QString& aMotivo) {
+    return EZelpo(QStringLiteral("não foi possível gravar %1 (%2)").arg(ToNome(temporario), aMotivo));
   };
   // Whatever has the name now (a leftover, or a link planted to make us write elsewhere) goes first:
   // removing a link removes the link, not its target.
-  QFile::remove(Temporario);
+  QFile::remove(temporario);
   passo("temporario-apagado");
 #ifndef Q_OS_WIN
-  // Created here and now, for the owner only until it is whole; never through a link.
-  const int fd = ::open(QFile::encodeName(Temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  const int fd = ::open(QFile::encodeName(temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (fd < 0) throw falha(ToErroSistema());
   passo("temporario-criado");
@@ -158,57 +147,130 @@ void TArquivosAtualizacao::DoGravarTemporario(const QByteArray& aBytes) const {
   ::close(fd);
 #else
   // QSaveFile writes a new temporary file of its own and renames it over the name only when whole.
-  QSaveFile temporario(Temporario);
-  if (!temporario.open(QIODevice::WriteOnly) || temporario.write(aBytes) != aBytes.size() || !temporario.commit())
-    throw falha(temporario.errorString());
+  QSaveFile arquivo(temporario);
+  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(aBytes) != aBytes.size() || !arquivo.commit())
+    throw falha(arquivo.errorString());
 #endif
   passo("temporario-gravado");
-  // The new executable runs as the one it replaces did (or, in a folder without one, by its owner).
-  QFile::Permissions permissoes = QFile::permissions(Executavel);
+  // The new program runs as the one it replaces did (or, in a folder without one, by its owner).
+  QFile::Permissions permissoes = QFile::permissions(aTroca.Executavel);
   if (permissoes == QFile::Permissions())
     permissoes = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
                  QFile::ExeUser;
-  if (!QFile::setPermissions(Temporario, permissoes))
-    throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2").arg(ToNome(Temporario), ToNome(Executavel)));
-  DoSincronizarPasta(Temporario);
+  if (!QFile::setPermissions(temporario, permissoes))
+    throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2")
+                     .arg(ToNome(temporario), ToNome(aTroca.Executavel)));
+  DoSincronizarPasta(temporario);
   passo("temporario-executavel");
 }
 
-void TArquivosAtualizacao::DoApagarTemporario() const noexcept {
-  QFile::remove(Temporario);
-}
-
-void TArquivosAtualizacao::DoInstalar() const {
-  const auto passo = [this](const char* aPasso) {
-    if (AoPassar) AoPassar(aPasso);
-  };
-  // A folder without an executable (a first install by hand) has nothing to keep. The executable stays
-  // where it is while the backup is made: a second name of the same file, not a move.
-  if (QFileInfo::exists(Executavel)) {
-    DoGuardarCopia(Executavel, Backup);
-    DoSincronizarPasta(Backup);
-    passo("backup-guardado");
-  }
-  DoSubstituir(Temporario, Executavel);
-  passo("executavel-substituido");
-  DoSincronizarPasta(Executavel);
-  passo("instalado");
-}
-
-void TArquivosAtualizacao::DoRestaurarBackup() const {
-  if (!QFileInfo::exists(Backup)) throw EZelpo(QStringLiteral("%1 não existe").arg(ToNome(Backup)));
-  // The executable being replaced may still be held for a moment by the process that just ended.
+// aTroca's backup moved over its program, retried while the program that just ended may still hold it.
+void DoRestaurar(const TTroca& aTroca) {
   for (int tentativa = 1;; ++tentativa) {
     try {
-      DoSubstituir(Backup, Executavel);
+      DoSubstituir(aTroca.Backup, aTroca.Executavel);
       break;
     } catch (const std::exception&) {
       if (tentativa >= kTentativasRestauracao) throw;
       QThread::msleep(kEsperaRestauracaoMs);
     }
   }
-  if (AoPassar) AoPassar("backup-restaurado");
-  DoSincronizarPasta(Executavel);
+  DoSincronizarPasta(aTroca.Executavel);
+}
+
+}  // namespace
+
+QString TArquivosAtualizacao::NomeExecutavel() {
+  return ToBase() + ToSufixo();
+}
+
+QString TArquivosAtualizacao::NomeSincronizador() {
+  return QStringLiteral("zelpo-sync") + ToSufixo();
+}
+
+TArquivosAtualizacao TArquivosAtualizacao::Atuais() {
+  return Em(TUtilCaminhos::PastaAtualizacao());
+}
+
+TArquivosAtualizacao TArquivosAtualizacao::Em(const QString& aPasta) {
+  TArquivosAtualizacao a;
+  a.Executavel = TUtilCaminhos::Juntar(aPasta, NomeExecutavel());
+  a.Temporario = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_temp") + ToSufixo());
+  a.Backup = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_bkp") + ToSufixo());
+  const QString sincronizador = QStringLiteral("zelpo-sync");
+  a.Sincronizador = TUtilCaminhos::Juntar(aPasta, NomeSincronizador());
+  a.SincronizadorTemporario = TUtilCaminhos::Juntar(aPasta, sincronizador + QStringLiteral("_temp") + ToSufixo());
+  a.SincronizadorBackup = TUtilCaminhos::Juntar(aPasta, sincronizador + QStringLiteral("_bkp") + ToSufixo());
+  a.MarcaReversao = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_revertido.txt"));
+  return a;
+}
+
+void TArquivosAtualizacao::DoApagarBackup() const {
+  for (const QString& caminho : {Backup, SincronizadorBackup}) {
+    QFile backup(caminho);
+    if (backup.exists() && !backup.remove())
+      throw EZelpo(QStringLiteral("não foi possível apagar %1 (%2)").arg(ToNome(caminho), backup.errorString()));
+  }
+}
+
+void TArquivosAtualizacao::DoGravarTemporarios(const QByteArray& aExecutavel, const QByteArray& aSincronizador) const {
+  DoGravarTemporario({Executavel, Temporario, Backup, ""}, aExecutavel, AoPassar);
+  DoGravarTemporario({Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"}, aSincronizador,
+                     AoPassar);
+}
+
+void TArquivosAtualizacao::DoApagarTemporarios() const noexcept {
+  QFile::remove(Temporario);
+  QFile::remove(SincronizadorTemporario);
+}
+
+void TArquivosAtualizacao::DoInstalar() const {
+  const TTroca sincronizador{Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"};
+  const TTroca monitor{Executavel, Temporario, Backup, ""};
+  const bool haviaSincronizador = QFileInfo::exists(Sincronizador);
+  // A folder without a program (a first install by hand) has nothing to keep. Each program stays where
+  // it is while its backup is made: a second name of the same file, not a move.
+  for (const TTroca& troca : {sincronizador, monitor}) {
+    if (!QFileInfo::exists(troca.Executavel)) continue;
+    DoGuardarCopia(troca.Executavel, troca.Backup);
+    DoSincronizarPasta(troca.Backup);
+    DoPassar(AoPassar, troca, "backup-guardado");
+  }
+  DoSubstituir(sincronizador.Temporario, sincronizador.Executavel);
+  DoSincronizarPasta(sincronizador.Executavel);
+  DoPassar(AoPassar, sincronizador, "executavel-substituido");
+  try {
+    DoSubstituir(monitor.Temporario, monitor.Executavel);
+  } catch (...) {
+    // The tray program stays the old one: zelpo-sync goes back to its own old version beside it.
+    try {
+      if (haviaSincronizador)
+        DoRestaurar(sincronizador);
+      else
+        QFile::remove(sincronizador.Executavel);
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  DoPassar(AoPassar, monitor, "executavel-substituido");
+  DoSincronizarPasta(monitor.Executavel);
+  DoPassar(AoPassar, monitor, "instalado");
+}
+
+void TArquivosAtualizacao::DoRestaurarBackup() const {
+  const TTroca monitor{Executavel, Temporario, Backup, ""};
+  const TTroca sincronizador{Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"};
+  if (!QFileInfo::exists(Backup)) throw EZelpo(QStringLiteral("%1 não existe").arg(ToNome(Backup)));
+  // The executable being replaced may still be held for a moment by the process that just ended.
+  DoRestaurar(monitor);
+  DoPassar(AoPassar, monitor, "backup-restaurado");
+  if (QFileInfo::exists(SincronizadorBackup)) {
+    DoRestaurar(sincronizador);
+  } else if (QFileInfo::exists(Sincronizador) && !QFile::remove(Sincronizador)) {
+    // The update brought the first zelpo-sync: the installation as it was had none.
+    throw EZelpo(QStringLiteral("não foi possível remover %1").arg(ToNome(Sincronizador)));
+  }
+  DoPassar(AoPassar, sincronizador, "backup-restaurado");
 }
 
 void TArquivosAtualizacao::DoMarcarReversao(const QString& aMotivo) const noexcept {

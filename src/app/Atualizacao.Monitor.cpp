@@ -3,11 +3,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
-#include <QVersionNumber>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "Atividade.Vaga.h"
@@ -35,6 +38,7 @@ const QString kSucesso = QStringLiteral("Atualizado com sucesso !\r\n\r\nSeu Mon
 const QString kErroAtualizar = QStringLiteral("Erro ao Atualizar: ");
 const QString kErroBaixar = QStringLiteral("Error ao baixar atualização");
 const QString kPeloPacote = QStringLiteral("Esta instalação é atualizada pelo gerenciador de pacotes do sistema.");
+const QString kIndisponivel = QStringLiteral("Atualização automática indisponível nesta versão.");
 const QString kOcupado =
     QStringLiteral("Aguarde o fim da sincronização ou do envio em andamento para atualizar o Monitor.");
 const QString kRevertida = QStringLiteral(
@@ -74,10 +78,13 @@ struct TChavesCompiladas {
   bool PermiteIni;
 };
 
+TChavesCompiladas ToChavesDaCompilacao() {
+  return {QString::fromLatin1(ZELPO_CHAVES_ATUALIZACAO).split(QLatin1Char(','), Qt::SkipEmptyParts),
+          ZELPO_CHAVE_ATUALIZACAO_INI != 0};
+}
+
 TChavesCompiladas& ChavesCompiladas() {
-  static TChavesCompiladas chaves{
-      QString::fromLatin1(ZELPO_CHAVES_ATUALIZACAO).split(QLatin1Char(','), Qt::SkipEmptyParts),
-      ZELPO_CHAVE_ATUALIZACAO_INI != 0};
+  static TChavesCompiladas chaves = ToChavesDaCompilacao();
   return chaves;
 }
 
@@ -92,6 +99,14 @@ void DoRegistrarLog(const QString& aLinha) {
   } catch (const std::exception&) {
     // The block of the same attempt reports a folder that cannot be written.
   }
+}
+
+// Whether this build can update itself at all: it trusts the publisher's keys compiled in, or (a build
+// configured to honour it) CHAVE_ATUALIZACAO of Config.ini. A build with neither has nothing to prove a
+// download with.
+bool IsAtualizavel() {
+  const TChavesCompiladas& compiladas = ChavesCompiladas();
+  return !compiladas.Chaves.isEmpty() || compiladas.PermiteIni;
 }
 
 // The public keys a download may be signed with: CHAVE_ATUALIZACAO of Config.ini where this build
@@ -159,18 +174,38 @@ class ESemVersaoNova : public EZelpo {
   QString FDetalhe;
 };
 
-// Proves the downloaded bytes, in memory, before anything is written: the manifest published beside
-// them must carry a publisher's signature, and name this program, this platform, these bytes (size and
-// SHA-256) and a version newer than the running one.
-void DoVerificar(const QByteArray& aBytes, const QString& aUrlBase,
-                 const std::shared_ptr<TCancelamento>& aCancelamento) {
+// A version as the programs carry it: exactly four whole numbers, "major.minor.release.build".
+std::optional<std::array<quint32, 4>> ToVersao(const QString& aTexto) {
+  static const QRegularExpression kForma(QStringLiteral("^([0-9]{1,9})\\.([0-9]{1,9})\\.([0-9]{1,9})\\.([0-9]{1,9})$"));
+  const QRegularExpressionMatch m = kForma.match(aTexto);
+  if (!m.hasMatch()) return std::nullopt;
+  std::array<quint32, 4> numeros{};
+  for (int i = 0; i < 4; ++i) numeros[size_t(i)] = m.captured(i + 1).toUInt();
+  return numeros;
+}
+
+// One program as the manifest describes it.
+struct TArquivoManifesto {
+  qint64 Tamanho = -1;
+  QString Sha256;
+};
+
+// What a signed manifest says: the version, and each program of the installation by name.
+struct TManifesto {
+  QString Versao;
+  std::map<QString, TArquivoManifesto> Arquivos;
+};
+
+// Fetches the manifest published beside the executable and proves it: a publisher's signature; this
+// platform; a version of four numbers newer than the running one; and exactly the installation's
+// programs (MonitorZELPO and zelpo-sync), each with its size and SHA-256.
+TManifesto ToManifestoProvado(const QString& aUrlBase, const std::shared_ptr<TCancelamento>& aCancelamento) {
   const std::vector<QByteArray> chaves = ToChavesConfiaveis();
   const QString nome = TArquivosAtualizacao::NomeExecutavel() + kSufixoManifesto;
   const QByteArray manifesto = ToPublicado(aUrlBase, nome, aCancelamento);
   QByteArray assinatura;
   try {
-    assinatura = TUtilAssinatura::ToAssinatura(
-        ToPublicado(aUrlBase, nome + kSufixoAssinatura, aCancelamento));
+    assinatura = TUtilAssinatura::ToAssinatura(ToPublicado(aUrlBase, nome + kSufixoAssinatura, aCancelamento));
   } catch (const EDownloadRecusado&) {
     throw;
   } catch (const std::exception& e) {
@@ -179,35 +214,68 @@ void DoVerificar(const QByteArray& aBytes, const QString& aUrlBase,
   if (std::none_of(chaves.begin(), chaves.end(), [&](const QByteArray& aChave) {
         return TUtilAssinatura::IsAssinaturaValida(manifesto, assinatura, aChave);
       }))
-    throw EDownloadRecusado(QStringLiteral(
-        "a assinatura não confere com CHAVE_ATUALIZACAO (manifesto alterado ou assinado com outra chave)"));
+    throw EDownloadRecusado(
+        QStringLiteral("a assinatura não confere com a chave do publicador (manifesto alterado ou assinado com outra "
+                       "chave)"));
 
   TJsonValor m;
   try {
     m = TJsonValor::Parse(QString::fromUtf8(manifesto));
   } catch (const std::exception&) {
   }
-  const auto texto = [&](const char* aMembro) {
-    const TJsonValor* v = m.IsObjeto() ? m.Find(QString::fromLatin1(aMembro)) : nullptr;
+  const auto membro = [](const TJsonValor& aObjeto, const char* aNome) {
+    const TJsonValor* v = aObjeto.IsObjeto() ? aObjeto.Find(QString::fromLatin1(aNome)) : nullptr;
     if (!v || !(v->IsTexto() || v->IsNumero()))
-      throw EDownloadRecusado(QStringLiteral("o manifesto não traz \"%1\"").arg(QString::fromLatin1(aMembro)));
+      throw EDownloadRecusado(QStringLiteral("o manifesto não traz \"%1\"").arg(QString::fromLatin1(aNome)));
     return v->ToValorTexto();
   };
-  const auto conferir = [](const QString& aMembro, const QString& aManifesto, const QString& aReal) {
-    if (aManifesto.compare(aReal, Qt::CaseInsensitive) != 0)
-      throw EDownloadRecusado(
-          QStringLiteral("o arquivo baixado não confere com o manifesto (%1: %2, esperado %3)").arg(aMembro, aReal, aManifesto));
-  };
-  conferir(QStringLiteral("arquivo"), texto("arquivo"), TArquivosAtualizacao::NomeExecutavel());
-  conferir(QStringLiteral("plataforma"), texto("plataforma"), ToPlataforma());
-  conferir(QStringLiteral("tamanho"), texto("tamanho"), QString::number(aBytes.size()));
-  conferir(QStringLiteral("sha256"), texto("sha256"),
-           QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
-  const QString oferecida = texto("versao");
+  const QString plataforma = membro(m, "plataforma");
+  if (plataforma.compare(ToPlataforma(), Qt::CaseInsensitive) != 0)
+    throw EDownloadRecusado(
+        QStringLiteral("o manifesto é de outra plataforma (%1, esta é %2)").arg(plataforma, ToPlataforma()));
+
+  TManifesto provado;
+  provado.Versao = membro(m, "versao");
+  const auto oferecida = ToVersao(provado.Versao);
+  if (!oferecida)
+    throw EDownloadRecusado(
+        QStringLiteral("versão \"%1\" do manifesto recusada: são esperados quatro números").arg(provado.Versao));
   const QString atual = TUtilSystem::ToVersaoCompilada();
-  const QVersionNumber versao = QVersionNumber::fromString(oferecida);
-  if (versao.isNull() || QVersionNumber::compare(versao, QVersionNumber::fromString(atual)) <= 0)
-    throw ESemVersaoNova(QStringLiteral("oferecida %1, em uso %2").arg(oferecida, atual));
+  const auto emUso = ToVersao(atual);
+  if (!emUso) throw EDownloadRecusado(QStringLiteral("a versão em uso \"%1\" não tem quatro números").arg(atual));
+
+  const QStringList esperados = {TArquivosAtualizacao::NomeExecutavel(), TArquivosAtualizacao::NomeSincronizador()};
+  const TJsonValor* arquivos = m.Find(QStringLiteral("arquivos"));
+  if (!arquivos || !arquivos->IsArray()) throw EDownloadRecusado(QStringLiteral("o manifesto não traz \"arquivos\""));
+  for (const TJsonValor& item : arquivos->Itens()) {
+    const QString arquivo = membro(item, "arquivo");
+    if (!esperados.contains(arquivo) || provado.Arquivos.count(arquivo))
+      throw EDownloadRecusado(QStringLiteral("o manifesto traz o arquivo \"%1\" inesperado ou repetido").arg(arquivo));
+    bool ok = false;
+    const qint64 tamanho = membro(item, "tamanho").toLongLong(&ok);
+    if (!ok || tamanho < 0)
+      throw EDownloadRecusado(QStringLiteral("o manifesto traz um tamanho inválido para %1").arg(arquivo));
+    provado.Arquivos[arquivo] = {tamanho, membro(item, "sha256")};
+  }
+  for (const QString& arquivo : esperados)
+    if (!provado.Arquivos.count(arquivo))
+      throw EDownloadRecusado(QStringLiteral("o manifesto não traz o arquivo %1").arg(arquivo));
+
+  if (*oferecida <= *emUso) throw ESemVersaoNova(QStringLiteral("oferecida %1, em uso %2").arg(provado.Versao, atual));
+  return provado;
+}
+
+// The downloaded bytes of aArquivo are the ones the manifest names (size and SHA-256).
+void DoConferir(const TManifesto& aManifesto, const QString& aArquivo, const QByteArray& aBytes) {
+  const TArquivoManifesto& esperado = aManifesto.Arquivos.at(aArquivo);
+  const auto conferir = [&](const char* aMembro, const QString& aEsperado, const QString& aReal) {
+    if (aEsperado.compare(aReal, Qt::CaseInsensitive) != 0)
+      throw EDownloadRecusado(QStringLiteral("o arquivo %1 baixado não confere com o manifesto (%2: %3, esperado %4)")
+                                  .arg(aArquivo, QString::fromLatin1(aMembro), aReal, aEsperado));
+  };
+  conferir("tamanho", QString::number(esperado.Tamanho), QString::number(aBytes.size()));
+  conferir("sha256", esperado.Sha256,
+           QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
 }
 
 // "<size> bytes, SHA-256 <hex>".
@@ -224,6 +292,10 @@ TAtualizacaoMonitor::TAtualizacaoMonitor(std::shared_ptr<iSincronizacaoObservado
 
 void TAtualizacaoMonitor::DoDefinirChavesCompiladas(const QStringList& aChaves, bool aPermiteIni) {
   ChavesCompiladas() = {aChaves, aPermiteIni};
+}
+
+void TAtualizacaoMonitor::DoRestaurarChavesCompiladas() {
+  ChavesCompiladas() = ToChavesDaCompilacao();
 }
 
 bool TAtualizacaoMonitor::IsReinicioPendente() {
@@ -267,6 +339,11 @@ TFimAtualizacao TAtualizacaoMonitor::DoAtualizar() {
   if (TUtilCaminhos::IsInstalado()) {
     frontEnd->MostrarInformacao(kPeloPacote);
     return TFimAtualizacao::PeloPacote;
+  }
+  // Nothing could prove a download: nothing is asked, downloaded or stopped.
+  if (!IsAtualizavel()) {
+    frontEnd->MostrarInformacao(kIndisponivel);
+    return TFimAtualizacao::Indisponivel;
   }
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) {
@@ -327,14 +404,20 @@ void TAtualizacaoMonitor::DoInstalar(const QByteArray& aExecutavel, const QStrin
                                      const std::shared_ptr<TCancelamento>& aCancelamento) {
   TFrontEnd::Atual()->MostrarAguarde(kProcessando);
   const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Atuais();
-  DoVerificar(aExecutavel, aUrlBase, aCancelamento);
+  // Everything is proven in memory before a byte is written: the manifest, the tray program, and then
+  // zelpo-sync, which must be of the same version (both share the settings, status.json and the lock).
+  const TManifesto manifesto = ToManifestoProvado(aUrlBase, aCancelamento);
+  DoConferir(manifesto, TArquivosAtualizacao::NomeExecutavel(), aExecutavel);
+  const QString nomeSincronizador = TArquivosAtualizacao::NomeSincronizador();
+  const QByteArray sincronizador = ToPublicado(aUrlBase, nomeSincronizador, aCancelamento);
+  DoConferir(manifesto, nomeSincronizador, sincronizador);
   arquivos.DoApagarBackup();
   try {
-    arquivos.DoGravarTemporario(aExecutavel);
+    arquivos.DoGravarTemporarios(aExecutavel, sincronizador);
     arquivos.DoInstalar();
   } catch (...) {
-    // Whatever went wrong, the download is not left behind to be taken for an executable.
-    arquivos.DoApagarTemporario();
+    // Whatever went wrong, the downloads are not left behind to be taken for programs.
+    arquivos.DoApagarTemporarios();
     throw;
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // TAtualizacaoMonitor is the command " Atualizar Monitor" (btnMenuAtualizacaoClick): it asks, downloads
-// the newest executable from the update server (setting URL_ATUALIZACAO), proves it with the Ed25519
-// signature published beside it (setting CHAVE_ATUALIZACAO), keeps the running executable as the backup,
-// puts the new one in its place and asks the application to end. Starting the new executable and
+// the newest executable from the update server (setting URL_ATUALIZACAO) and the zelpo-sync of the same
+// release, proves both with the manifest published beside them and its Ed25519 signature (made with a
+// publisher's key compiled into the program), keeps the running programs as backups, puts the new ones
+// in their places and asks the application to end. A build without a compiled key does not update
+// itself. Starting the new executable and
 // watching that it comes up is TVigiaAtualizacao's (Atualizacao.Vigia.h), which the front end runs once
 // its window is gone and its single instance is released.
 //
@@ -22,6 +24,7 @@ class iSincronizacaoObservador;
 // How one press of the command ended.
 enum class TFimAtualizacao {
   PeloPacote,      // an installed package: the box says the system's package manager updates it; nothing changed
+  Indisponivel,    // a build without the publisher's key: the box says it cannot update itself; nothing changed
   Ocupado,         // a run or a migration send was under way: a warning, nothing asked, nothing changed
   Recusada,        // the question was not answered Yes: nothing changed
   SemAtualizacao,  // the server offers none (404): the wait window closed, nothing shown
@@ -53,9 +56,11 @@ class TAtualizacaoMonitor {
   static QString ToUrlBase();
 
   // Which keys prove a download: the publisher's keys compiled in (ZELPO_CHAVES_ATUALIZACAO, Base64), and
-  // whether CHAVE_ATUALIZACAO of Config.ini may replace them (ZELPO_CHAVE_ATUALIZACAO_INI). Tests set what
-  // a build configured otherwise would hold.
+  // whether CHAVE_ATUALIZACAO of Config.ini may replace them (ZELPO_CHAVE_ATUALIZACAO_INI, off unless a
+  // build asks for it). Tests set what a build configured otherwise would hold, and put back what this
+  // build holds.
   static void DoDefinirChavesCompiladas(const QStringList& aChaves, bool aPermiteIni);
+  static void DoRestaurarChavesCompiladas();
 
  private:
   // The download saved, proven against its signature and put in place.

@@ -87,6 +87,8 @@ QString ToTextoFim(TFimAtualizacao aFim) {
   switch (aFim) {
     case TFimAtualizacao::PeloPacote:
       return QStringLiteral("pelo-pacote");
+    case TFimAtualizacao::Indisponivel:
+      return QStringLiteral("indisponivel");
     case TFimAtualizacao::Ocupado:
       return QStringLiteral("ocupado");
     case TFimAtualizacao::Recusada:

@@ -39,22 +39,29 @@
 namespace {
 
 const QString kNome = TArquivosAtualizacao::NomeExecutavel();
+const QString kSync = TArquivosAtualizacao::NomeSincronizador();
 const QString kCaminhoDownload = QStringLiteral("/atualizacao/global/download.php");
 const QString kConfirmacao = QStringLiteral("CONFIRMACAO|Deseja atualizar seu Monitor ?");
 const QString kErroBaixar = QStringLiteral("ERRO|Erro ao Atualizar: Error ao baixar atualização");
 const QString kSucesso = QStringLiteral("INFORMACAO|Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado.");
 const QString kBaixando = QStringLiteral("Baixando Atualização ...");
 const QString kSemVersaoNova = QStringLiteral("INFORMACAO|Nenhuma versão mais nova disponível");
+const QString kIndisponivel = QStringLiteral("INFORMACAO|Atualização automática indisponível nesta versão.");
 
-// A manifest as the release process writes it beside an executable (the simulator signs a stored one).
-QByteArray Manifesto(const QByteArray& aExecutavel, const QString& aVersao = "999.0",
-                     const QString& aPlataforma = QString(), const QString& aArquivo = QString()) {
+// A manifest as the release process writes it beside the executables (the simulator signs a stored one):
+// each of aArquivos by name, size and SHA-256.
+QByteArray Manifesto(const std::vector<std::pair<QString, QByteArray>>& aArquivos, const QString& aVersao = "999.0.0.0",
+                     const QString& aPlataforma = QString()) {
   const QString plataforma =
       aPlataforma.isEmpty() ? QSysInfo::kernelType() + '-' + QSysInfo::currentCpuArchitecture() : aPlataforma;
-  return QStringLiteral("{\"arquivo\":\"%1\",\"plataforma\":\"%2\",\"versao\":\"%3\",\"tamanho\":%4,\"sha256\":\"%5\"}")
-      .arg(aArquivo.isEmpty() ? TArquivosAtualizacao::NomeExecutavel() : aArquivo, plataforma, aVersao)
-      .arg(aExecutavel.size())
-      .arg(QString::fromLatin1(QCryptographicHash::hash(aExecutavel, QCryptographicHash::Sha256).toHex()))
+  QStringList arquivos;
+  for (const auto& [nome, bytes] : aArquivos)
+    arquivos << QStringLiteral("{\"arquivo\":\"%1\",\"tamanho\":%2,\"sha256\":\"%3\"}")
+                    .arg(nome)
+                    .arg(bytes.size())
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  return QStringLiteral("{\"plataforma\":\"%1\",\"versao\":\"%2\",\"arquivos\":[%3]}")
+      .arg(plataforma, aVersao, arquivos.join(','))
       .toUtf8();
 }
 const QString kProcessando = QStringLiteral("Processando Atualização ...");
@@ -106,12 +113,18 @@ struct TCenario {
     QDir().mkpath(Programa);
     TUtilCaminhos::DefinirDiretorioExecutavel(Programa);
     Gravar(Arquivos.Executavel, Script("v1"), kExecutavel);
+    Gravar(Arquivos.Sincronizador, Sincronizador("v1"), kExecutavel);
     DefinirConfig(Constantes::CHAVE_URL_ATUALIZACAO, Simulador.UrlAtualizacao());
-    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, Simulador.DefinirChaveAssinatura(Chave.PemPrivada));
+    // The publisher's key as a release build carries it compiled in.
+    Simulador.DefinirChaveAssinatura(Chave.PemPrivada);
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({Chave.PublicaBase64()}, false);
     Publicar(Script("v2"));
     TFrontEnd::Definir(Tela);
   }
-  ~TCenario() { TFrontEnd::Definir(nullptr); }
+  ~TCenario() {
+    TFrontEnd::Definir(nullptr);
+    TAtualizacaoMonitor::DoRestaurarChavesCompiladas();
+  }
 
   // A program that starts the stand-in as this version.
   QByteArray Script(const QString& aVersao) const {
@@ -119,7 +132,13 @@ struct TCenario {
         .arg(QStringLiteral(ZELPO_MONITOR_FALSO_EXE), TPastaPrivada::ToEndereco(Instancia), Registro, aVersao)
         .toUtf8();
   }
-  void Publicar(const QByteArray& aExecutavel) const { Simulador.DefinirAtualizacao(kNome, aExecutavel); }
+  // zelpo-sync as this version.
+  static QByteArray Sincronizador(const QString& aVersao) { return "#!/bin/sh\necho sync-" + aVersao.toUtf8() + "\n"; }
+  // A release: the tray program and zelpo-sync.
+  void Publicar(const QByteArray& aExecutavel, const QByteArray& aSincronizador = Sincronizador("v2")) const {
+    Simulador.DefinirAtualizacao(kNome, aExecutavel);
+    Simulador.DefinirAtualizacao(kSync, aSincronizador);
+  }
 
   TFimAtualizacao Atualizar() {
     return TAtualizacaoMonitor(Observador, [this] { ++Encerramentos; }).DoAtualizar();
@@ -149,12 +168,15 @@ struct TCenario {
   }
 };
 
-// The executable in place is the old one, whole and runnable, and nothing else of the update is left.
+// Both programs in place are the old ones, whole and runnable, and nothing else of the update is left.
 void EsperarIntacto(const TCenario& c) {
   EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v1"));
   EXPECT_TRUE(QFileInfo(c.Arquivos.Executavel).isExecutable());
-  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Temporario));
-  EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Backup));
+  EXPECT_EQ(Ler(c.Arquivos.Sincronizador), TCenario::Sincronizador("v1"));
+  EXPECT_TRUE(QFileInfo(c.Arquivos.Sincronizador).isExecutable());
+  for (const QString& resto :
+       {c.Arquivos.Temporario, c.Arquivos.Backup, c.Arquivos.SincronizadorTemporario, c.Arquivos.SincronizadorBackup})
+    EXPECT_FALSE(QFileInfo::exists(resto)) << resto.toStdString();
 }
 
 }  // namespace
@@ -188,8 +210,8 @@ TEST(Atualizacao, InstalacaoPorPacoteNaoMudaNada) {
   EXPECT_TRUE(c.Tela->AguardeLinhas().isEmpty());
   EXPECT_EQ(c.Observador->Desativacoes, 0);
   EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
-  EXPECT_EQ(QDir(c.Programa).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-            QStringList{QFileInfo(c.Arquivos.Executavel).fileName()});
+  EXPECT_EQ(QDir(c.Programa).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
+            (QStringList{QFileInfo(c.Arquivos.Executavel).fileName(), kSync}));
   EXPECT_TRUE(QDir(dados).isEmpty());
   EsperarIntacto(c);
 }
@@ -207,9 +229,18 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
   const QString semAssinatura =
       QStringLiteral("Error ao baixar atualização: arquivo %1.manifesto.sig não publicado").arg(kNome);
   const QString naoConfere =
-      QStringLiteral("Error ao baixar atualização: a assinatura não confere com CHAVE_ATUALIZACAO");
+      QStringLiteral("Error ao baixar atualização: a assinatura não confere com a chave do publicador");
   const QString naoConfereManifesto =
-      QStringLiteral("Error ao baixar atualização: o arquivo baixado não confere com o manifesto");
+      QStringLiteral("Error ao baixar atualização: o arquivo %1 baixado não confere com o manifesto").arg(kNome);
+  const QString syncNaoConfere =
+      QStringLiteral("Error ao baixar atualização: o arquivo %1 baixado não confere com o manifesto").arg(kSync);
+  const QString versaoRecusada = QStringLiteral("Error ao baixar atualização: versão \"%1\" do manifesto recusada");
+  // The manifest of a release as the test publishes it by hand.
+  const auto publicarManifesto = [](TCenario& c, const QByteArray& aExecutavel, const QByteArray& aSincronizador,
+                                    const QString& aVersao = "999.0.0.0", const QString& aPlataforma = QString()) {
+    c.Simulador.DefinirAtualizacao(kNome + ".manifesto",
+                                   Manifesto({{kNome, aExecutavel}, {kSync, aSincronizador}}, aVersao, aPlataforma));
+  };
   const std::vector<Caso> casos = {
       {"404: nenhuma atualização oferecida",
        [](TCenario& c) { c.Simulador.RemoverAtualizacao(kNome); },
@@ -224,37 +255,62 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
        },
        TFimAtualizacao::Falhou, kErroBaixar, false, 500, "Error ao baixar atualização"},
       {"assinada com outra chave",
-       [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, TChaveTeste::Gerar().PublicaBase64()); },
+       [](TCenario&) { TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
       {"manifesto assinado com outra chave",
        [](TCenario& c) {
          c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig",
-                                        TChaveTeste::Gerar().Assinar(Manifesto(c.Script("v2"))));
+                                        TChaveTeste::Gerar().Assinar(Manifesto(
+                                            {{kNome, c.Script("v2")}, {kSync, TCenario::Sincronizador("v2")}})));
        },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfere},
       {"SHA-256 errado: arquivo alterado depois de assinado",
-       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v10"))); },
+       [=](TCenario& c) { publicarManifesto(c, c.Script("v10"), TCenario::Sincronizador("v2")); },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (tamanho"},
       {"SHA-256 errado, mesmo tamanho",
-       [](TCenario& c) {
+       [=](TCenario& c) {
          QByteArray outro = c.Script("v2");
          outro[outro.size() - 2] = 'X';
-         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(outro));
+         publicarManifesto(c, outro, TCenario::Sincronizador("v2"));
        },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (sha256"},
+      {"zelpo-sync alterado depois de assinado",
+       [=](TCenario& c) { publicarManifesto(c, c.Script("v2"), TCenario::Sincronizador("v9")); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, syncNaoConfere + " (sha256"},
+      {"zelpo-sync que não chega",
+       [](TCenario& c) {
+         c.Simulador.AdicionarFalha({{"caminho", kCaminhoDownload}, {"consulta", "file=" + kSync}, {"status", 503}});
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       QStringLiteral("Error ao baixar atualização: arquivo %1 não publicado (status 503)").arg(kSync)},
+      {"manifesto sem zelpo-sync", [](TCenario& c) { c.Simulador.RemoverAtualizacao(kSync); }, TFimAtualizacao::Falhou,
+       kErroBaixar, true, 200,
+       QStringLiteral("Error ao baixar atualização: o manifesto não traz o arquivo %1").arg(kSync)},
+      {"manifesto com um arquivo a mais",
+       [](TCenario& c) {
+         c.Simulador.DefinirAtualizacao(
+             kNome + ".manifesto",
+             Manifesto({{kNome, c.Script("v2")}, {kSync, TCenario::Sincronizador("v2")}, {"outro", "x"}}));
+       },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       "Error ao baixar atualização: o manifesto traz o arquivo \"outro\" inesperado ou repetido"},
       {"outra plataforma",
-       [](TCenario& c) {
-         c.Simulador.DefinirAtualizacao(kNome + ".manifesto", Manifesto(c.Script("v2"), "999.0", "winnt-arm64"));
+       [=](TCenario& c) {
+         publicarManifesto(c, c.Script("v2"), TCenario::Sincronizador("v2"), "999.0.0.0", "winnt-arm64");
        },
-       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (plataforma"},
-      {"outro arquivo",
-       [](TCenario& c) {
-         c.Simulador.DefinirAtualizacao(kNome + ".manifesto",
-                                        Manifesto(c.Script("v2"), "999.0", QString(), "zelpo-sync"));
-       },
-       TFimAtualizacao::Falhou, kErroBaixar, true, 200, naoConfereManifesto + " (arquivo"},
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       "Error ao baixar atualização: o manifesto é de outra plataforma (winnt-arm64"},
+      // Versions are four numbers: a fifth would make any release look newer than every four-number one.
+      {"versão com cinco números",
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "1.0.0.0.0"); }, TFimAtualizacao::Falhou,
+       kErroBaixar, true, 200, versaoRecusada.arg("1.0.0.0.0")},
+      {"versão com dois números", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "999.0"); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, versaoRecusada.arg("999.0")},
+      {"versão com texto", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "2.0.0.0-beta"); },
+       TFimAtualizacao::Falhou, kErroBaixar, true, 200, versaoRecusada.arg("2.0.0.0-beta")},
       {"versão mais antiga", [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), "0.9.0.0"); },
-       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida 0.9.0.0"},
+       TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200,
+       "Nenhuma versão mais nova disponível (oferecida 0.9.0.0"},
       {"mesma versão",
        [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome, c.Script("v2"), TUtilSystem::ToVersaoCompilada()); },
        TFimAtualizacao::SemAtualizacao, kSemVersaoNova, true, 200, "Nenhuma versão mais nova disponível (oferecida"},
@@ -267,14 +323,16 @@ TEST(Atualizacao, NadaMudaQuandoADescargaNaoSeProva) {
        },
        TFimAtualizacao::Falhou, kErroBaixar, true, 200, semAssinatura + " (status 503)"},
       {"assinatura que não é Ed25519",
-       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig", "curta"); },
-       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
-       "Error ao baixar atualização: a assinatura publicada não tem 64 bytes"},
-      {"sem CHAVE_ATUALIZACAO", [](TCenario&) { DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, ""); },
-       TFimAtualizacao::Falhou, kErroBaixar, true, 200,
+       [](TCenario& c) { c.Simulador.DefinirAtualizacao(kNome + ".manifesto.sig", "curta"); }, TFimAtualizacao::Falhou,
+       kErroBaixar, true, 200, "Error ao baixar atualização: a assinatura publicada não tem 64 bytes"},
+      // A demo build configured to honour CHAVE_ATUALIZACAO of Config.ini.
+      {"sem CHAVE_ATUALIZACAO numa versão que a aceita",
+       [](TCenario&) { TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, true); }, TFimAtualizacao::Falhou,
+       kErroBaixar, true, 200,
        "Error ao baixar atualização: CHAVE_ATUALIZACAO não configurada na seção [ZELPO_ONLINE] do Config.ini"},
       {"chave privada no lugar da pública",
        [](TCenario& c) {
+         TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, true);
          DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO,
                        QString::fromLatin1(c.Chave.PemPrivada).replace('\n', "\\n"));
        },
@@ -355,6 +413,7 @@ TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
   EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
   EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v3"));
   EXPECT_EQ(Ler(c.Arquivos.Backup), c.Script("v2"));  // the first update's backup is gone
+  EXPECT_EQ(Ler(c.Arquivos.SincronizadorBackup), TCenario::Sincronizador("v2"));
   EXPECT_EQ(c.Encerramentos, 2);
 
   EXPECT_EQ(c.Log("StatusCode: "), (QStringList{"200", "200"}));
@@ -367,14 +426,14 @@ TEST(Atualizacao, DuasAtualizacoesSeguidasGuardamSoOBackupDaUltima) {
         .arg(QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex()));
   };
   EXPECT_EQ(c.Log("Recebido:   "), (QStringList{resumo(c.Script("v2")), resumo(c.Script("v3"))}));
-  // Only the executable, its manifest and the manifest's signature were asked for, each once per update,
-  // without identification.
+  // Only the executable, its manifest, the manifest's signature and zelpo-sync were asked for, each once
+  // per update, without identification.
   const QJsonArray pedidos = c.Simulador.Requisicoes("GET", kCaminhoDownload);
-  ASSERT_EQ(pedidos.size(), 6);
-  const char* const sufixos[] = {"", ".manifesto", ".manifesto.sig"};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(pedidos.size(), 8);
+  const QStringList arquivos = {kNome, kNome + ".manifesto", kNome + ".manifesto.sig", kSync};
+  for (int i = 0; i < 8; ++i) {
     const QJsonObject p = pedidos.at(i).toObject();
-    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + kNome + sufixos[i % 3]));
+    EXPECT_TRUE(p.value("alvo").toString().endsWith("download.php?file=" + arquivos.at(i % 4)));
     for (const auto& [nome, valor] : TSimuladorPlataforma::CabecalhosDe(p))
       EXPECT_FALSE(nome.startsWith("X-")) << nome.toStdString();
   }
@@ -389,6 +448,10 @@ TEST(Atualizacao, NovaVersaoQueRespondeFica) {
   EXPECT_EQ(c.Versoes(), QStringList{"v2"});
   EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
   EXPECT_EQ(Ler(c.Arquivos.Backup), c.Script("v1"));
+  // zelpo-sync of the same release beside it, never an old one sharing its settings and status.
+  EXPECT_EQ(Ler(c.Arquivos.Sincronizador), TCenario::Sincronizador("v2"));
+  EXPECT_TRUE(QFileInfo(c.Arquivos.Sincronizador).isExecutable());
+  EXPECT_EQ(Ler(c.Arquivos.SincronizadorBackup), TCenario::Sincronizador("v1"));
   EXPECT_FALSE(QFileInfo::exists(c.Arquivos.MarcaReversao));
   TAtualizacaoMonitor::DoAvisarReversao();
   EXPECT_EQ(c.Caixas(), (QStringList{kConfirmacao, kSucesso}));
@@ -414,6 +477,7 @@ TEST(Atualizacao, NovaVersaoQueNaoSobeEDesfeita) {
     c.Publicar(caso.Programa);
     ASSERT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
     ASSERT_EQ(Ler(c.Arquivos.Executavel), caso.Programa);
+    ASSERT_EQ(Ler(c.Arquivos.Sincronizador), TCenario::Sincronizador("v2"));
 
     const TResultadoReinicio r = TVigiaAtualizacao::DoReiniciar(c.Instancia, caso.PrazoMs);
     EXPECT_FALSE(r.Respondeu);
@@ -422,6 +486,9 @@ TEST(Atualizacao, NovaVersaoQueNaoSobeEDesfeita) {
     EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v1"));
     EXPECT_TRUE(QFileInfo(c.Arquivos.Executavel).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(c.Arquivos.Backup));
+    // zelpo-sync goes back with it.
+    EXPECT_EQ(Ler(c.Arquivos.Sincronizador), TCenario::Sincronizador("v1"));
+    EXPECT_FALSE(QFileInfo::exists(c.Arquivos.SincronizadorBackup));
 
     // The previous version was started again and is the one that answers.
     EXPECT_TRUE(TVigiaAtualizacao::IsRespondendo(c.Instancia, 15000));
@@ -563,57 +630,100 @@ QString Iniciar(const QString& aCaminho) {
 }  // namespace
 
 // A power cut or a kill at any step of the swap, replayed step by step: there is always an executable at
-// the program's path, whole, that starts (the old one or the new one), and a restore killed midway leaves
+// each program's path, whole, that starts (the old one or the new one), and a restore killed midway leaves
 // one too.
 TEST(Atualizacao, MorteEmCadaPassoDaTrocaDeixaUmProgramaQueInicia) {
   const QByteArray v1 = "#!/bin/sh\necho v1\n";
   const QByteArray v2 = "#!/bin/sh\necho v2\n";
+  const QByteArray s1 = "#!/bin/sh\necho s1\n";
+  const QByteArray s2 = "#!/bin/sh\necho s2\n";
   const auto instalar = [&](const TArquivosAtualizacao& a) {
-    a.DoGravarTemporario(v2);
+    a.DoGravarTemporarios(v2, s2);
     a.DoInstalar();
   };
+  QStringList passos;
   for (const char* passo : {"temporario-apagado", "temporario-criado", "temporario-escrito", "temporario-gravado",
-                            "temporario-executavel", "backup-guardado", "executavel-substituido", "instalado"}) {
-    SCOPED_TRACE(passo);
+                            "temporario-executavel", "backup-guardado", "executavel-substituido"})
+    passos << passo << QStringLiteral("sincronizador-") + passo;
+  passos << "instalado";
+  for (const QString& passo : passos) {
+    SCOPED_TRACE(passo.toStdString());
     TAmbienteTeste amb;
     const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
     Gravar(arquivos.Executavel, v1, kExecutavel);
-    // A link planted at the download's name is replaced, never written through.
+    Gravar(arquivos.Sincronizador, s1, kExecutavel);
+    // A link planted at a download's name is replaced, never written through.
     const QString alvo = amb.Caminho("alvo");
     ASSERT_TRUE(QFile::link(alvo, arquivos.Temporario));
+    ASSERT_TRUE(QFile::link(alvo, arquivos.SincronizadorTemporario));
 
-    ASSERT_TRUE(MorreNoPasso(arquivos, passo, instalar));
+    ASSERT_TRUE(MorreNoPasso(arquivos, passo.toUtf8().constData(), instalar));
     const QString versao = Iniciar(arquivos.Executavel);
     EXPECT_TRUE(versao == "v1" || versao == "v2") << versao.toStdString();
+    const QString sincronizador = Iniciar(arquivos.Sincronizador);
+    EXPECT_TRUE(sincronizador == "s1" || sincronizador == "s2") << sincronizador.toStdString();
     EXPECT_FALSE(QFileInfo::exists(alvo));
-    if (versao == "v2") EXPECT_EQ(Iniciar(arquivos.Backup), "v1");
+    if (versao == "v2") {
+      EXPECT_EQ(Iniciar(arquivos.Backup), "v1");
+      EXPECT_EQ(sincronizador, "s2");  // the tray program's rename comes last
+    }
   }
-  for (const char* passo : {"backup-restaurado"}) {
+  for (const char* passo : {"backup-restaurado", "sincronizador-backup-restaurado"}) {
     SCOPED_TRACE(passo);
     TAmbienteTeste amb;
     const TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
     Gravar(arquivos.Executavel, v1, kExecutavel);
+    Gravar(arquivos.Sincronizador, s1, kExecutavel);
     instalar(arquivos);
     ASSERT_EQ(Iniciar(arquivos.Executavel), "v2");
+    ASSERT_EQ(Iniciar(arquivos.Sincronizador), "s2");
     ASSERT_TRUE(MorreNoPasso(arquivos, passo, [](const TArquivosAtualizacao& a) { a.DoRestaurarBackup(); }));
     EXPECT_EQ(Iniciar(arquivos.Executavel), "v1");
   }
 }
 
-// The download is written for its owner only until it is whole, then given the executable's permissions.
+// When the tray program cannot take its place, zelpo-sync, already replaced, goes back too: the two are
+// always of one release. One the update would have brought where there was none is taken away again.
+TEST(Atualizacao, TrocaQueFalhaNoMonitorDevolveOZelpoSync) {
+  for (const bool haviaSincronizador : {true, false}) {
+    SCOPED_TRACE(haviaSincronizador ? "com zelpo-sync" : "sem zelpo-sync");
+    TAmbienteTeste amb;
+    TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
+    Gravar(arquivos.Executavel, "#!/bin/sh\necho v1\n", kExecutavel);
+    if (haviaSincronizador) Gravar(arquivos.Sincronizador, "#!/bin/sh\necho s1\n", kExecutavel);
+    arquivos.DoGravarTemporarios("#!/bin/sh\necho v2\n", "#!/bin/sh\necho s2\n");
+    // The tray program's download vanishes after zelpo-sync took its place: its rename fails.
+    arquivos.AoPassar = [&](const char* aPasso) {
+      if (std::strcmp(aPasso, "sincronizador-executavel-substituido") == 0) QFile::remove(arquivos.Temporario);
+    };
+    EXPECT_THROW(arquivos.DoInstalar(), std::exception);
+    EXPECT_EQ(Iniciar(arquivos.Executavel), "v1");
+    if (haviaSincronizador)
+      EXPECT_EQ(Iniciar(arquivos.Sincronizador), "s1");
+    else
+      EXPECT_FALSE(QFileInfo::exists(arquivos.Sincronizador));
+  }
+}
+
+// Each download is written for its owner only until it is whole, then given its program's permissions.
 TEST(Atualizacao, TemporarioSoDoDonoAteFicarInteiro) {
   TAmbienteTeste amb;
   TArquivosAtualizacao arquivos = TArquivosAtualizacao::Em(amb.Pasta());
   Gravar(arquivos.Executavel, "#!/bin/sh\necho v1\n", kExecutavel);
-  QFile::Permissions durante;
+  Gravar(arquivos.Sincronizador, "#!/bin/sh\necho s1\n", kExecutavel);
+  QFile::Permissions durante, duranteSincronizador;
   arquivos.AoPassar = [&](const char* aPasso) {
     if (std::strcmp(aPasso, "temporario-escrito") == 0) durante = QFile::permissions(arquivos.Temporario);
+    if (std::strcmp(aPasso, "sincronizador-temporario-escrito") == 0)
+      duranteSincronizador = QFile::permissions(arquivos.SincronizadorTemporario);
   };
-  arquivos.DoGravarTemporario("#!/bin/sh\necho v2\n");
-  EXPECT_EQ(durante & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                       QFile::ExeOther),
-            QFile::Permissions());
+  arquivos.DoGravarTemporarios("#!/bin/sh\necho v2\n", "#!/bin/sh\necho s2\n");
+  const auto outros =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(durante & outros, QFile::Permissions());
+  EXPECT_EQ(duranteSincronizador & outros, QFile::Permissions());
   EXPECT_EQ(QFile::permissions(arquivos.Temporario), QFile::permissions(arquivos.Executavel));
+  EXPECT_EQ(QFile::permissions(arquivos.SincronizadorTemporario), QFile::permissions(arquivos.Sincronizador));
 }
 
 // When the old executable cannot be put back, the watcher still leaves one version running (the backup,
@@ -638,37 +748,37 @@ TEST(Atualizacao, SemComoRestaurarIniciaOBackupEAvisa) {
   EXPECT_TRUE(caixas.at(2).endsWith("iniciada: " + kNome + "_bkp")) << caixas.at(2).toStdString();
 }
 
-// Whoever can edit Config.ini must not choose the code the program runs: a build that does not honour
-// CHAVE_ATUALIZACAO trusts only the publisher's keys compiled in, and logs that it ignored the setting.
+// Whoever can edit Config.ini must not choose the code the program runs: a build trusts only the
+// publisher's keys compiled in, and logs that it ignored CHAVE_ATUALIZACAO. This build, configured by
+// default, has none: it does not update itself, whatever Config.ini holds.
 TEST(Atualizacao, ChaveDoConfigIniSoNumaVersaoQueAPermite) {
-  struct TRestaurar {
-    ~TRestaurar() { TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, true); }
-  } restaurar;
   {
-    SCOPED_TRACE("Config.ini numa versão que não o aceita, sem chave fixada");
-    TCenario c;  // Config.ini holds the key that signed the download
-    TAtualizacaoMonitor::DoDefinirChavesCompiladas({}, false);
-    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
+    SCOPED_TRACE("a versão padrão, com a chave que assinou no Config.ini");
+    TCenario c;
+    TAtualizacaoMonitor::DoRestaurarChavesCompiladas();
+    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, c.Chave.PublicaBase64());
+    EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Indisponivel);
+    EXPECT_EQ(c.Caixas(), QStringList{kIndisponivel});
+    EXPECT_TRUE(c.Tela->AguardeLinhas().isEmpty());
+    EXPECT_EQ(c.Observador->Desativacoes, 0);
+    EXPECT_TRUE(c.Simulador.Requisicoes("GET", kCaminhoDownload).isEmpty());
     EsperarIntacto(c);
-    const QStringList excecao = c.Log("Exception:  ");
-    ASSERT_EQ(excecao.size(), 1);
-    EXPECT_TRUE(excecao.at(0).endsWith("nenhuma chave de atualização foi fixada nesta versão"))
-        << excecao.at(0).toStdString();
-    EXPECT_TRUE(c.LinhasLog().join('\n').contains("CHAVE_ATUALIZACAO do Config.ini ignorada"));
   }
   {
-    SCOPED_TRACE("Config.ini com outra chave numa versão que não o aceita, com a chave do publicador fixada");
+    SCOPED_TRACE("Config.ini com outra chave, com a chave do publicador fixada");
     TCenario c;
     const TChaveTeste outra = TChaveTeste::Gerar();
     TAtualizacaoMonitor::DoDefinirChavesCompiladas({outra.PublicaBase64(), c.Chave.PublicaBase64()}, false);
     DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, outra.PublicaBase64());
     EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Atualizada);
     EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
+    EXPECT_TRUE(c.LinhasLog().join('\n').contains("CHAVE_ATUALIZACAO do Config.ini ignorada"));
   }
   {
-    SCOPED_TRACE("chave fixada que não assinou");
+    SCOPED_TRACE("Config.ini com a chave que assinou, fixada outra");
     TCenario c;
     TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false);
+    DefinirConfig(Constantes::CHAVE_CHAVE_ATUALIZACAO, c.Chave.PublicaBase64());
     EXPECT_EQ(c.Atualizar(), TFimAtualizacao::Falhou);
     EsperarIntacto(c);
   }
@@ -705,5 +815,6 @@ TEST(Atualizacao, DescargaPeloProxy) {
   EXPECT_EQ(Ler(c.Arquivos.Executavel), c.Script("v2"));
   const QStringList descargas = proxy.Pedidos().filter(
       QStringLiteral("GET http://127.0.0.1:%1%2").arg(c.Simulador.Porta()).arg(kCaminhoDownload));
-  EXPECT_EQ(descargas.size(), 3) << proxy.Log().toStdString();  // the executable, its manifest and the signature
+  // the executable, its manifest, the signature and zelpo-sync
+  EXPECT_EQ(descargas.size(), 4) << proxy.Log().toStdString();
 }

@@ -12,6 +12,7 @@
 #include "FrontEnd.Gravador.h"
 #include "Saude.Estado.h"
 #include "Sincronizacao.Execucao.h"
+#include "Teste.Assinatura.h"
 #include "Teste.Loja.h"
 #include "Util.Relogio.h"
 
@@ -75,8 +76,11 @@ TEST(SaudeEstado, UmaAtualizacaoQueFalhaFicaRegistradaSemMudarARodada) {
   TLojaTeste loja;
   auto tela = std::make_shared<TFrontEndGravador>();
   TFrontEnd::Definir(tela);
-  // No update address: the update fails before anything is downloaded.
+  // A build that can update itself (the publisher's key compiled in), without an update address: the
+  // update fails before anything is downloaded.
+  TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false);
   EXPECT_EQ(TAtualizacaoMonitor().DoAtualizar(), TFimAtualizacao::Falhou);
+  TAtualizacaoMonitor::DoRestaurarChavesCompiladas();
   TFrontEnd::Definir(nullptr);
   const auto estado = TEstadoSaude::Ler();
   ASSERT_TRUE(estado);

@@ -41,23 +41,34 @@ QByteArray Ler(const QString& aArquivo) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
 
-// A store whose program folder holds aInstalado as "MonitorZELPO" and whose update server offers aNovo,
-// signed with the key the settings trust.
+void Gravar(const QString& aArquivo, const QByteArray& aBytes) {
+  QFile arquivo(aArquivo);
+  EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
+  arquivo.write(aBytes);
+  arquivo.close();
+  arquivo.setPermissions(kExecutavel);
+}
+
+// A store whose program folder holds aInstalado as "MonitorZELPO" (and aSincronizador as zelpo-sync) and
+// whose update server offers aNovo with aSincronizadorNovo, signed with the publisher's key the build
+// trusts (given as a release build carries it compiled in).
 struct TLojaComAtualizacao {
   TLojaTeste Loja;
   TChaveTeste Chave = TChaveTeste::Gerar();
   TArquivosAtualizacao Arquivos = TArquivosAtualizacao::Atuais();
 
-  TLojaComAtualizacao(const QByteArray& aInstalado, const QByteArray& aNovo) {
-    QFile executavel(Arquivos.Executavel);
-    EXPECT_TRUE(executavel.open(QIODevice::WriteOnly));
-    executavel.write(aInstalado);
-    executavel.close();
-    executavel.setPermissions(kExecutavel);
+  TLojaComAtualizacao(const QByteArray& aInstalado, const QByteArray& aNovo,
+                      const QByteArray& aSincronizador = "#!/bin/sh\necho sync-v1\n",
+                      const QByteArray& aSincronizadorNovo = "#!/bin/sh\necho sync-v2\n") {
+    Gravar(Arquivos.Executavel, aInstalado);
+    Gravar(Arquivos.Sincronizador, aSincronizador);
     Loja.Gravar("URL_ATUALIZACAO", Loja.Simulador().UrlAtualizacao());
-    Loja.Gravar("CHAVE_ATUALIZACAO", Loja.Simulador().DefinirChaveAssinatura(Chave.PemPrivada));
+    Loja.Simulador().DefinirChaveAssinatura(Chave.PemPrivada);
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({Chave.PublicaBase64()}, false);
     Loja.Simulador().DefinirAtualizacao(TArquivosAtualizacao::NomeExecutavel(), aNovo);
+    Loja.Simulador().DefinirAtualizacao(TArquivosAtualizacao::NomeSincronizador(), aSincronizadorNovo);
   }
+  ~TLojaComAtualizacao() { TAtualizacaoMonitor::DoRestaurarChavesCompiladas(); }
 };
 
 }  // namespace
@@ -95,6 +106,7 @@ TEST(AtualizacaoJanela, SimTrocaOExecutavelEPedeOFimDoPrograma) {
   EXPECT_EQ(c.Fim.count(), 1);
   EXPECT_EQ(Ler(c.Loja.Arquivos.Executavel), kV2);
   EXPECT_EQ(Ler(c.Loja.Arquivos.Backup), kV1);
+  EXPECT_EQ(Ler(c.Loja.Arquivos.Sincronizador), "#!/bin/sh\necho sync-v2\n");
   EXPECT_TRUE(TAtualizacaoMonitor::IsReinicioPendente());
 
   // The program is ending: the command does nothing more.
@@ -147,7 +159,9 @@ TEST(AtualizacaoReal, NovaVersaoSobeEMostraSuaVersaoNoTitulo) {
                                                              numeros[3].toInt()));
   ASSERT_NE(TUtilSystem::ToVersaoCompilada(), versaoNova) << "the new build must carry another version";
 
-  TLojaComAtualizacao loja(Ler(QStringLiteral(ZELPO_GUI_EXE)), Ler(nova));
+  // zelpo-sync of this build goes with the new tray program: the release lists both.
+  const QByteArray sincronizador = Ler(QStringLiteral(ZELPO_SYNC_EXE));
+  TLojaComAtualizacao loja(Ler(QStringLiteral(ZELPO_GUI_EXE)), Ler(nova), sincronizador, sincronizador);
   const QString instancia = TInstanciaUnica::NomePadrao();
   {
     TTelaTeste tela;

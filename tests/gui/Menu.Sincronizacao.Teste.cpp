@@ -19,10 +19,12 @@
 #include <QToolButton>
 
 #include "Atividade.Vaga.h"
+#include "Atualizacao.Monitor.h"
 #include "Menu.Bandeja.h"
 #include "Menu.Contagem.h"
 #include "Menu.Estilo.h"
 #include "Sistema.Formulario.Aguarde.h"
+#include "Teste.Assinatura.h"
 #include "Teste.Loja.h"
 #include "Teste.Tela.h"
 #include "Util.Relogio.h"
@@ -294,6 +296,11 @@ TEST(SincronizacaoJanela, AtualizarMonitorRecusadoOuSemAtualizacao) {
     SCOPED_TRACE(c.Nome);
     TLojaComJanela t;
     t.Loja.Gravar("URL_ATUALIZACAO", t.Loja.Simulador().UrlAtualizacao());
+    // A build that can update itself: the publisher's key compiled in.
+    TAtualizacaoMonitor::DoDefinirChavesCompiladas({TChaveTeste::Gerar().PublicaBase64()}, false);
+    struct TRestaurar {
+      ~TRestaurar() { TAtualizacaoMonitor::DoRestaurarChavesCompiladas(); }
+    } restaurar;
     TfrmMenu& janela = t.Abrir();
     QTest::mouseClick(t.Tempo(), Qt::LeftButton);  // the countdown runs
     t.Tela.Caixas->Limpar();

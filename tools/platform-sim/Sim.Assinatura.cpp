@@ -59,8 +59,8 @@ bool Assinar(const QByteArray& aChavePem, const QByteArray& aDados, QByteArray& 
 
 }  // namespace SimAssinatura
 
-QByteArray SimAssinatura::ToManifesto(const QString& aArquivo, const QByteArray& aDados, const QString& aVersao,
-                                      const QString& aPlataforma) {
+QByteArray SimAssinatura::ToManifesto(const std::vector<std::pair<QString, QByteArray>>& aArquivos,
+                                      const QString& aVersao, const QString& aPlataforma) {
   const QString plataforma = aPlataforma.isEmpty()
                                  ? QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::currentCpuArchitecture()
                                  : aPlataforma;
@@ -68,7 +68,11 @@ QByteArray SimAssinatura::ToManifesto(const QString& aArquivo, const QByteArray&
   const auto texto = [](const QString& aValor) {
     return QJsonDocument(QJsonObject{{"v", aValor}}).toJson(QJsonDocument::Compact).mid(5).chopped(1);
   };
-  return "{\"arquivo\":" + texto(aArquivo) + ",\"plataforma\":" + texto(plataforma) + ",\"versao\":" +
-         texto(aVersao) + ",\"tamanho\":" + QByteArray::number(aDados.size()) + ",\"sha256\":\"" +
-         QCryptographicHash::hash(aDados, QCryptographicHash::Sha256).toHex() + "\"}";
+  QByteArray arquivos;
+  for (const auto& [nome, dados] : aArquivos) {
+    if (!arquivos.isEmpty()) arquivos += ',';
+    arquivos += "{\"arquivo\":" + texto(nome) + ",\"tamanho\":" + QByteArray::number(dados.size()) + ",\"sha256\":\"" +
+                QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex() + "\"}";
+  }
+  return "{\"plataforma\":" + texto(plataforma) + ",\"versao\":" + texto(aVersao) + ",\"arquivos\":[" + arquivos + "]}";
 }

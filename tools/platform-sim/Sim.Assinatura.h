@@ -4,6 +4,8 @@
 // `openssl pkeyutl -sign -rawin` would make it: 64 raw bytes.
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace SimAssinatura {
 
@@ -11,9 +13,10 @@ namespace SimAssinatura {
 inline constexpr const char* kVersaoPadrao = "999.0.0.0";
 
 // The manifest published beside a download as "<file>.manifesto", the text its "<file>.manifesto.sig"
-// signs: {"arquivo":...,"plataforma":...,"versao":...,"tamanho":...,"sha256":...} in that order, compact.
-// aPlataforma empty: this computer's ("linux-x86_64", "winnt-x86_64", ...).
-QByteArray ToManifesto(const QString& aArquivo, const QByteArray& aDados, const QString& aVersao,
+// signs: {"plataforma":...,"versao":...,"arquivos":[{"arquivo":...,"tamanho":...,"sha256":...},...]} in
+// that order, compact, one entry for each of aArquivos (name and bytes) in their order. aPlataforma
+// empty: this computer's ("linux-x86_64", "winnt-x86_64", ...).
+QByteArray ToManifesto(const std::vector<std::pair<QString, QByteArray>>& aArquivos, const QString& aVersao,
                        const QString& aPlataforma = QString());
 
 // aChavePem: an Ed25519 private key in PEM. False with a message when it is not one.

@@ -376,17 +376,24 @@ TResposta TPlataforma::DoBaixarAtualizacao(const TRequisicao& aReq) {
                               QCryptographicHash::hash(arquivo->second, QCryptographicHash::Sha256).toHex());
     return r;
   }
-  // "<file>.manifesto" (what the program checks the download against: name, platform, version, size,
-  // SHA-256) is published for every file that has no such companion of its own.
+  // "<file>.manifesto" (what the program checks the downloads against: platform, version, and each
+  // program's name, size and SHA-256) is published for every file that has no such companion of its own.
+  // It lists that file first, then every other program the server offers (any file that is not a
+  // companion: a signature, a digest or a manifest), as one release.
   const auto manifesto = [this](const QString& aNome) -> std::optional<QByteArray> {
     if (!aNome.endsWith(QLatin1String(".manifesto"))) return std::nullopt;
     const QString base = aNome.chopped(10);
     const auto original = FEstado.Atualizacoes.find(base);
     if (original == FEstado.Atualizacoes.end()) return std::nullopt;
+    std::vector<std::pair<QString, QByteArray>> arquivos{{base, original->second}};
+    for (const auto& [nome, dados] : FEstado.Atualizacoes)
+      if (nome != base && !nome.endsWith(QLatin1String(".sig")) && !nome.endsWith(QLatin1String(".sha256")) &&
+          !nome.endsWith(QLatin1String(".manifesto")))
+        arquivos.emplace_back(nome, dados);
     const auto versao = FEstado.VersoesAtualizacao.find(base);
-    return SimAssinatura::ToManifesto(
-        base, original->second,
-        versao != FEstado.VersoesAtualizacao.end() ? versao->second : QString::fromLatin1(SimAssinatura::kVersaoPadrao));
+    return SimAssinatura::ToManifesto(arquivos, versao != FEstado.VersoesAtualizacao.end()
+                                                    ? versao->second
+                                                    : QString::fromLatin1(SimAssinatura::kVersaoPadrao));
   };
   if (const auto texto = manifesto(nome)) return TResposta::Binario(200, *texto, "application/json");
   // "<file>.sig", the Ed25519 signature, is published for every file (a published manifest included)
