@@ -320,7 +320,7 @@ QString TAtualizacaoMonitor::ToUrlBase() {
   if (!url.isValid() || host.isEmpty() || !(esquema == QLatin1String("https") || (esquema == QLatin1String("http") && local)))
     throw EZelpo(QStringLiteral("Endereço de atualização recusado: URL_ATUALIZACAO deve usar https (http só para "
                                 "este computador): %1")
-                     .arg(base));
+                     .arg(TUtilPlataforma::ToSemSenhaUrl(base)));
   if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
   return base;
 }

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <list>
 #include <memory>
 
@@ -18,8 +22,16 @@
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.Json.h"
 #include "Util.Plataforma.h"
 #include "Util.Relogio.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,10 +111,21 @@ QStringList TPacoteSuporte::ToSegredos() {
   const QString& conexao = Constantes::SECAO_CONEXAO;
   QStringList claros;
   const QString hash = ToDecifrado(online, Constantes::CHAVE_HASH);
-  claros << hash << hash.trimmed() << ToDecifrado(online, Constantes::CHAVE_PROXY_SENHA);
+  const QString senhaProxy = ToDecifrado(online, Constantes::CHAVE_PROXY_SENHA);
+  claros << hash << hash.trimmed() << senhaProxy;
+  // The proxy's Basic credentials, "user:password", as they go in Proxy-Authorization.
+  const QString usuarioProxy = TUtilIni::doLeString(online, Constantes::CHAVE_PROXY_USUARIO, QString()).trimmed();
+  if (!usuarioProxy.isEmpty() && !senhaProxy.isEmpty()) claros << usuarioProxy + QLatin1Char(':') + senhaProxy;
   // The database password is stored encrypted only for the first engine; either form may be the clear one.
   const QString senhaBanco = TUtilIni::doLeString(conexao, QStringLiteral("SENHA"), QString());
   claros << senhaBanco << ToDecifrado(conexao, QStringLiteral("SENHA"));
+  // A password written into an address ("https://user:password@host/"), encoded as there and decoded.
+  for (const QString& chave : {Constantes::CHAVE_URL_LOCAL, Constantes::CHAVE_URL_PRODUCAO, Constantes::CHAVE_URL_BETA,
+                               Constantes::CHAVE_URL_DESENVOLVIMENTO, Constantes::CHAVE_URL_ATUALIZACAO,
+                               Constantes::CHAVE_URL_INTERNET, Constantes::CHAVE_PROXY}) {
+    const QUrl url(TUtilIni::doLeString(online, chave, QString()).trimmed());
+    claros << url.password(QUrl::FullyEncoded) << url.password(QUrl::FullyDecoded);
+  }
   try {
     claros << TUtilCriptografia::ToChave();
   } catch (const std::exception&) {
@@ -110,7 +133,7 @@ QStringList TPacoteSuporte::ToSegredos() {
   QStringList segredos;
   for (const QString& s : claros) {
     if (s.size() < kTamanhoMinimoSegredo || segredos.contains(s)) continue;
-    segredos << s << TUtilBase64::ToBase64(s) << QString::fromLatin1(s.toUtf8().toBase64());
+    segredos << ToFormas(s);
   }
   // The device token as it goes in "X-Token", line breaks and all.
   segredos << TUtilPlataforma::ToToken(hash);
@@ -119,6 +142,29 @@ QStringList TPacoteSuporte::ToSegredos() {
   // The longest first: a secret that contains another is replaced whole.
   std::sort(segredos.begin(), segredos.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
   return segredos;
+}
+
+QStringList TPacoteSuporte::ToFormas(const QString& aSegredo) {
+  // Base64, as the token is sent (CR LF every 76 characters) and on one line.
+  const QString base64 = QString::fromLatin1(aSegredo.toUtf8().toBase64());
+  // Inside a JSON string: the program's writer escapes ", \ and / and the control characters.
+  const QString json = ToJsonEscapado(aSegredo);
+  QString jsonSemBarra = json;
+  jsonSemBarra.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+  // Percent-encoded, as an address or a form carries it: upper- or lower-case digits, a blank as %20 or +.
+  const QString porcento = QString::fromLatin1(QUrl::toPercentEncoding(aSegredo));
+  QString porcentoMinusculo = porcento;
+  for (qsizetype i = 0; i + 2 < porcentoMinusculo.size(); ++i)
+    if (porcentoMinusculo[i] == QLatin1Char('%')) {
+      porcentoMinusculo[i + 1] = porcentoMinusculo[i + 1].toLower();
+      porcentoMinusculo[i + 2] = porcentoMinusculo[i + 2].toLower();
+    }
+  QString formulario = porcento;
+  formulario.replace(QStringLiteral("%20"), QStringLiteral("+"));
+  QStringList formas = {
+      aSegredo, TUtilBase64::ToBase64(aSegredo), base64, json, jsonSemBarra, porcento, porcentoMinusculo, formulario};
+  formas.removeDuplicates();
+  return formas;
 }
 
 QByteArray TPacoteSuporte::ToConfigMascarado(const QByteArray& aTexto) {
@@ -139,6 +185,23 @@ QByteArray TPacoteSuporte::ToConfigMascarado(const QByteArray& aTexto) {
   return linhas.join('\n');
 }
 
+QByteArray TPacoteSuporte::ToMascaradoPorNome(const QByteArray& aBytes) {
+  // Byte for byte through Latin-1: the files may be UTF-8 or 8-bit text, and only the masked values change.
+  static const QString nomes =
+      QStringLiteral("[^\"\\\\\\]\\r\\n]*(?:HASH|SENHA|PASSWORD|CHAVE|TOKEN|SECRET)[^\"\\\\\\]\\r\\n]*");
+  // A JSON member: "<name>" : "<value>".
+  static const QRegularExpression membro(QStringLiteral("(\"%1\"\\s*:\\s*)\"(?:[^\"\\\\]|\\\\.)*\"").arg(nomes),
+                                         QRegularExpression::CaseInsensitiveOption);
+  // A parameter of the SQL trace: PARAM [<name>] -> <value>.
+  static const QRegularExpression parametro(QStringLiteral("(PARAM \\[%1\\] -> )[^\\r\\n]*").arg(nomes),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QString texto = QString::fromLatin1(aBytes);
+  const QString mascara = TUtilPlataforma::Mascara;
+  texto.replace(membro, QStringLiteral("\\1\"") + mascara + QLatin1Char('"'));
+  texto.replace(parametro, QStringLiteral("\\1") + mascara);
+  return TUtilPlataforma::ToSemSenhaUrl(texto).toLatin1();
+}
+
 QByteArray TPacoteSuporte::ToSemSegredos(QByteArray aBytes, const QStringList& aSegredos) {
   const QByteArray mascara = TUtilPlataforma::Mascara.toLatin1();
   for (const QString& s : aSegredos) {
@@ -147,7 +210,7 @@ QByteArray TPacoteSuporte::ToSemSegredos(QByteArray aBytes, const QStringList& a
     const QByteArray oitoBits = s.toLatin1();
     if (oitoBits != s.toUtf8() && QString::fromLatin1(oitoBits) == s) aBytes.replace(oitoBits, mascara);
   }
-  return aBytes;
+  return ToMascaradoPorNome(aBytes);
 }
 
 std::vector<std::pair<QString, QByteArray>> TPacoteSuporte::ToEntradas(const TResultadoDiagnostico& aDiagnostico) {
@@ -181,16 +244,43 @@ std::vector<std::pair<QString, QByteArray>> TPacoteSuporte::ToEntradas(const TRe
 void TPacoteSuporte::DoGravar(const QString& aArquivo, const TResultadoDiagnostico& aDiagnostico) {
   const QByteArray zip = ToZip(ToEntradas(aDiagnostico));
   const QString caminho = QDir::toNativeSeparators(aArquivo);
-  QFile arquivo(aArquivo);
-  const QFileDevice::Permissions dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  const auto falha = [&] {
-    return EZelpo(
-        QStringLiteral("Não foi possível gravar o pacote de suporte %1: %2").arg(caminho, arquivo.errorString()));
+  const auto falha = [&](const QString& aMotivo) {
+    return EZelpo(QStringLiteral("Não foi possível gravar o pacote de suporte %1: %2").arg(caminho, aMotivo));
   };
-  // An existing file is narrowed before it is truncated and written; a new one is created owner-only.
-  if (arquivo.exists() && !arquivo.setPermissions(dono)) throw falha();
-  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate, dono) || arquivo.write(zip) != zip.size() ||
-      !arquivo.flush())
-    throw falha();
-  arquivo.close();
+  // Only a regular file of this user is replaced: a link planted at the name (pointing at a file to
+  // overwrite), a folder or a device, or someone else's file is refused and left as it is.
+  const QFileInfo destino(aArquivo);
+  if (destino.isSymLink() || (destino.exists() && !destino.isFile()))
+    throw falha(QStringLiteral("o destino existe e não é um arquivo comum"));
+#ifndef Q_OS_WIN
+  struct stat info {};
+  if (::lstat(QFile::encodeName(aArquivo).constData(), &info) == 0 &&
+      (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()))
+    throw falha(QStringLiteral("o destino existe e não é um arquivo comum deste usuário"));
+#endif
+  // Written whole to a new owner-only file beside it (created exclusively, never through a link), flushed
+  // to disk, then renamed over the name: the name never holds a partial zip, and the rename replaces a
+  // link planted meanwhile instead of following it.
+  QTemporaryFile temporario(QDir(destino.absolutePath()).filePath(QStringLiteral(".pacote-suporte-XXXXXX")));
+  if (!temporario.open()) throw falha(temporario.errorString());
+  if (!temporario.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      temporario.write(zip) != zip.size() || !temporario.flush())
+    throw falha(temporario.errorString());
+#ifndef Q_OS_WIN
+  if (::fsync(temporario.handle()) != 0) throw falha(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+  const QString nomeTemporario = temporario.fileName();
+  temporario.close();
+#ifdef Q_OS_WIN
+  const bool movido = MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(nomeTemporario).utf16()),
+                                  reinterpret_cast<const wchar_t*>(caminho.utf16()),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const QString motivo = QStringLiteral("erro %1").arg(GetLastError());
+#else
+  const bool movido =
+      ::rename(QFile::encodeName(nomeTemporario).constData(), QFile::encodeName(aArquivo).constData()) == 0;
+  const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+#endif
+  if (!movido) throw falha(motivo);  // the temporary file is removed with its object
+  temporario.setAutoRemove(false);
 }

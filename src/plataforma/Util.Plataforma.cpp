@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QUrl>
 #include <algorithm>
@@ -208,6 +209,15 @@ TTexto ToComMascara(const TTexto& aJson, const std::vector<std::pair<qsizetype, 
 
 }  // namespace
 
+QString TUtilPlataforma::ToSemSenhaUrl(const QString& aTexto) {
+  // scheme "://" user ":" password "@": the password ends at the last "@" before the host, and holds no
+  // "/", "?", "#" or blank (a URL percent-encodes them).
+  static const QRegularExpression kSenha(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/?#@\\s:]*):[^/?#\\s]*@"));
+  if (!aTexto.contains(QLatin1Char('@'))) return aTexto;
+  QString saida = aTexto;
+  return saida.replace(kSenha, QStringLiteral("\\1:") + Mascara + QLatin1Char('@'));
+}
+
 QString TUtilPlataforma::ToJsonMascarado(const QString& aJson, const QString& aMascara) {
   // A body without secrets comes back shared, not copied.
   return ToComMascara<QString, QStringView>(aJson, ToValoresSecretos<TMascaraUtf16>(aJson), aMascara);
@@ -227,10 +237,12 @@ QList<TParte> ToPartesBloco(const TLogRequisicao& aLog, const QStringList& aForm
   // copied into one block (ToSemSegredos leaves a text without those secrets shared too).
   return {QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
               QStringLiteral("Ação:        ") + aLog.Acao + kCrLf + QStringLiteral("URL:        ") +
-              ToSemSegredos(aLog.Url, aFormas) + kCrLf + QStringLiteral("StatusCode: ") +
-              QString::number(aLog.StatusCode) + kCrLf + QStringLiteral("Enviado:    "),
+              ToSemSegredos(TUtilPlataforma::ToSemSenhaUrl(aLog.Url), aFormas) + kCrLf +
+              QStringLiteral("StatusCode: ") + QString::number(aLog.StatusCode) + kCrLf +
+              QStringLiteral("Enviado:    "),
           limpo(aLog.Enviado), kCrLf + QStringLiteral("Recebido:   "), std::move(aRecebido),
-          kCrLf + QStringLiteral("Exception:  ") + ToSemSegredos(aLog.Excecao, aFormas) + kCrLf};
+          kCrLf + QStringLiteral("Exception:  ") +
+              ToSemSegredos(TUtilPlataforma::ToSemSenhaUrl(aLog.Excecao), aFormas) + kCrLf};
 }
 
 QString ToTextoRecebido(const TLogRequisicao& aLog) {

@@ -3,7 +3,8 @@
 // environment + path), the identification headers, the account paths, and the request-log block that
 // each request appends to its hourly file under "Log". Used by the account operations, the importer,
 // the exporter and the self-update. Secrets never reach the block: JSON members "token", "senha" and
-// "senha_local" are masked and the secrets a caller names are blanked out wherever they appear.
+// "senha_local" are masked, the secrets a caller names are blanked out wherever they appear, and the
+// password of an address that carries one ("user:password@") is masked.
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,10 @@ class TUtilPlataforma {
   // The identification headers in their order: "X-Token", "X-Device" (the computer's name), "X-Cnpj"
   // and, when given, "X-Carga". Empty values are dropped by the HTTP client.
   static THttpCabecalhos ToCabecalhos(const QString& aToken, const QString& aCnpj, const QString& aCarga = QString());
+
+  // aTexto with the password of every address carrying "user:password@" replaced by Mascara (the user
+  // stays, so a person still sees which account was used): "https://loja:********@host/".
+  static QString ToSemSenhaUrl(const QString& aTexto);
 
   // A copy of a JSON text whose non-empty string values of members named "token", "senha" or
   // "senha_local" (at any depth) are replaced by aMascara. Everything else is kept byte for byte;

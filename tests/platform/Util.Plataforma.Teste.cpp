@@ -69,6 +69,28 @@ TEST(UtilPlataforma, BlocoDeLogComSeteLinhasESemSegredos) {
                            "Exception:  \r\n"));
 }
 
+// An address that carries "user:password@" (an update server behind a login, a platform address typed
+// with its credentials) is logged with its user and without its password, in the URL and in a failure.
+TEST(UtilPlataforma, UrlComUsuarioESenhaLogadaSemASenha) {
+  TAmbienteTeste ambiente;
+  TLogRequisicao log;
+  log.Acao = QStringLiteral("Baixar Atualização");
+  log.Url = QStringLiteral("https://loja:S3nh%40Url@servidor.exemplo:8443/atualizacao/MonitorZELPO");
+  log.Excecao = QStringLiteral(
+      "Falha ao acessar https://loja:S3nh%40Url@servidor.exemplo:8443/atualizacao/ e "
+      "ftp://outro:abc@h/");
+  const QString bloco = TUtilPlataforma::ToBlocoLog(log);
+  EXPECT_TRUE(bloco.contains("URL:        https://loja:********@servidor.exemplo:8443/atualizacao/MonitorZELPO\r\n"))
+      << bloco.toStdString();
+  EXPECT_TRUE(
+      bloco.contains("Exception:  Falha ao acessar https://loja:********@servidor.exemplo:8443/atualizacao/ e "
+                     "ftp://outro:********@h/\r\n"))
+      << bloco.toStdString();
+  EXPECT_FALSE(bloco.contains("S3nh")) << bloco.toStdString();
+  // Without a password there is nothing to hide.
+  EXPECT_EQ(TUtilPlataforma::ToSemSenhaUrl("https://loja@h/ e user@exemplo.com"), "https://loja@h/ e user@exemplo.com");
+}
+
 TEST(UtilPlataforma, BlocoGravadoNoArquivoDaHora) {
   TAmbienteTeste ambiente;
   TRelogio::Fixar(QDateTime(QDate(2024, 12, 13), QTime(9, 5, 0)));
