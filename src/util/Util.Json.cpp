@@ -219,6 +219,14 @@ class TLeitorJson {
     return valor;
   }
 
+  // The whole text is one string, quotes included, read as a value or a name is.
+  QString LerSoTexto() {
+    if (Atual() != u'"') DoFalhar(QStringLiteral("esperado um texto"));
+    QString texto = LerTexto();
+    if (!IsFim()) DoFalhar(QStringLiteral("conteúdo após o fim do texto"));
+    return texto;
+  }
+
  private:
   static constexpr int PROFUNDIDADE_MAXIMA = 200;
 
@@ -493,6 +501,15 @@ TJsonValor TJsonValor::ParseUtf8(QByteArrayView aBytes) {
   if (aBytes.startsWith("\xEF\xBB\xBF") || !aBytes.isValidUtf8())
     return Parse(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes));
   return TLeitorJson<TTextoUtf8>(aBytes).Ler();
+}
+
+QString ToJsonDesescapado(QStringView aEscrito) {
+  QString texto;
+  texto.reserve(aEscrito.size() + 2);
+  texto += QLatin1Char('"');
+  texto += aEscrito;
+  texto += QLatin1Char('"');
+  return TLeitorJson<TTextoUtf16>(texto).LerSoTexto();
 }
 
 void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto) {

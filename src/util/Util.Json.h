@@ -76,6 +76,11 @@ private:
       FValor;
 };
 
+// The text of a JSON string from what is written between its quotes, escapes decoded exactly as the
+// parser decodes them, a member's name included: whoever judges a name in the raw text (the log's
+// masking) sees the name the parser will hand on. Raises EZelpo on a malformed escape or a bare quote.
+QString ToJsonDesescapado(QStringView aEscrito);
+
 // JSON string escaping as the program writes it (without the enclosing quotes): \" \\ \/, \b \t \n \f \r,
 // the other control characters U+0000-U+001F as \u00xx in lower-case hexadecimal, everything else as is.
 QString ToJsonEscapado(const QString& aTexto);
