@@ -65,7 +65,9 @@ public:
   // Compact JSON text.
   QString ToJson() const;
 
-  // Parses JSON text; raises EZelpo with a message on malformed text.
+  // Parses JSON text; raises EZelpo with a message on malformed text. A number beyond a double's range is
+  // no malformed text: one too small reads as 0, one too large as the text of its literal, which only a
+  // reader of that value as a number refuses.
   static TJsonValor Parse(const QString& aTexto);
   // The same from UTF-8 bytes (an answer as received), without decoding the whole text first: strings are
   // decoded as they are read. Gives the value Parse gives for the decoded bytes.
