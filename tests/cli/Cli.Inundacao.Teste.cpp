@@ -1,7 +1,7 @@
-// zelpo-sync against a flood: a platform answer streamed without end. The bound holds the process's
-// memory, not only its verdict: its peak stays within three times the answer cap (the bytes, and their
-// text twice as large) above what the same command takes on an ordinary answer, where an unbounded read
-// grew to hundreds of megabytes before the cap was looked at.
+// zelpo-sync against a flood: a platform answer streamed without end, and a proxy whose answer line never
+// ends. The bounds hold the process's memory, not only its verdict: its peak stays within three times the
+// answer cap (the bytes, and their text twice as large) above what the same command takes on an ordinary
+// answer, where an unbounded read grew to hundreds of megabytes before the cap was looked at.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +58,30 @@ TEST(CliInundacao, RespostaSemFimNaoEncheAMemoria) {
   EXPECT_TRUE(picos.Base.Saida.contains("Dispositivo recusado")) << picos.Base.Saida.toStdString();
   EXPECT_NE(picos.Inundado.Codigo, 0);
   EXPECT_TRUE(picos.Inundado.Saida.contains("maior que o limite de 1 MB")) << picos.Inundado.Saida.toStdString();
+  EXPECT_GT(picos.Base.PicoKb, 0);
+  RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
+  RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
+  EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
+      << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
+      << " kB sent";
+}
+
+TEST(CliInundacao, ProxySemFimDeLinhaNaoEncheAMemoria) {
+  TLojaTeste loja;
+  loja.DoParearDispositivo();
+  loja.Gravar("TAMANHO_MAXIMO_RESPOSTA", "1");
+  loja.Gravar("TEMPO_LIMITE", "3");
+  // Bytes without a line end, forever; the ordinary proxy refuses the CONNECT in a line.
+  const TServidorBruto::TRoteiro inundacao{{}, false, false, {}, QByteArray(64 * 1024, 'x')};
+  const TServidorBruto::TRoteiro comum{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"};
+  qint64 inundados = 0;
+  const TPicos picos = ToPicos(
+      loja, {QStringLiteral("diagnostico")}, QStringLiteral("PROXY"), comum, inundacao,
+      [](const TServidorBruto& aServidor) { return QStringLiteral("127.0.0.1:%1").arg(aServidor.Porta()); },
+      &inundados);
+
+  EXPECT_TRUE(picos.Base.Saida.contains("403 Forbidden")) << picos.Base.Saida.toStdString();
+  EXPECT_TRUE(picos.Inundado.Saida.contains("resposta que não é HTTP")) << picos.Inundado.Saida.toStdString();
   EXPECT_GT(picos.Base.PicoKb, 0);
   RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
   RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
