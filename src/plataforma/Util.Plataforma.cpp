@@ -27,6 +27,23 @@ bool IsChaveSecreta(QStringView aNome) {
          aNome.compare(QLatin1String("senha_local"), Qt::CaseInsensitive) == 0;
 }
 
+// The longest secret name in characters, and the most bytes one character of it can take written as an
+// escape ("\u0073").
+constexpr qsizetype kMaiorNomeSecreto = 11;
+constexpr qsizetype kMaiorEscape = 6;
+
+// A member's name as written in the text: the parser hands on "senh\u0061" as "senha", so escapes are
+// decoded before the name is judged. A name whose escape does not decode is no name the parser reads.
+bool IsNomeSecreto(QStringView aEscrito) {
+  if (!aEscrito.contains(QLatin1Char('\\'))) return IsChaveSecreta(aEscrito);
+  if (aEscrito.size() > kMaiorNomeSecreto * kMaiorEscape) return false;
+  try {
+    return IsChaveSecreta(ToJsonDesescapado(aEscrito));
+  } catch (const EZelpo&) {
+    return false;
+  }
+}
+
 // Every written form a secret can take in a block: as is, without the Base64 line breaks, and escaped
 // inside a JSON string.
 QStringList ToFormasSegredo(const QStringList& aSegredos) {
@@ -118,7 +135,7 @@ namespace {
 struct TMascaraUtf16 {
   using TVisao = QStringView;
   static qsizetype ToTamanhoBranco(TVisao aJson, qsizetype k) { return aJson[k].isSpace() ? 1 : 0; }
-  static bool IsSecreta(TVisao aNome) { return IsChaveSecreta(aNome); }
+  static bool IsSecreta(TVisao aNome) { return IsNomeSecreto(aNome); }
 };
 struct TMascaraUtf8 {
   using TVisao = QByteArrayView;
@@ -135,7 +152,9 @@ struct TMascaraUtf8 {
   static bool IsSecreta(TVisao aNome) {
     // Only names of the secrets' length can be one; names with other than ASCII are compared as text,
     // where case folding could still make them equal.
-    if (aNome.size() < 5 || aNome.size() > 3 * 11) return false;
+    if (aNome.contains('\\'))
+      return aNome.size() <= kMaiorNomeSecreto * kMaiorEscape && IsNomeSecreto(QString::fromUtf8(aNome));
+    if (aNome.size() < 5 || aNome.size() > 3 * kMaiorNomeSecreto) return false;
     for (char c : aNome)
       if (static_cast<unsigned char>(c) >= 0x80) return IsChaveSecreta(QString::fromUtf8(aNome));
     return IsChaveSecreta(QString::fromLatin1(aNome));

@@ -54,7 +54,8 @@ class TUtilPlataforma {
   static QString ToSemSenhaUrl(const QString& aTexto);
 
   // A copy of a JSON text whose non-empty string values of members named "token", "senha" or
-  // "senha_local" (at any depth) are replaced by aMascara. Everything else is kept byte for byte;
+  // "senha_local" (at any depth, the name judged as the parser reads it: any case, escapes such as
+  // "senh\u0061" decoded) are replaced by aMascara. Everything else is kept byte for byte;
   // text that is not JSON is returned unchanged apart from those members.
   static QString ToJsonMascarado(const QString& aJson, const QString& aMascara = Mascara);
   // The same on UTF-8 bytes known to be valid: the members found and the copy made are those

@@ -42,6 +42,9 @@ constexpr int kIntervaloCancelamentoMs = 50;
 // Room set aside for a body from its Content-Length, at most this much: the header is the peer's word,
 // and a larger body still arrives, growing as it comes.
 constexpr qint64 kReservaMaxima = 64LL * 1024 * 1024;
+// What Qt may hold of an answer that has not been taken yet. Unbounded, its network thread reads all a
+// server sends, faster than it is taken and checked against the cap: a flood would fill the memory first.
+constexpr qint64 kBufferLeitura = 256 * 1024;
 
 // Where the last whole UTF-8 character of aBytes ends: a trailing lead byte still short of its
 // continuation bytes waits for the next piece.
@@ -56,9 +59,11 @@ qsizetype ToFimCaracteresInteiros(const QByteArray& aBytes) {
   return n;
 }
 
-// An answer's body, taken and decoded as it arrives, while the rest is still on its way, instead of in
-// one pass over tens of megabytes at the end; Qt's own buffer then stays small. Each piece is decoded up
-// to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
+// An answer's body, taken as it arrives. A body whose length was announced (and found within the cap) is
+// decoded as it arrives too, while the rest is still on its way, instead of in one pass over tens of
+// megabytes at the end; one without (chunked, or up to the connection's close) is decoded at the end, so a
+// flood holds only its bytes until the cap ends it, not their text twice as large. Each piece is decoded
+// up to its last whole character, so the text is the one QString::fromUtf8 gives for the whole body.
 class TCorpoRecebido {
  public:
   // Only the bytes are kept: nothing is decoded.
@@ -72,13 +77,14 @@ class TCorpoRecebido {
       const qint64 anunciado = aResposta.header(QNetworkRequest::ContentLengthHeader).toLongLong();
       const qsizetype reserva = static_cast<qsizetype>(qBound<qint64>(0, anunciado, kReservaMaxima));
       FBytes.reserve(reserva);
-      if (!FSomenteBytes) FTexto.reserve(reserva);
+      FAoChegar = !FSomenteBytes && anunciado > 0;
+      if (FAoChegar) FTexto.reserve(reserva);
     }
     const qsizetype antes = FBytes.size();
     FBytes.resize(antes + static_cast<qsizetype>(disponivel));
     const qint64 lidos = aResposta.read(FBytes.data() + antes, disponivel);
     FBytes.truncate(antes + static_cast<qsizetype>(qMax<qint64>(lidos, 0)));
-    if (FSomenteBytes) return;
+    if (!FAoChegar) return;
     const qsizetype ate = ToFimCaracteresInteiros(FBytes);
     DoDecodificar(QByteArrayView(FBytes).sliced(FDecodificado, ate - FDecodificado));
     FDecodificado = ate;
@@ -102,6 +108,7 @@ class TCorpoRecebido {
   }
 
   const bool FSomenteBytes;
+  bool FAoChegar = false;  // decoded piece by piece as it arrives
   QByteArray FBytes;
   QString FTexto;
   qsizetype FDecodificado = 0;  // bytes of FBytes already in FTexto
@@ -468,6 +475,12 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
   requisicao.setHeader(QNetworkRequest::ContentLengthHeader, corpo->Tamanho());
   requisicao.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   QNetworkReply* resposta = gerenciador.sendCustomRequest(requisicao, aMetodo, corpo);
+  // The bound must reach the network thread before the connection is made. Qt passes one set now to a
+  // request without a body device only, and every request here has one; so it is set again by a call
+  // queued behind the request's own start, which then reaches the network thread before the connection.
+  resposta->setReadBufferSize(kBufferLeitura);
+  QMetaObject::invokeMethod(
+      resposta, [resposta] { resposta->setReadBufferSize(kBufferLeitura); }, Qt::QueuedConnection);
 
   QEventLoop espera;
   QTimer guarda;
@@ -504,9 +517,10 @@ THttpResposta THttpCliente::Executar(const QByteArray& aMetodo) {
                            FPrazo > 0 ? FPrazo : ToPrazoPadrao(limite));
   limites.DoVigiar(&espera);
   TCorpoRecebido corpoRecebido(FSomenteBytes);
+  // The size is checked before a piece is taken: a body past the cap never stands whole in memory.
   const auto receber = [&] {
-    corpoRecebido.Receber(*resposta);
-    limites.DoVerificarRecebido(corpoRecebido.Bytes().size());
+    limites.DoVerificarRecebido(corpoRecebido.Bytes().size() + qMax<qint64>(resposta->bytesAvailable(), 0));
+    if (limites.Excesso() == TLimitesResposta::TExcesso::Nenhum) corpoRecebido.Receber(*resposta);
   };
   QObject::connect(resposta, &QNetworkReply::readyRead, &espera, receber);
   QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);

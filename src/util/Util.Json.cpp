@@ -219,6 +219,14 @@ class TLeitorJson {
     return valor;
   }
 
+  // The whole text is one string, quotes included, read as a value or a name is.
+  QString LerSoTexto() {
+    if (Atual() != u'"') DoFalhar(QStringLiteral("esperado um texto"));
+    QString texto = LerTexto();
+    if (!IsFim()) DoFalhar(QStringLiteral("conteúdo após o fim do texto"));
+    return texto;
+  }
+
  private:
   static constexpr int PROFUNDIDADE_MAXIMA = 200;
 
@@ -458,8 +466,50 @@ class TLeitorJson {
       // Too large for 64 bits: keep it as a fraction rather than fail.
     }
     const double valor = texto.toDouble(&ok);
-    if (!ok) DoFalhar(QStringLiteral("número fora do intervalo"));
-    return TJsonValor(valor);
+    if (ok) return TJsonValor(valor);
+    // The syntax was checked above, so only the range can fail here, and one number must not cost the
+    // whole answer. A magnitude below the smallest double is zero, as it rounds. One above the largest has
+    // no double: it is kept as the text of its literal, so reading that member as a number fails as any
+    // value that is not a number does, while the rest of the answer reads.
+    if (IsAcimaDoIntervalo(texto)) return TJsonValor(TForma::ToTexto(texto));
+    return TJsonValor(0.0);
+  }
+
+  // Whether a number literal (already checked) that a double cannot hold is too large rather than too
+  // small: the power of ten of its first significant digit is positive. The exponent saturates, so a
+  // literal of any length is judged.
+  static bool IsAcimaDoIntervalo(TVisao aTexto) {
+    qsizetype i = 0;
+    const auto unidade = [&](qsizetype k) { return k < aTexto.size() ? TForma::Unidade(aTexto, k) : u'\0'; };
+    const auto isDigito = [&](qsizetype k) { return unidade(k) >= u'0' && unidade(k) <= u'9'; };
+    if (unidade(i) == u'-') ++i;
+    qint64 potencia = 0;  // of the first significant digit, before the exponent
+    bool achado = false;
+    for (; isDigito(i); ++i) {
+      if (achado)
+        ++potencia;
+      else if (unidade(i) != u'0')
+        achado = true;
+    }
+    if (unidade(i) == u'.') {
+      for (++i; isDigito(i); ++i) {
+        if (achado) continue;
+        --potencia;
+        if (unidade(i) != u'0') achado = true;
+      }
+    }
+    if (!achado) return false;
+    constexpr qint64 kSaturado = qint64(1) << 40;
+    potencia = qBound(-kSaturado, potencia, kSaturado);
+    if (unidade(i) == u'e' || unidade(i) == u'E') {
+      ++i;
+      const bool negativo = unidade(i) == u'-';
+      if (unidade(i) == u'+' || unidade(i) == u'-') ++i;
+      qint64 expoente = 0;
+      for (; isDigito(i); ++i) expoente = qMin(expoente * 10 + (unidade(i) - u'0'), kSaturado);
+      potencia += negativo ? -expoente : expoente;
+    }
+    return potencia > 0;
   }
 
   static constexpr size_t kNomesGuardados = 512;
@@ -493,6 +543,15 @@ TJsonValor TJsonValor::ParseUtf8(QByteArrayView aBytes) {
   if (aBytes.startsWith("\xEF\xBB\xBF") || !aBytes.isValidUtf8())
     return Parse(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes));
   return TLeitorJson<TTextoUtf8>(aBytes).Ler();
+}
+
+QString ToJsonDesescapado(QStringView aEscrito) {
+  QString texto;
+  texto.reserve(aEscrito.size() + 2);
+  texto += QLatin1Char('"');
+  texto += aEscrito;
+  texto += QLatin1Char('"');
+  return TLeitorJson<TTextoUtf16>(texto).LerSoTexto();
 }
 
 void DoAcrescentarJsonEscapado(QString& aSaida, QStringView aTexto) {

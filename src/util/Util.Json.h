@@ -65,7 +65,9 @@ public:
   // Compact JSON text.
   QString ToJson() const;
 
-  // Parses JSON text; raises EZelpo with a message on malformed text.
+  // Parses JSON text; raises EZelpo with a message on malformed text. A number beyond a double's range is
+  // no malformed text: one too small reads as 0, one too large as the text of its literal, which only a
+  // reader of that value as a number refuses.
   static TJsonValor Parse(const QString& aTexto);
   // The same from UTF-8 bytes (an answer as received), without decoding the whole text first: strings are
   // decoded as they are read. Gives the value Parse gives for the decoded bytes.
@@ -75,6 +77,11 @@ private:
   std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<TJsonArray>, std::shared_ptr<TJsonObjeto>>
       FValor;
 };
+
+// The text of a JSON string from what is written between its quotes, escapes decoded exactly as the
+// parser decodes them, a member's name included: whoever judges a name in the raw text (the log's
+// masking) sees the name the parser will hand on. Raises EZelpo on a malformed escape or a bare quote.
+QString ToJsonDesescapado(QStringView aEscrito);
 
 // JSON string escaping as the program writes it (without the enclosing quotes): \" \\ \/, \b \t \n \f \r,
 // the other control characters U+0000-U+001F as \u00xx in lower-case hexadecimal, everything else as is.

@@ -28,9 +28,13 @@ bool IsCoberto(QString aEntrada, const QString& aHost, int aPorta) {
   aEntrada = aEntrada.trimmed().toLower();
   if (aEntrada.isEmpty()) return false;
   if (aEntrada == QLatin1String("*")) return true;
-  const int doisPontos = aEntrada.lastIndexOf(QLatin1Char(':'));
   // An IPv6 address without brackets has colons of its own; only "[...]:porta" or "nome:porta" carry a port.
-  if (doisPontos > 0 && aEntrada.count(QLatin1Char(':')) == 1) {
+  const qsizetype fimColchete = aEntrada.startsWith(QLatin1Char('[')) ? aEntrada.indexOf(QLatin1Char(']')) : -1;
+  const qsizetype doisPontos = fimColchete > 0 ? (aEntrada.size() > fimColchete + 1 ? fimColchete + 1 : -1)
+                               : aEntrada.count(QLatin1Char(':')) == 1 ? aEntrada.indexOf(QLatin1Char(':'))
+                                                                       : -1;
+  if (doisPontos > 0) {
+    if (aEntrada.at(doisPontos) != QLatin1Char(':')) return false;
     bool ok = false;
     const int porta = aEntrada.mid(doisPontos + 1).toInt(&ok);
     if (ok && porta != aPorta) return false;
@@ -103,16 +107,116 @@ QString TUtilProxy::ToDescricao(const QNetworkProxy& aProxy) {
   return QStringLiteral("%1:%2").arg(aProxy.hostName()).arg(aProxy.port());
 }
 
+namespace {
+
+// What the probe reads of a proxy's answer: a status line of at most a few KB, and the head (where a
+// 407's challenges are) up to a bound; a proxy that sends more, or never ends its line, is judged by what
+// came within the bounds. The socket's own buffer is bounded too, or Qt would take in all it is sent.
+constexpr qsizetype kMaiorLinhaStatus = 4 * 1024;
+constexpr qsizetype kMaiorCabeca = 16 * 1024;
+// The most of the proxy's reason phrase that reaches a message.
+constexpr qsizetype kMaiorMotivo = 200;
+
+struct TRespostaProxy {
+  bool Conectou = false;
+  QAbstractSocket::SocketError Erro = QAbstractSocket::UnknownSocketError;
+  QString ErroTexto;
+  bool Respondeu = false;  // some bytes came back
+  int Status = 0;          // 0 when no status line came within its bound
+  QString Motivo;          // the reason phrase, as a message may show it
+  bool PedeBasic = false;  // a Proxy-Authenticate challenge for Basic
+};
+
+// The proxy's words as they may reach a message, a log or a terminal: without control characters (an
+// escape sequence would act on the terminal that shows it, a line break would forge a log line) and short.
+QString ToTextoDoProxy(QByteArrayView aBytes) {
+  QString texto = QString::fromUtf8(aBytes);
+  texto.removeIf([](QChar c) {
+    const QChar::Category categoria = c.category();
+    return categoria == QChar::Other_Control || categoria == QChar::Other_Format;
+  });
+  texto = texto.simplified();
+  if (texto.size() > kMaiorMotivo) texto = texto.left(kMaiorMotivo) + QStringLiteral("...");
+  return texto;
+}
+
+// Whether a Proxy-Authenticate value offers Basic among its challenges ("Negotiate, Basic realm=...").
+bool IsDesafioBasic(QByteArrayView aValor) {
+  for (const QByteArray& parte : aValor.toByteArray().split(',')) {
+    const QByteArray desafio = parte.trimmed().toLower();
+    if (desafio == "basic" || desafio.startsWith("basic ")) return true;
+  }
+  return false;
+}
+
+// One CONNECT on a connection of its own, with aCredenciais (a header line, or nothing), within aPrazo.
+TRespostaProxy ToPerguntarProxy(const QNetworkProxy& aProxy, const QByteArray& aAlvo, const QByteArray& aCredenciais,
+                                const QDeadlineTimer& aPrazo) {
+  const auto restante = [&] { return static_cast<int>(qMax<qint64>(aPrazo.remainingTime(), 1)); };
+  TRespostaProxy r;
+  QTcpSocket socket;
+  socket.setProxy(QNetworkProxy::NoProxy);
+  socket.setReadBufferSize(kMaiorCabeca);
+  socket.connectToHost(aProxy.hostName(), aProxy.port());
+  if (!socket.waitForConnected(restante())) {
+    r.Erro = socket.error();
+    r.ErroTexto = socket.errorString();
+    return r;
+  }
+  r.Conectou = true;
+  socket.write("CONNECT " + aAlvo + " HTTP/1.1\r\nHost: " + aAlvo + "\r\n" + aCredenciais + "\r\n");
+  QByteArray cabeca;
+  for (;;) {
+    const qsizetype fimLinha = cabeca.indexOf('\n');
+    if (fimLinha < 0 ? cabeca.size() >= kMaiorLinhaStatus
+                     : cabeca.contains("\r\n\r\n") || cabeca.contains("\n\n") || cabeca.size() >= kMaiorCabeca)
+      break;
+    if (socket.state() != QAbstractSocket::ConnectedState || aPrazo.hasExpired()) break;
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(restante())) break;
+    cabeca += socket.read(qMin<qint64>(socket.bytesAvailable(), kMaiorCabeca - cabeca.size()));
+  }
+  socket.abort();
+  r.Respondeu = !cabeca.isEmpty();
+  const qsizetype fimLinha = cabeca.indexOf('\n');
+  if (fimLinha < 0 || fimLinha > kMaiorLinhaStatus) return r;
+  const QList<QByteArray> linhas = cabeca.split('\n');
+  // "HTTP/1.1 407 Proxy Authentication Required"
+  const QByteArray linhaStatus = linhas.first().trimmed();
+  const qsizetype espaco = linhaStatus.indexOf(' ');
+  if (!linhaStatus.startsWith("HTTP/") || espaco < 0) return r;
+  const QByteArray resto = linhaStatus.mid(espaco + 1);
+  bool ok = false;
+  const int status = resto.left(3).toInt(&ok);
+  if (!ok || status < 100 || (resto.size() > 3 && resto.at(3) != ' ')) return r;
+  r.Status = status;
+  r.Motivo = ToTextoDoProxy(resto);
+  for (qsizetype i = 1; i < linhas.size(); ++i) {
+    const QByteArray linha = linhas.at(i).trimmed();
+    if (linha.isEmpty()) break;
+    const qsizetype doisPontos = linha.indexOf(':');
+    if (doisPontos > 0 && linha.left(doisPontos).trimmed().toLower() == "proxy-authenticate" &&
+        IsDesafioBasic(linha.mid(doisPontos + 1)))
+      r.PedeBasic = true;
+  }
+  return r;
+}
+
+}  // namespace
+
 QString TUtilProxy::ToDiagnostico(const QNetworkProxy& aProxy, const QString& aHost, quint16 aPorta,
                                   int aTempoLimiteMs) {
   const QString proxy = ToDescricao(aProxy);
   const QDeadlineTimer prazo(qMax(1, aTempoLimiteMs));
-  const auto restante = [&] { return static_cast<int>(qMax<qint64>(prazo.remainingTime(), 1)); };
-  QTcpSocket socket;
-  socket.setProxy(QNetworkProxy::NoProxy);
-  socket.connectToHost(aProxy.hostName(), aProxy.port());
-  if (!socket.waitForConnected(restante())) {
-    switch (socket.error()) {
+  const QByteArray alvo = QStringLiteral("%1:%2").arg(aHost).arg(aPorta).toUtf8();
+  TRespostaProxy r = ToPerguntarProxy(aProxy, alvo, {}, prazo);
+  // The password goes out only to a proxy that asked for it in the one scheme that sends it as it is; one
+  // that offered only another scheme (Digest, NTLM, Negotiate) never gets it in the clear.
+  if (r.Status == 407 && r.PedeBasic && !aProxy.user().isEmpty() && !prazo.hasExpired())
+    r = ToPerguntarProxy(
+        aProxy, alvo,
+        "Proxy-Authorization: Basic " + (aProxy.user() + ':' + aProxy.password()).toUtf8().toBase64() + "\r\n", prazo);
+  if (!r.Conectou) {
+    switch (r.Erro) {
       case QAbstractSocket::ConnectionRefusedError:
         return QStringLiteral("Conexão recusada pelo proxy %1").arg(proxy);
       case QAbstractSocket::HostNotFoundError:
@@ -120,31 +224,19 @@ QString TUtilProxy::ToDiagnostico(const QNetworkProxy& aProxy, const QString& aH
       case QAbstractSocket::SocketTimeoutError:
         return QStringLiteral("Tempo esgotado ao conectar ao proxy %1").arg(proxy);
       default:
-        return QStringLiteral("Não foi possível conectar ao proxy %1: %2").arg(proxy, socket.errorString());
+        return QStringLiteral("Não foi possível conectar ao proxy %1: %2").arg(proxy, r.ErroTexto);
     }
   }
-  const QByteArray alvo = QStringLiteral("%1:%2").arg(aHost).arg(aPorta).toUtf8();
-  QByteArray pedido = "CONNECT " + alvo + " HTTP/1.1\r\nHost: " + alvo + "\r\n";
-  if (!aProxy.user().isEmpty())
-    pedido += "Proxy-Authorization: Basic " + (aProxy.user() + ':' + aProxy.password()).toUtf8().toBase64() + "\r\n";
-  socket.write(pedido + "\r\n");
-  QByteArray linha;
-  while (!linha.contains('\n') && socket.state() == QAbstractSocket::ConnectedState && !prazo.hasExpired()) {
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(restante())) break;
-    linha += socket.read(qMax<qint64>(socket.bytesAvailable(), 1));
-  }
-  socket.abort();
-  // "HTTP/1.1 407 Proxy Authentication Required"
-  const QList<QByteArray> partes = linha.left(linha.indexOf('\n')).trimmed().split(' ');
-  const int status = partes.size() >= 2 ? partes.at(1).toInt() : 0;
-  if (status >= 200 && status < 300) return {};
+  if (r.Status >= 200 && r.Status < 300) return {};
   // 407 asks for credentials; some proxies answer wrong ones with 401.
-  if (status == 407 || status == 401)
+  if (r.Status == 407 || r.Status == 401)
     return QStringLiteral("O proxy %1 recusou a autenticação (%2): confira PROXY_USUARIO e PROXY_SENHA")
         .arg(proxy)
-        .arg(status);
-  if (status > 0)
-    return QStringLiteral("O proxy %1 recusou a conexão com %2 (%3)")
-        .arg(proxy, QString::fromUtf8(alvo), QString::fromUtf8(partes.mid(1).join(' ')));
+        .arg(r.Status);
+  if (r.Status > 0)
+    return QStringLiteral("O proxy %1 recusou a conexão com %2 (%3)").arg(proxy, QString::fromUtf8(alvo), r.Motivo);
+  if (r.Respondeu)
+    return QStringLiteral("O proxy %1 deu uma resposta que não é HTTP ao pedido de conexão com %2")
+        .arg(proxy, QString::fromUtf8(alvo));
   return QStringLiteral("O proxy %1 não respondeu ao pedido de conexão com %2").arg(proxy, QString::fromUtf8(alvo));
 }

@@ -29,10 +29,11 @@ class TUtilProxy {
   // "host:porta" of a proxy, for messages.
   static QString ToDescricao(const QNetworkProxy& aProxy);
   // Why a connection through aProxy to aHost:aPorta failed, asked of the proxy itself: a CONNECT of our
-  // own (with the proxy's user and password as Basic credentials) whose answer names the refusal (407,
-  // 403, ...), or the proxy that cannot be reached. Empty when the proxy lets the CONNECT through: the
-  // failure lies beyond it. Qt's own errors for a refused CONNECT are too vague to tell a person which
-  // setting to fix. Bounded by aTempoLimiteMs; never raises.
+  // own whose answer names the refusal (407, 403, ...), or the proxy that cannot be reached. The proxy's
+  // user and password go out as Basic credentials only in a second CONNECT, after the proxy asked for Basic.
+  // Empty when the proxy lets the CONNECT through: the failure lies beyond it. Qt's own errors for a
+  // refused CONNECT are too vague to tell a person which setting to fix. Bounded by aTempoLimiteMs and by
+  // a few KB read of the answer, whose words reach the message without control characters; never raises.
   static QString ToDiagnostico(const QNetworkProxy& aProxy, const QString& aHost, quint16 aPorta, int aTempoLimiteMs);
   // "host:porta" as the PROXY setting takes it; raises EZelpo naming the setting otherwise.
   static std::pair<QString, quint16> ToHostPorta(const QString& aValor);

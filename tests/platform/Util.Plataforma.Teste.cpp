@@ -42,6 +42,13 @@ TEST(UtilPlataforma, JsonMascarado) {
        QStringLiteral("{\"token\":null,\"senha\":123}")},
       {"not JSON at all", QStringLiteral("C:\\loja\\imagens.zip"), QStringLiteral("C:\\loja\\imagens.zip")},
       {"cut-off body", QStringLiteral("{\"token\":\"abc"), QStringLiteral("{\"token\":\"********\"")},
+      // The parser reads these names as senha, token and senha_local.
+      {"escaped names",
+       QStringLiteral(R"({"senh\u0061":"x","t\u006fken":"y","\u0053enha\u005fLOCAL":"z","to\u212Aen":"k"})"),
+       QStringLiteral(
+           R"({"senh\u0061":"********","t\u006fken":"********","\u0053enha\u005fLOCAL":"********","to\u212Aen":"********"})")},
+      {"escaped name that is no secret", QStringLiteral(R"({"senh\u0061s":"x","senh\q":"y"})"),
+       QStringLiteral(R"({"senh\u0061s":"x","senh\q":"y"})")},
   };
   for (const Caso& c : casos) EXPECT_EQ(TUtilPlataforma::ToJsonMascarado(c.Entrada), c.Esperado) << c.Nome;
   EXPECT_EQ(TUtilPlataforma::ToJsonMascarado(QStringLiteral("{\"senha\":\"x\"}"), QString()),
@@ -228,6 +235,7 @@ TEST(UtilPlataforma, BlocoDosBytesIgualAoDoTexto) {
       {"blanks by name", "{\"Senha\"\xC2\xA0\xE3\x80\x80:\xE2\x80\xA8\"x\",\"token\" :\t\"y\",\"senha_local\":\"\"}", {}},
       {"name folded to a secret", "{\"to\xE2\x84\xAA" "en\":\"kelvin\",\"\xC5\xBF" "enha\":\"longo\"}", {}},
       {"secret-looking text in values", R"({"obs":"token","x":"\"senha\":\"1\""})", {}},
+      {"escaped names", R"({"senh\u0061":"x","t\u006fken":"y","senha\u005flocal" : "z","to\u212aen":"k"})", {}},
       {"cut-off answer", R"({"token":"abc)", {}},
       {"byte order mark", "\xEF\xBB\xBF{\"senha\":\"x\"}", {}},
       {"invalid bytes", "{\"senha\":\"\xFF\",\"n\":\"\xC3\x28\"}", {}},

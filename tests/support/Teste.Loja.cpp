@@ -1,6 +1,14 @@
 #include "Teste.Loja.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -9,7 +17,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "Conexao.Tipos.h"
 #include "Teste.CriarBanco.h"
@@ -153,6 +163,49 @@ TSaidaProcesso ToExecutarProcesso(const QString& aPrograma, const QStringList& a
   saida.Saida = QString::fromUtf8(processo.readAllStandardOutput());
   saida.Erro = QString::fromUtf8(processo.readAllStandardError());
   return saida;
+}
+
+TPicoProcesso ToExecutarMedindoPico(const QString& aPrograma, const QStringList& aArgumentos, const QString& aPasta) {
+  TPicoProcesso r;
+  QTemporaryDir pasta;
+  const QByteArray saida = QFile::encodeName(pasta.filePath(QStringLiteral("saida.txt")));
+  std::vector<QByteArray> argumentos{QFile::encodeName(aPrograma)};
+  for (const QString& a : aArgumentos) argumentos.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& a : argumentos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const QByteArray diretorio = QFile::encodeName(aPasta);
+
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acoes, 1, saida.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&acoes, diretorio.constData());
+  pid_t pid = 0;
+  const int erro = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  if (erro != 0) return r;
+
+  int estado = 0;
+  rusage uso{};
+  QElapsedTimer relogio;
+  relogio.start();
+  pid_t fim = 0;
+  while ((fim = ::wait4(pid, &estado, WNOHANG, &uso)) == 0) {
+    if (relogio.elapsed() > 300000) {
+      ::kill(pid, SIGKILL);
+      fim = ::wait4(pid, &estado, 0, &uso);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (fim != pid) return r;
+  r.Codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  r.PicoKb = uso.ru_maxrss;
+  QFile arquivo(QString::fromLocal8Bit(saida));
+  if (arquivo.open(QIODevice::ReadOnly)) r.Saida = QString::fromUtf8(arquivo.readAll());
+  return r;
 }
 
 TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos, const QByteArray& aEntrada) {

@@ -64,6 +64,18 @@ TSaidaProcesso ToExecutarProcesso(const QString& aPrograma, const QStringList& a
                                   const QByteArray& aEntrada = {},
                                   const std::optional<QProcessEnvironment>& aAmbiente = std::nullopt);
 
+// What a program printed (stdout and stderr together) and the most resident memory it ever held, in kB.
+struct TPicoProcesso {
+  int Codigo = -1;
+  QString Saida;
+  long PicoKb = 0;
+};
+
+// Runs aPrograma in aPasta with the test process's environment and gives its peak resident memory as the
+// kernel counts it when the child is reaped (its VmHWM at the end), which no polling from outside would
+// catch exactly. A program that does not end within five minutes is killed.
+TPicoProcesso ToExecutarMedindoPico(const QString& aPrograma, const QStringList& aArgumentos, const QString& aPasta);
+
 // Runs zelpo-sync in aPasta (its working directory) with the test process's environment; aEntrada goes
 // to its standard input.
 TSaidaProcesso ToExecutarZelpoSync(const QString& aPasta, const QStringList& aArgumentos,

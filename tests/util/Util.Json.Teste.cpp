@@ -122,13 +122,43 @@ TEST(TJsonValor, LeituraDeEscapesEUnicode) {
 }
 
 TEST(TJsonValor, TextoMalformadoFalhaComEZelpo) {
-  const char* invalidos[] = {
-      "",   "   ", "{", "{\"a\":1,}", "[1,]", "[1 2]", "{\"a\" 1}", "{a:1}",    "\"aberta", "\"\\x\"", "\"\\u12\"",
-      "01", "1.",  "-", ".5",         "1e",   "tru",   "nul",       "{} extra", "[1]]",     "1e999",   "'simples'"};
+  const char* invalidos[] = {"",         "   ",     "{",         "{\"a\":1,}", "[1,]", "[1 2]",    "{\"a\" 1}", "{a:1}",
+                             "\"aberta", "\"\\x\"", "\"\\u12\"", "01",         "1.",   "-",        ".5",        "1e",
+                             "tru",      "nul",     "{} extra",  "[1]]",       "1e-",  "'simples'"};
   for (const char* t : invalidos) EXPECT_THROW(TJsonValor::Parse(QString::fromUtf8(t)), EZelpo) << t;
   // Hostile nesting ends in an error, not in a stack overflow.
   EXPECT_THROW(TJsonValor::Parse(QString(100000, '[')), EZelpo);
   EXPECT_NO_THROW(TJsonValor::Parse(QString(150, '[') + QString(150, ']')));
+}
+
+// A number a double cannot hold costs its own value, never the answer: too small is 0, too large stays
+// the text of its literal, which a reader asking for a number refuses like any other value that is not one.
+TEST(TJsonValor, NumerosForaDoIntervaloDoDouble) {
+  const QByteArray grande = "1" + QByteArray(400, '0');
+  const QByteArray pequeno = "0." + QByteArray(400, '0') + "1";
+  const QByteArray bytes = "{\"a\":1e-400,\"b\":-1E-400,\"c\":" + pequeno +
+                           ",\"d\":100000e-400,\"e\":1e-310,\"f\":1e400,"
+                           "\"g\":-1e+400,\"h\":" +
+                           grande + ",\"i\":0.0001e400,\"j\":1" + QByteArray(400, '0') +
+                           "e-395,\"k\":1e99999999999999999999999,\"l\":1e-99999999999999999999999,\"nome\":\"ok\"}";
+  for (const TJsonValor& v : {TJsonValor::Parse(QString::fromLatin1(bytes)), TJsonValor::ParseUtf8(bytes)}) {
+    for (const char* zero : {"a", "b", "c", "d", "l"}) {
+      SCOPED_TRACE(zero);
+      EXPECT_EQ(v.Find(zero)->ToTipo(), TJsonValor::Tipo::Fracao);
+      EXPECT_EQ(v.Find(zero)->ToFracao(), 0.0);
+    }
+    EXPECT_DOUBLE_EQ(v.Find("e")->ToFracao(), 1e-310);
+    EXPECT_DOUBLE_EQ(v.Find("j")->ToFracao(), 100000.0);
+    const std::vector<std::pair<const char*, QByteArray>> grandes = {
+        {"f", "1e400"}, {"g", "-1e+400"}, {"h", grande}, {"i", "0.0001e400"}, {"k", "1e99999999999999999999999"}};
+    for (const auto& [membro, literal] : grandes) {
+      SCOPED_TRACE(membro);
+      EXPECT_THROW(v.Find(membro)->ToFracao(), EZelpo);
+      EXPECT_THROW(v.Find(membro)->ToInteiro(), EZelpo);
+      EXPECT_EQ(v.Find(membro)->ToValorTexto(), QString::fromLatin1(literal));
+    }
+    EXPECT_EQ(v.Find("nome")->ToTexto(), "ok");
+  }
 }
 
 TEST(TJsonValor, LeitoresRecusamTipoErrado) {
@@ -178,7 +208,7 @@ TEST(TJsonValor, LidoDosBytesComoDoTexto) {
     SCOPED_TRACE(texto.toStdString());
     EXPECT_EQ(TJsonValor::ParseUtf8(bytes).ToJson(), TJsonValor::Parse(texto).ToJson());
   }
-  const std::vector<QByteArray> invalidos = {"", "{\"a\":", "{\"a\" 1}", "[1,]", "\"sem fim", "{\"a\":\"\\x\"}",
-                                             "[1] 2", "{\"\xC3\xA7\":\"\\u12\"}", "1e999"};
+  const std::vector<QByteArray> invalidos = {
+      "", "{\"a\":", "{\"a\" 1}", "[1,]", "\"sem fim", "{\"a\":\"\\x\"}", "[1] 2", "{\"\xC3\xA7\":\"\\u12\"}", "1e+"};
   for (const QByteArray& bytes : invalidos) EXPECT_THROW(TJsonValor::ParseUtf8(bytes), EZelpo) << bytes.toStdString();
 }

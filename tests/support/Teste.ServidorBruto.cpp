@@ -1,6 +1,7 @@
 #include "Teste.ServidorBruto.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,6 +21,24 @@ bool Aguardar(int aSocket, const std::atomic<bool>& aParar) {
     if (n < 0) return false;
   }
   return false;
+}
+
+// Sends all of aDados unless the client goes away or the server is stopped; false then. A client that
+// stops reading keeps the server waiting, never blocked past a stop.
+bool Enviar(int aSocket, const char* aDados, qsizetype aTamanho, const std::atomic<bool>& aParar) {
+  while (aTamanho > 0) {
+    if (aParar) return false;
+    pollfd p{aSocket, POLLOUT, 0};
+    const int pronto = ::poll(&p, 1, 50);
+    if (pronto < 0) return false;
+    if (pronto == 0) continue;
+    const ssize_t n = ::send(aSocket, aDados, aTamanho, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (n <= 0) return false;
+    aDados += n;
+    aTamanho -= n;
+  }
+  return true;
 }
 }  // namespace
 
@@ -113,6 +132,10 @@ void TServidorBruto::Laco() {
           }
           enviado += n;
         }
+      }
+      while (aberta && !roteiro.Inundacao.isEmpty()) {
+        aberta = Enviar(conexao, roteiro.Inundacao.constData(), roteiro.Inundacao.size(), FParar);
+        if (aberta) FBytesInundados += roteiro.Inundacao.size();
       }
     }
     ::shutdown(conexao, SHUT_RDWR);
