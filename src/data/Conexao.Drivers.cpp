@@ -75,7 +75,7 @@ QString TParametrosFisicos::ToChavePool() const {
   const QChar sep(0x1F);
   const QString tudo = NomeDriverQt + sep + Servidor + sep + QString::number(Porta) + sep + Banco + sep + Usuario +
                        sep + Senha + sep + Opcoes + sep + QString::number(TempoBloqueio) + sep +
-                       QString::number(TempoComando);
+                       QString::number(TempoComando) + sep + QString::number(TempoResposta);
   return QString::fromLatin1(QCryptographicHash::hash(tudo.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
@@ -95,10 +95,16 @@ QStringList TDriversConexao::ToComandosSessao(const TParametrosFisicos& aParamet
       return {QStringLiteral("SET lock_timeout = %1").arg(qint64(aParametros.TempoBloqueio) * 1000),
               QStringLiteral("SET statement_timeout = %1").arg(qint64(aParametros.TempoComando) * 1000)};
     case TDriverQt::MySQL:
-      return {QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(aParametros.TempoBloqueio)};
+      // max_statement_time is MariaDB's (MySQL has none for every statement): inside a comment that
+      // MariaDB 10.1.8 and later run and MySQL skips, so one statement serves both.
+      return {QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, lock_wait_timeout = %1"
+                             "/*M!100108 , max_statement_time = %2 */")
+                  .arg(aParametros.TempoBloqueio)
+                  .arg(aParametros.TempoComando)};
+    case TDriverQt::SQLServer:
+      return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(qint64(aParametros.TempoBloqueio) * 1000)};
     case TDriverQt::Firebird:  // see TSessaoConexao: a watchdog cancels the statement
     case TDriverQt::SQLite:    // the busy time-out, a connect option
-    case TDriverQt::SQLServer:
       return {};
   }
   return {};
@@ -136,6 +142,7 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
   p.TempoBloqueio = ToTempoBloqueio();
   p.TempoComando = ToTempoComando();
   const int tempoConexao = ToTempoConexao();
+  p.TempoResposta = p.TempoComando + tempoConexao;
   p.NomeDriverQt = ToNomeDriverQt(p.Driver);
   p.Servidor = aServidor.trimmed();
   p.Usuario = aUsuario;
@@ -163,7 +170,10 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
       break;
     case TDriverQt::MySQL:
       p.Banco = aBanco;
-      p.Opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(tempoConexao);
+      // The read and write time-outs end the wait on a server that vanished mid-statement.
+      p.Opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                     .arg(tempoConexao)
+                     .arg(p.TempoResposta);
       break;
     case TDriverQt::SQLite: {
       p.Servidor.clear();
@@ -177,7 +187,9 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
     }
     case TDriverQt::SQLServer:
       // The whole connection string travels as the database name; user and password are inside it.
-      p.Banco = ToStringConexaoSqlServer(p.Servidor, p.Porta, aBanco, aUsuario, aSenha);
+      // FreeTDS's query time-out: the server has no statement time-out of its own, so the client cancels.
+      p.Banco = ToStringConexaoSqlServer(p.Servidor, p.Porta, aBanco, aUsuario, aSenha) +
+                QStringLiteral(";Timeout=%1").arg(p.TempoComando);
       p.Usuario.clear();
       p.Senha.clear();
       p.Opcoes = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(tempoConexao);

@@ -24,6 +24,9 @@ struct TParametrosFisicos {
   // TEMPO_COMANDO of "CONEXAO"). Applied per kind: see TDriversConexao::ToComandosSessao.
   int TempoBloqueio = 0;
   int TempoComando = 0;
+  // Seconds the client waits for any answer before it takes the server for gone: the statement
+  // time-out plus TEMPO_CONEXAO, so that a server that still runs always ends its own statement first.
+  int TempoResposta = 0;
 
   // Identifies equal parameters in the pool: a digest, so it never holds the password itself.
   QString ToChavePool() const;
@@ -46,9 +49,11 @@ class TDriversConexao {
   static int ToTempoConexao();
   static int ToTempoBloqueio();
   static int ToTempoComando();
-  // Statements run on every new physical connection so that its waits end (PostgreSQL's lock_timeout and
-  // statement_timeout, MariaDB/MySQL's innodb_lock_wait_timeout); SQLite's busy time-out and the
-  // connection time-outs are connect options instead.
+  // Statements run on every new physical connection so that its waits end: PostgreSQL's lock_timeout and
+  // statement_timeout; MariaDB/MySQL's row lock wait (innodb_lock_wait_timeout), table and metadata lock
+  // wait (lock_wait_timeout, LOCK TABLES of another session) and, on MariaDB, max_statement_time; SQL
+  // Server's LOCK_TIMEOUT. SQLite's busy time-out, the read time-outs and SQL Server's query time-out are
+  // connect options instead.
   static QStringList ToComandosSessao(const TParametrosFisicos& aParametros);
 
   // ODBC connection string for SQL Server through FreeTDS; every value is braced so that a ";" or "}"

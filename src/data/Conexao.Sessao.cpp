@@ -11,6 +11,7 @@
 
 #include "Conexao.GravacaoSqlite.h"
 #include "Conexao.VigiaFirebird.h"
+#include "Conexao.VigiaPostgres.h"
 #include "Dataset.RecordSet.h"
 #include "Util.Excecao.h"
 
@@ -70,11 +71,12 @@ TFieldType ToTipoCampo(const QSqlField& aCampo) {
 }
 
 // Replaces the record set's content with the query's fields and rows (nothing for a statement
-// without a result).
-void DoCopiar(QSqlQuery& aQuery, TRecordSet& aDestino, bool aUmaLinha) {
+// without a result). False when fetching a row failed (the query's error says why): the rows copied
+// are then not the whole result.
+bool DoCopiar(QSqlQuery& aQuery, TRecordSet& aDestino, bool aUmaLinha) {
   if (!aQuery.isSelect()) {
     aDestino.Clear();
-    return;
+    return true;
   }
   const QSqlRecord registro = aQuery.record();
   std::vector<TRecordSet::TDefinicao> campos;
@@ -98,6 +100,7 @@ void DoCopiar(QSqlQuery& aQuery, TRecordSet& aDestino, bool aUmaLinha) {
     if (aUmaLinha) break;
   }
   aDestino.First();
+  return !aQuery.lastError().isValid();
 }
 
 }  // namespace
@@ -132,8 +135,8 @@ void TSessaoConexao::Abrir() {
   }
   for (const QString& comando : TDriversConexao::ToComandosSessao(FParametros)) {
     QSqlQuery q(FBanco);
-    if (!q.exec(comando)) {
-      const QString mensagem = ToMensagem(q.lastError());
+    if (!DoExecutarVigiado(FParametros.TempoComando, [&] { return q.exec(comando); })) {
+      const QString mensagem = ToMensagemFalha(q.lastError());
       q.finish();
       Fechar();
       throw EZelpo(mensagem);
@@ -186,7 +189,7 @@ bool TSessaoConexao::IsViva() {
   if (!IsAberta()) return false;
   if (FParametros.Driver == TDriverQt::SQLite) return true;  // a local file: nothing to lose
   QSqlQuery q(FBanco);
-  const bool ok = q.exec(ToComandoPing()) && q.next();
+  const bool ok = DoExecutarVigiado(FParametros.TempoComando, [&] { return q.exec(ToComandoPing()) && q.next(); });
   q.finish();
   if (ok) FUltimoUso.start();
   return ok;
@@ -228,7 +231,9 @@ QSqlQuery& TSessaoConexao::ToPreparada(const QString& aSql) {
   }
   auto q = std::make_unique<QSqlQuery>(FBanco);
   q->setForwardOnly(true);
-  if (!q->prepare(aSql)) throw EZelpo(ToMensagem(q->lastError()));
+  // Preparing is a round trip to the server too (PostgreSQL, MariaDB, Firebird).
+  if (!DoExecutarVigiado(FParametros.TempoComando, [&] { return q->prepare(aSql); }))
+    throw EZelpo(ToMensagemFalha(q->lastError()));
   FPreparadas.push_front({aSql, std::move(q)});
   while (FPreparadas.size() > MAXIMO_PREPARADAS) FPreparadas.pop_back();
   return *FPreparadas.front().Query;
@@ -246,12 +251,15 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   // (A "?" of its own, such as a JSON operator, would be taken for a marker by the driver.)
   if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql) && !aSql.contains(QLatin1Char('?')))
     aValores = &nenhum;
+  // The statement and the fetching of its rows run under one deadline.
+  const int prazo = ToPrazoFirebird(aSql);
+  const bool unico = IsResultadoUnico(aSql);
   if (!aValores) {
     QSqlQuery q(FBanco);
     q.setForwardOnly(true);
-    const bool ok = DoExecutarVigiado(aSql, [&] { return q.exec(aSql); });
+    const bool ok =
+        DoExecutarVigiado(prazo, [&] { return q.exec(aSql) && (!aDestino || DoCopiar(q, *aDestino, unico)); });
     if (!ok) throw EZelpo(ToMensagemFalha(q.lastError()));
-    if (aDestino) DoCopiar(q, *aDestino, IsResultadoUnico(aSql));
     if (aUltimoId) *aUltimoId = q.lastInsertId();
     q.finish();
     FUltimoUso.start();
@@ -276,11 +284,19 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
       !(FEmTransacao && !aDestino && !aUltimoId && IsEscritaSemRetorno(aSql))) {
     avulsa = std::make_unique<QSqlQuery>(FBanco);
     avulsa->setForwardOnly(true);
-    if (!avulsa->prepare(aSql)) throw EZelpo(ToMensagem(avulsa->lastError()));
+    if (!DoExecutarVigiado(FParametros.TempoComando, [&] { return avulsa->prepare(aSql); }))
+      throw EZelpo(ToMensagemFalha(avulsa->lastError()));
   }
   QSqlQuery& q = avulsa ? *avulsa : ToPreparada(aSql);
   for (size_t i = 0; i < aValores->size(); ++i) q.bindValue(static_cast<int>(i), (*aValores)[i]);
-  if (!DoExecutarVigiado(aSql, [&] { return q.exec(); })) {
+  bool ok;
+  try {
+    ok = DoExecutarVigiado(prazo, [&] { return q.exec() && (!aDestino || DoCopiar(q, *aDestino, unico)); });
+  } catch (...) {
+    q.finish();
+    throw;
+  }
+  if (!ok) {
     const QString mensagem = ToMensagemFalha(q.lastError());
     q.finish();
     // A statement that failed may have lost its server-side preparation; prepare it afresh next time.
@@ -289,25 +305,38 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
     if (!FEmTransacao) FPreparadas.remove_if([&](const TPreparada& p) { return p.Sql == aSql; });
     throw EZelpo(mensagem);
   }
-  try {
-    if (aDestino) DoCopiar(q, *aDestino, IsResultadoUnico(aSql));
-    if (aUltimoId) *aUltimoId = q.lastInsertId();
-  } catch (...) {
-    q.finish();
-    throw;
-  }
+  if (aUltimoId) *aUltimoId = q.lastInsertId();
   // Finished at once: an open cursor would keep SQLite's read lock and the server's resources.
   q.finish();
   FUltimoUso.start();
 }
 
-bool TSessaoConexao::DoExecutarVigiado(const QString& aSql, const std::function<bool()>& aExecutar) {
-  FExpirou = false;
-  if (FParametros.Driver != TDriverQt::Firebird) return aExecutar();
+int TSessaoConexao::ToPrazoFirebird(const QString& aSql) const {
   // Firebird's reads never wait on a lock (each sees its snapshot); only writes do.
-  TVigiaComandoFirebird vigia(FBanco, IsConsulta(aSql) ? FParametros.TempoComando : FParametros.TempoBloqueio);
-  const bool ok = aExecutar();
-  FExpirou = !ok && vigia.IsExpirou();
+  return IsConsulta(aSql) ? FParametros.TempoComando : FParametros.TempoBloqueio;
+}
+
+bool TSessaoConexao::DoExecutarVigiado(int aPrazoFirebird, const std::function<bool()>& aExecutar) {
+  FExpirou = false;
+  bool ok = false;
+  switch (FParametros.Driver) {
+    case TDriverQt::Firebird: {
+      TVigiaComandoFirebird vigia(FBanco, aPrazoFirebird);
+      ok = aExecutar();
+      FExpirou = !ok && vigia.IsExpirou();
+      break;
+    }
+    case TDriverQt::PostgreSQL: {
+      // The server ends its own statements (statement_timeout); this only ends waiting on one that is gone.
+      TVigiaRespostaPostgres vigia(FBanco, FParametros.TempoResposta);
+      ok = aExecutar();
+      FExpirou = !ok && vigia.IsExpirou();
+      break;
+    }
+    default:  // MariaDB/MySQL: the driver's read time-out; SQLite: a local file; SQL Server: FreeTDS's time-out
+      ok = aExecutar();
+      break;
+  }
   return ok;
 }
 
@@ -323,7 +352,8 @@ void TSessaoConexao::IniciarTransacao() {
   if (!IsAberta()) Abrir();
   // Statements prepared outside the transaction may be tied to another one (Firebird): start clean.
   DoLimparPreparadas();
-  if (!FBanco.transaction()) throw EZelpo(ToMensagem(FBanco.lastError()));
+  if (!DoExecutarVigiado(FParametros.TempoComando, [&] { return FBanco.transaction(); }))
+    throw EZelpo(ToMensagemFalha(FBanco.lastError()));
   FEmTransacao = true;
   FUltimoUso.start();
 }
@@ -332,8 +362,8 @@ void TSessaoConexao::IniciarTransacao() {
 // PostgreSQL transaction is refused.
 void TSessaoConexao::ConfirmarTransacao() {
   FEmTransacao = false;
-  const bool ok = FBanco.commit();
-  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  const bool ok = DoExecutarVigiado(FParametros.TempoComando, [&] { return FBanco.commit(); });
+  const QString mensagem = ok ? QString() : ToMensagemFalha(FBanco.lastError());
   DoLimparPreparadas();
   if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();
@@ -341,8 +371,8 @@ void TSessaoConexao::ConfirmarTransacao() {
 
 void TSessaoConexao::DesfazerTransacao() {
   FEmTransacao = false;
-  const bool ok = FBanco.rollback();
-  const QString mensagem = ok ? QString() : ToMensagem(FBanco.lastError());
+  const bool ok = DoExecutarVigiado(FParametros.TempoComando, [&] { return FBanco.rollback(); });
+  const QString mensagem = ok ? QString() : ToMensagemFalha(FBanco.lastError());
   DoLimparPreparadas();
   if (!ok) throw EZelpo(mensagem);
   FUltimoUso.start();

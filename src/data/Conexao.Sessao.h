@@ -55,8 +55,12 @@ class TSessaoConexao {
   bool IsEmTransacao() const { return FEmTransacao; }
 
  private:
-  // Runs aExecutar; on Firebird with a watcher that ends a statement waiting past its time-out.
-  bool DoExecutarVigiado(const QString& aSql, const std::function<bool()>& aExecutar);
+  // Runs aExecutar (a call to the server, with the fetching of its rows) under a deadline where the
+  // server cannot be trusted to end it: on Firebird a watcher cancels it after aPrazoFirebird seconds;
+  // on PostgreSQL one cuts the connection when the server has not answered in TempoResposta.
+  bool DoExecutarVigiado(int aPrazoFirebird, const std::function<bool()>& aExecutar);
+  // Seconds a Firebird statement may take: TempoComando for a read, TempoBloqueio for a write.
+  int ToPrazoFirebird(const QString& aSql) const;
   // A failed statement's message, saying so when it was the time-out that ended it.
   QString ToMensagemFalha(const QSqlError& aErro) const;
   struct TPreparada {

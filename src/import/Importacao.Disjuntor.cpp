@@ -60,6 +60,18 @@ TLinhasTabela ToLinhas(const std::shared_ptr<iConexao>& aConexao, const TRegistr
   return tabela;
 }
 
+// The smallest key, compared as whole numbers when they are (the save's "MIN(key)").
+QString ToMenorChave(const QStringList& aChaves) {
+  QString menor = aChaves.first();
+  for (const QString& chave : aChaves) {
+    bool numero = false, menorNumero = false;
+    const qint64 valor = chave.toLongLong(&numero);
+    const qint64 valorMenor = menor.toLongLong(&menorNumero);
+    if (numero && menorNumero ? valor < valorMenor : chave < menor) menor = chave;
+  }
+  return menor;
+}
+
 }  // namespace
 
 std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::shared_ptr<iConexao>& aConexao,
@@ -77,8 +89,11 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
 
   TAlteracaoEmMassa alteracao;
   alteracao.Apaga = IsApaga(aRegistro);
-  alteracao.Linhas = TFactoryDataset::New(aConexao)->ToSelectInteger(
-      nullptr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(aRegistro.Tabela));
+  // The share is of what is at risk: the rows active now (every row, for a register that deletes). Rows
+  // already inactive would dilute it: 100 active units of 1000 all deactivated are the whole catalogue.
+  QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(aRegistro.Tabela);
+  if (!alteracao.Apaga) contagem += QStringLiteral(" WHERE %1 = %2").arg(ativo->Coluna).arg(ativo->ValorAtivo);
+  alteracao.Linhas = TFactoryDataset::New(aConexao)->ToSelectInteger(nullptr, contagem);
   const auto passa = [&](qint64 aAfetados) { return aAfetados * 100 > qint64(aLimite) * alteracao.Linhas; };
   // Even if every inactive element hit an active row, the share would not pass: nothing more to read.
   if (alteracao.Linhas < MinimoLinhas || !passa(qint64(inativos.size()))) return std::nullopt;
@@ -87,15 +102,15 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
   QSet<QString> afetadas;
   for (const TJsonValor* elemento : inativos) {
     const QString uuid = THelperJson::ToTexto(*elemento, kUuid);
-    // A save updates the row of the element's key, or (without one) the first row with its uuid; a
-    // delete removes every row with its uuid.
+    // A save updates the row of the element's key, or (without one) the row with the smallest key among
+    // those with its uuid, as the engine's save picks it; a delete removes every row with its uuid.
     QStringList alvos = tabela.ChavesUuid.value(TMapaUuid::ToForma(uuid));
     if (!alteracao.Apaga) {
       const int chave = THelperJson::ToTextoInteiro(*elemento, kSistemaCodigo, 0);
       if (chave > 0)
         alvos = QStringList{QString::number(chave)};
       else if (!alvos.isEmpty())
-        alvos = QStringList{alvos.first()};
+        alvos = QStringList{ToMenorChave(alvos)};
     }
     bool conta = false;
     for (const QString& alvo : alvos)
@@ -111,11 +126,11 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
 }
 
 QString TDisjuntorImportacao::ToLinhaMemo(const QString& aTag, const TAlteracaoEmMassa& aAlteracao, int aLimite) {
-  return QStringLiteral("[%1] Retido: %2 de %3 registros seriam %4 (limite %5%)")
+  return QStringLiteral("[%1] Retido: %2 de %3 registros %4 (limite %5%)")
       .arg(aTag)
       .arg(aAlteracao.Afetados)
       .arg(aAlteracao.Linhas)
-      .arg(aAlteracao.Apaga ? QStringLiteral("apagados") : QStringLiteral("desativados"))
+      .arg(aAlteracao.Apaga ? QStringLiteral("seriam apagados") : QStringLiteral("ativos seriam desativados"))
       .arg(aLimite);
 }
 

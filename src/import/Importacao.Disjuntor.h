@@ -5,6 +5,8 @@
 // as such a register; when the share passes the limit the engine holds it (nothing written, nothing
 // confirmed, so the platform offers it again) until a person lets that kind through.
 //
+// The share is of the rows at risk: those active now (every row, for a register that deletes).
+//
 // Cost: nothing when no element is inactive; otherwise one COUNT of the table, and the table's keys,
 // uuids and situations are read only when the inactive elements alone could pass the limit.
 #include <QString>
@@ -19,23 +21,24 @@ struct TRegistroImportacao;
 
 struct TAlteracaoEmMassa {
   int Afetados = 0;    // rows that would be deactivated or deleted
-  int Linhas = 0;      // rows of the table now
+  int Linhas = 0;      // rows of the table active now (every row when Apaga)
   bool Apaga = false;  // the register deletes inactive elements instead of saving them
   QStringList Uuids;   // the elements that would deactivate or delete a row
 };
 
 class TDisjuntorImportacao {
  public:
-  // Only tables with at least this many rows are guarded: a small table emptied on purpose is ordinary.
+  // Only tables with at least this many active rows are guarded: a small table emptied on purpose is
+  // ordinary.
   static constexpr int MinimoLinhas = 20;
   static constexpr int LimitePadrao = 50;
 
-  // The change that holds the register under aLimite (% of the table's rows; 0 or less: never); no
+  // The change that holds the register under aLimite (% of the active rows; 0 or less: never); no
   // value when the register may be written.
   static std::optional<TAlteracaoEmMassa> ToRetencao(const std::shared_ptr<iConexao>& aConexao,
                                                      const TRegistroImportacao& aRegistro, const TJsonArray& aElementos,
                                                      int aLimite);
-  // "[PRODUTOS] Retido: 812 de 1000 registros seriam desativados (limite 50%)"
+  // "[PRODUTOS] Retido: 812 de 1000 registros ativos seriam desativados (limite 50%)"
   static QString ToLinhaMemo(const QString& aTag, const TAlteracaoEmMassa& aAlteracao, int aLimite);
   // LIMITE_ALTERACAO_EM_MASSA of the settings, read afresh; the default when absent or not a number.
   static int ToLimiteConfigurado();

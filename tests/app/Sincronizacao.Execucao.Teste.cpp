@@ -18,8 +18,8 @@
 #include "Sincronizacao.Observador.h"
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
-#include "Util.Caminhos.h"
 #include "Teste.Produtos.h"
+#include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
 
@@ -323,7 +323,8 @@ TEST(Sincronizacao, LiberarNaJanelaValeSoParaAProximaRodada) {
   const auto retida = rodada.Nova().DoExecutarSincronizacao(tdsOnlineToLoja);
   EXPECT_EQ(retida.ToRegistrosRetidos(), QStringList{"PRODUTOS"});
   EXPECT_FALSE(retida.IsSemFalhas());
-  EXPECT_TRUE(rodada.Tela->Memo().contains("[PRODUTOS] Retido: 30 de 40 registros seriam desativados (limite 50%)"))
+  EXPECT_TRUE(
+      rodada.Tela->Memo().contains("[PRODUTOS] Retido: 30 de 40 registros ativos seriam desativados (limite 50%)"))
       << rodada.Tela->Memo().join('\n').toStdString();
   EXPECT_EQ(ativos(), 40);
 

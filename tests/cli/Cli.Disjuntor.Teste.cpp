@@ -31,6 +31,9 @@ TEST(CliDisjuntor, RetemSoQuandoDesativariaMaisQueOLimite) {
       {"limite 0 desliga", 1000, 0, 600, "0", false},
       {"limite 70 deixa passar 600 de 1000", 1000, 0, 600, "70", false},
       {"inativos que já estavam inativos não contam", 100, 60, 60, "", false},
+      // The share is of the rows active now: all 100 active of 1000 deactivated is the whole catalogue.
+      {"100 ativos de 1000, todos desativados", 1000, 900, 1000, "", true},
+      {"menos de 20 ativos", 40, 25, 40, "", false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -39,16 +42,19 @@ TEST(CliDisjuntor, RetemSoQuandoDesativariaMaisQueOLimite) {
     if (!c.Limite.isEmpty()) loja.Gravar("LIMITE_ALTERACAO_EM_MASSA", c.Limite);
 
     const auto r = loja.Executar({"sincronizar", "--direcao", "servidor-loja"});
-    const QString linha = QStringLiteral("[PRODUTOS] Retido: %1 de %2 registros seriam desativados (limite 50%)")
-                              .arg(c.Inativos)
-                              .arg(c.Linhas);
+    const int ativos = c.Linhas - c.InativosAntes;
+    const QString linha = QStringLiteral("[PRODUTOS] Retido: %1 de %2 registros ativos seriam desativados (limite 50%)")
+                              .arg(c.Inativos - c.InativosAntes)
+                              .arg(ativos);
     const auto confirmacoes = loja.Simulador().Requisicoes("PUT", "/api/produtos-confirmation");
     if (c.Retido) {
       EXPECT_EQ(r.Codigo, 1) << r.Saida.toStdString();
       EXPECT_TRUE(r.Saida.split('\n').contains(linha)) << r.Saida.toStdString();
-      EXPECT_TRUE(r.Saida.contains("[PRODUTOS] Elementos retidos: 00000000-0000-4000-8000-000000000000, "));
+      EXPECT_TRUE(r.Saida.contains(QStringLiteral("[PRODUTOS] Elementos retidos: 00000000-0000-4000-8000-%1, ")
+                                       .arg(c.InativosAntes, 12, 10, QLatin1Char('0'))))
+          << r.Saida.toStdString();
       EXPECT_TRUE(r.Erro.contains("PRODUTOS")) << r.Erro.toStdString();
-      EXPECT_EQ(ContarAtivos(loja), c.Linhas);                 // nothing written
+      EXPECT_EQ(ContarAtivos(loja), ativos);                   // nothing written
       EXPECT_TRUE(confirmacoes.isEmpty());                     // nothing confirmed
       EXPECT_EQ(ContarPendentes(loja, "produtos"), c.Linhas);  // the whole answer is offered again
       // The rest of the run went on.

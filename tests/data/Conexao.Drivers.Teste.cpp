@@ -37,7 +37,7 @@ TEST(TDriversConexaoTeste, ConexaoSqlServerProtegeValoresComChaves) {
   EXPECT_EQ(p.NomeDriverQt, "QODBC");
   EXPECT_EQ(p.Banco,
             "DRIVER={FreeTDS};SERVER={srv};PORT=1432;DATABASE={loja};TDS_Version=7.4;ClientCharset=UTF-8;"
-            "UID={sa};PWD={a;b}}c}");
+            "UID={sa};PWD={a;b}}c};Timeout=300");
   EXPECT_TRUE(p.Usuario.isEmpty());
   EXPECT_TRUE(p.Senha.isEmpty());
 }
