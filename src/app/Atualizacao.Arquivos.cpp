@@ -50,15 +50,15 @@ QString ToErroSistema() {
 // Raises with the system's reason.
 void DoSubstituir(const QString& aDe, const QString& aPara) {
 #ifdef Q_OS_WIN
-  const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(aDe.utf16()),
-                              reinterpret_cast<const wchar_t*>(aPara.utf16()),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const bool ok =
+      MoveFileExW(reinterpret_cast<const wchar_t*>(aDe.utf16()), reinterpret_cast<const wchar_t*>(aPara.utf16()),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
   const bool ok = ::rename(QFile::encodeName(aDe).constData(), QFile::encodeName(aPara).constData()) == 0;
 #endif
   if (!ok)
-    throw EZelpo(QStringLiteral("não foi possível mover %1 para %2 (%3)")
-                     .arg(ToNome(aDe), ToNome(aPara), ToErroSistema()));
+    throw EZelpo(
+        QStringLiteral("não foi possível mover %1 para %2 (%3)").arg(ToNome(aDe), ToNome(aPara), ToErroSistema()));
 }
 
 // The folder's entries reach the disk too: a rename is only durable once its directory is.
@@ -74,7 +74,7 @@ void DoSincronizarPasta(const QString& aArquivo) {
 }
 
 // aCopia becomes a second name of aOriginal (a hard link), or a copy of it where links cannot be made.
-void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
+[[maybe_unused]] void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
   QFile::remove(aCopia);
 #ifndef Q_OS_WIN
   if (::link(QFile::encodeName(aOriginal).constData(), QFile::encodeName(aCopia).constData()) == 0) return;
@@ -166,10 +166,11 @@ void TArquivosAtualizacao::DoGravarTemporario(const QByteArray& aBytes) const {
   // The new executable runs as the one it replaces did (or, in a folder without one, by its owner).
   QFile::Permissions permissoes = QFile::permissions(Executavel);
   if (permissoes == QFile::Permissions())
-    permissoes = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                 QFile::ExeUser;
+    permissoes =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
   if (!QFile::setPermissions(Temporario, permissoes))
-    throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2").arg(ToNome(Temporario), ToNome(Executavel)));
+    throw EZelpo(
+        QStringLiteral("não foi possível dar a %1 as permissões de %2").arg(ToNome(Temporario), ToNome(Executavel)));
   DoSincronizarPasta(Temporario);
   passo("temporario-executavel");
 }
@@ -184,12 +185,30 @@ void TArquivosAtualizacao::DoInstalar() const {
   };
   // A folder without an executable (a first install by hand) has nothing to keep. The executable stays
   // where it is while the backup is made: a second name of the same file, not a move.
+#ifdef Q_OS_WIN
+  // Windows lets a running executable be renamed but neither replaced nor deleted: it becomes the backup
+  // under its new name, and the new one takes the name; should that fail, the backup gets it back.
+  const bool tinhaExecutavel = QFileInfo::exists(Executavel);
+  if (tinhaExecutavel) {
+    DoSubstituir(Executavel, Backup);
+    passo("backup-guardado");
+  }
+  try {
+    DoSubstituir(Temporario, Executavel);
+  } catch (const std::exception&) {
+    if (tinhaExecutavel)
+      MoveFileExW(reinterpret_cast<const wchar_t*>(Backup.utf16()),
+                  reinterpret_cast<const wchar_t*>(Executavel.utf16()), MOVEFILE_WRITE_THROUGH);
+    throw;
+  }
+#else
   if (QFileInfo::exists(Executavel)) {
     DoGuardarCopia(Executavel, Backup);
     DoSincronizarPasta(Backup);
     passo("backup-guardado");
   }
   DoSubstituir(Temporario, Executavel);
+#endif
   passo("executavel-substituido");
   DoSincronizarPasta(Executavel);
   passo("instalado");

@@ -210,6 +210,7 @@ void TSessaoConexao::DoLimparPreparadas() {
 
 TGravacaoSqlite* TSessaoConexao::ToGravacaoSqlite() {
   if (!FGravacaoSqlite) {
+    if (!TGravacaoSqlite::IsDisponivel()) return nullptr;
     const QVariant handle = FBanco.driver() ? FBanco.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     sqlite3* banco = *static_cast<sqlite3* const*>(handle.constData());
