@@ -6,7 +6,12 @@
 ; Defined by the caller: VERSAO (a.b.c.d), PASTA (the deployed folder), SAIDA (the setup .exe),
 ; ARQUIVOS and REMOCAO (the generated lists of File and Delete lines).
 Unicode true
+; RAPIDO (the tests): zlib, several times faster to make than LZMA and somewhat larger.
+!ifdef RAPIDO
+SetCompressor zlib
+!else
 SetCompressor /SOLID lzma
+!endif
 RequestExecutionLevel user
 !include "MUI2.nsh"
 
