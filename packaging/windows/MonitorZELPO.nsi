@@ -5,7 +5,8 @@
 ; leaves the data folder (Config.ini, the key, the logs) to the store.
 ; Defined by the caller: VERSAO (a.b.c.d), PASTA (the deployed folder), SAIDA (the setup .exe),
 ; ARQUIVOS and REMOCAO (the generated lists of File and Delete lines).
-Unicode true
+; A 64-bit installer for the 64-bit programs (it also runs where no 32-bit subsystem is, as under wine64).
+Target amd64-unicode
 ; RAPIDO (the tests): zlib, several times faster to make than LZMA and somewhat larger.
 !ifdef RAPIDO
 SetCompressor zlib
