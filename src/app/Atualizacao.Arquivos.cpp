@@ -74,7 +74,7 @@ void DoSincronizarPasta(const QString& aArquivo) {
 }
 
 // aCopia becomes a second name of aOriginal (a hard link), or a copy of it where links cannot be made.
-void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
+[[maybe_unused]] void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
   QFile::remove(aCopia);
 #ifndef Q_OS_WIN
   if (::link(QFile::encodeName(aOriginal).constData(), QFile::encodeName(aCopia).constData()) == 0) return;
@@ -178,6 +178,30 @@ void DoRestaurar(const TTroca& aTroca) {
   DoSincronizarPasta(aTroca.Executavel);
 }
 
+// aTroca's new program takes its name. Windows lets a running program be renamed but neither replaced
+// nor deleted, so there the program becomes its own backup first and gets its name back should the new
+// one fail to take it; elsewhere the backup is a second name made beforehand.
+void DoColocar(const TTroca& aTroca, const TEvPasso& aAoPassar) {
+#ifdef Q_OS_WIN
+  const bool havia = QFileInfo::exists(aTroca.Executavel);
+  if (havia) {
+    DoSubstituir(aTroca.Executavel, aTroca.Backup);
+    DoPassar(aAoPassar, aTroca, "backup-guardado");
+  }
+  try {
+    DoSubstituir(aTroca.Temporario, aTroca.Executavel);
+  } catch (...) {
+    if (havia)
+      MoveFileExW(reinterpret_cast<const wchar_t*>(aTroca.Backup.utf16()),
+                  reinterpret_cast<const wchar_t*>(aTroca.Executavel.utf16()), MOVEFILE_WRITE_THROUGH);
+    throw;
+  }
+#else
+  (void)aAoPassar;
+  DoSubstituir(aTroca.Temporario, aTroca.Executavel);
+#endif
+}
+
 }  // namespace
 
 QString TArquivosAtualizacao::NomeExecutavel() {
@@ -230,17 +254,19 @@ void TArquivosAtualizacao::DoInstalar() const {
   const bool haviaSincronizador = QFileInfo::exists(Sincronizador);
   // A folder without a program (a first install by hand) has nothing to keep. Each program stays where
   // it is while its backup is made: a second name of the same file, not a move.
+#ifndef Q_OS_WIN
   for (const TTroca& troca : {sincronizador, monitor}) {
     if (!QFileInfo::exists(troca.Executavel)) continue;
     DoGuardarCopia(troca.Executavel, troca.Backup);
     DoSincronizarPasta(troca.Backup);
     DoPassar(AoPassar, troca, "backup-guardado");
   }
-  DoSubstituir(sincronizador.Temporario, sincronizador.Executavel);
+#endif
+  DoColocar(sincronizador, AoPassar);
   DoSincronizarPasta(sincronizador.Executavel);
   DoPassar(AoPassar, sincronizador, "executavel-substituido");
   try {
-    DoSubstituir(monitor.Temporario, monitor.Executavel);
+    DoColocar(monitor, AoPassar);
   } catch (...) {
     // The tray program stays the old one: zelpo-sync goes back to its own old version beside it.
     try {

@@ -1,5 +1,6 @@
 #include "Cli.Sinais.h"
 
+#include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,11 +11,36 @@
 
 #include "Atividade.Vaga.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // A handler may only touch lock-free atomics; the watcher thread does the rest.
 std::atomic<int> gSinal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+
+#ifdef Q_OS_WIN
+
+// The console's Ctrl+C and Ctrl+Break count as SIGINT; its closing, the user's logoff and the shutdown as
+// SIGTERM. The handler runs on a thread of its own that the system starts for it.
+BOOL WINAPI DoAoReceberEvento(DWORD aEvento) {
+  const int sinal = aEvento == CTRL_C_EVENT || aEvento == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
+  int esperado = 0;
+  // A second event is left to the system's own handler, which ends the process at once.
+  return gSinal.compare_exchange_strong(esperado, sinal) ? TRUE : FALSE;
+}
+
+void DoInstalarTratamento() {
+  SetConsoleCtrlHandler(DoAoReceberEvento, TRUE);
+}
+
+void DoRemoverTratamento() {
+  SetConsoleCtrlHandler(DoAoReceberEvento, FALSE);
+}
+
+#else
 
 void DoInstalar(void (*aAcao)(int)) {
   struct sigaction acao {};
@@ -36,6 +62,16 @@ extern "C" void DoAoReceberSinal(int aSinal) {
   DoInstalar(SIG_DFL);
 }
 
+void DoInstalarTratamento() {
+  DoInstalar(DoAoReceberSinal);
+}
+
+void DoRemoverTratamento() {
+  DoInstalar(SIG_DFL);
+}
+
+#endif
+
 struct TVigia {
   std::mutex Mutex;
   std::condition_variable Fim;
@@ -51,7 +87,7 @@ TVigia& Vigia() {
 }  // namespace
 
 TCliSinais::TCliSinais() {
-  DoInstalar(DoAoReceberSinal);
+  DoInstalarTratamento();
   Vigia().Linha = std::thread([] {
     // Looks at the flag a few times a second: a stop takes effect well within the activity's own
     // cancellation latency, and nothing here is tied to the thread that runs the activity.
@@ -81,7 +117,7 @@ TCliSinais::~TCliSinais() {
   }
   Vigia().Fim.notify_all();
   if (Vigia().Linha.joinable()) Vigia().Linha.join();
-  DoInstalar(SIG_DFL);
+  DoRemoverTratamento();
 }
 
 int TCliSinais::ToSinalRecebido() {

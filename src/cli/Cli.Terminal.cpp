@@ -1,9 +1,14 @@
 #include "Cli.Terminal.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <QString>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <poll.h>
+#endif
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -33,6 +38,28 @@ bool TFrontEndTerminal::DoLerLinha(std::string& aLinha) {
   // The read restarts after a signal (see Cli.Sinais.cpp), so the wait looks at the signal flag itself.
   constexpr int kIntervaloMs = 50;
   aLinha.clear();
+#ifdef Q_OS_WIN
+  // A pipe is looked at before each read, so a stop is seen while nothing comes; a console's read ends
+  // by itself at Ctrl+C.
+  const HANDLE entrada = GetStdHandle(STD_INPUT_HANDLE);
+  const bool isPipe = GetFileType(entrada) == FILE_TYPE_PIPE;
+  for (;;) {
+    if (TCliSinais::ToSinalRecebido() != 0) return false;
+    DWORD disponivel = 0;
+    if (isPipe && PeekNamedPipe(entrada, nullptr, 0, nullptr, &disponivel, nullptr) && disponivel == 0) {
+      Sleep(kIntervaloMs);
+      continue;
+    }
+    char c = 0;
+    DWORD lidos = 0;
+    if (!ReadFile(entrada, &c, 1, &lidos, nullptr) || lidos == 0) {
+      if (TCliSinais::ToSinalRecebido() != 0 || aLinha.empty()) return false;
+      break;  // a last line without its line break
+    }
+    if (c == '\n') break;
+    aLinha.push_back(c);
+  }
+#else
   for (;;) {
     if (TCliSinais::ToSinalRecebido() != 0) return false;
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -50,6 +77,7 @@ bool TFrontEndTerminal::DoLerLinha(std::string& aLinha) {
     if (c == '\n') break;
     aLinha.push_back(c);
   }
+#endif
   if (!aLinha.empty() && aLinha.back() == '\r') aLinha.pop_back();
   return true;
 }

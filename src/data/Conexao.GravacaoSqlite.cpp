@@ -1,12 +1,27 @@
 #include "Conexao.GravacaoSqlite.h"
 
+#include "Util.Excecao.h"
+
+#ifdef Q_OS_WIN
+
+// Qt's SQLite driver for Windows carries its own SQLite inside its plugin: the handle it hands out belongs
+// to that copy alone, so writes go through Qt's binding there (TSessaoConexao asks IsDisponivel first).
+bool TGravacaoSqlite::IsDisponivel() {
+  return false;
+}
+TGravacaoSqlite::TGravacaoSqlite(sqlite3* aBanco) : FBanco(aBanco) {}
+TGravacaoSqlite::~TGravacaoSqlite() = default;
+void TGravacaoSqlite::Executar(const QString&, const std::vector<QVariant>&) {
+  throw EZelpo(QStringLiteral("SQLite's own interface is not available in this build"));
+}
+
+#else
+
 #include <sqlite3.h>
 
 #include <QDateTime>
 #include <QTime>
 #include <QUuid>
-
-#include "Util.Excecao.h"
 
 namespace {
 
@@ -126,3 +141,9 @@ void TGravacaoSqlite::Executar(const QString& aSql, const std::vector<QVariant>&
   while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE) DoFalhar();
 }
+
+bool TGravacaoSqlite::IsDisponivel() {
+  return true;
+}
+
+#endif

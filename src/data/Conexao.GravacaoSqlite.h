@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 class TGravacaoSqlite {
  public:
+  // Whether this build can reach the SQLite of Qt's driver (not on Windows, where the plugin keeps it).
+  static bool IsDisponivel();
   explicit TGravacaoSqlite(sqlite3* aBanco);
   ~TGravacaoSqlite();  // finalizes its statements: it must go before the connection closes
   TGravacaoSqlite(const TGravacaoSqlite&) = delete;

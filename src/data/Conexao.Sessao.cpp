@@ -24,6 +24,37 @@ constexpr size_t MAXIMO_PREPARADAS = 32;
 
 QAtomicInteger<quint64> gProximaSessao{0};
 
+// Why a driver could not be had. On Windows the drivers of PostgreSQL, MySQL/MariaDB and Firebird load
+// the client library that comes with the store's database server: its absence is what to name.
+QString ToMotivoSemDriver(const TParametrosFisicos& aParametros) {
+#ifdef Q_OS_WIN
+  QString biblioteca;
+  QString cliente;
+  switch (aParametros.Driver) {
+    case TDriverQt::PostgreSQL:
+      biblioteca = QStringLiteral("libpq.dll");
+      cliente = QStringLiteral("PostgreSQL");
+      break;
+    case TDriverQt::MySQL:
+      biblioteca = QStringLiteral("libmariadb.dll (ou libmysql.dll)");
+      cliente = QStringLiteral("MariaDB ou MySQL");
+      break;
+    case TDriverQt::Firebird:
+      biblioteca = QStringLiteral("fbclient.dll");
+      cliente = QStringLiteral("Firebird");
+      break;
+    default:
+      break;
+  }
+  if (!biblioteca.isEmpty())
+    return QStringLiteral(
+               "O driver %1 do Qt SQL não pôde ser carregado: falta a biblioteca cliente %2. Instale o "
+               "cliente do %3 (o mesmo do servidor da loja) ou copie %2 para a pasta do MonitorZELPO.")
+        .arg(aParametros.NomeDriverQt, biblioteca, cliente);
+#endif
+  return QStringLiteral("Driver %1 do Qt SQL não está instalado").arg(aParametros.NomeDriverQt);
+}
+
 // The database's own words first; the driver's text when the database said nothing.
 QString ToMensagem(const QSqlError& aErro) {
   const QString banco = aErro.databaseText().trimmed();
@@ -119,9 +150,14 @@ void TSessaoConexao::Abrir() {
   if (IsAberta()) return;
   if (FParametros.Driver == TDriverQt::SQLite && !QFileInfo(FParametros.ArquivoSqlite).isFile())
     throw EZelpo(QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(FParametros.ArquivoSqlite));
-  if (!QSqlDatabase::isDriverAvailable(FParametros.NomeDriverQt))
-    throw EZelpo(QStringLiteral("Driver %1 do Qt SQL não está instalado").arg(FParametros.NomeDriverQt));
+  if (!QSqlDatabase::isDriverAvailable(FParametros.NomeDriverQt)) throw EZelpo(ToMotivoSemDriver(FParametros));
   if (!FBanco.isValid()) FBanco = QSqlDatabase::addDatabase(FParametros.NomeDriverQt, FNome);
+  // A plugin that is there but cannot load (its client library is missing) leaves no valid connection.
+  if (!FBanco.isValid()) {
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw EZelpo(ToMotivoSemDriver(FParametros));
+  }
   FBanco.setDatabaseName(FParametros.Banco);
   FBanco.setHostName(FParametros.Servidor);
   FBanco.setPort(FParametros.Porta);
@@ -213,6 +249,7 @@ void TSessaoConexao::DoLimparPreparadas() {
 
 TGravacaoSqlite* TSessaoConexao::ToGravacaoSqlite() {
   if (!FGravacaoSqlite) {
+    if (!TGravacaoSqlite::IsDisponivel()) return nullptr;
     const QVariant handle = FBanco.driver() ? FBanco.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     sqlite3* banco = *static_cast<sqlite3* const*>(handle.constData());

@@ -13,6 +13,10 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <windows.h>
+
+#include <thread>
 #endif
 
 #include "Menu.Bandeja.h"
@@ -62,6 +66,17 @@ TRoteiroAutomacao::TRoteiroAutomacao(QObject* aPai) : QObject(aPai) {
 #ifdef Q_OS_UNIX
   FLeitor = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
   connect(FLeitor, &QSocketNotifier::activated, this, &TRoteiroAutomacao::DoLer);
+#else
+  // Windows has no notifier for a pipe or a console: a thread of its own reads, the event loop takes the
+  // lines. It lives as long as the process (the object does too: the application owns it).
+  std::thread([this] {
+    char bloco[4096];
+    while (std::fgets(bloco, sizeof bloco, stdin)) {
+      const QByteArray lidos(bloco);
+      QMetaObject::invokeMethod(
+          this, [this, lidos] { DoReceber(lidos); }, Qt::QueuedConnection);
+    }
+  }).detach();
 #endif
   DoEscrever(QStringLiteral("PRONTO"));
 }
@@ -74,7 +89,12 @@ void TRoteiroAutomacao::DoLer() {
     FLeitor->setEnabled(false);  // end of input: nothing more will come
     return;
   }
-  FPendente.append(bloco, int(lidos));
+  DoReceber(QByteArray(bloco, int(lidos)));
+#endif
+}
+
+void TRoteiroAutomacao::DoReceber(const QByteArray& aBloco) {
+  FPendente.append(aBloco);
   int fim;
   while ((fim = FPendente.indexOf('\n')) >= 0) {
     const QString linha = QString::fromUtf8(FPendente.left(fim)).trimmed();
@@ -86,7 +106,6 @@ void TRoteiroAutomacao::DoLer() {
       QTimer::singleShot(0, this, &TRoteiroAutomacao::DoProximo);
     }
   }
-#endif
 }
 
 // Each command from the event loop, in order. The next one is scheduled before a command runs, so one that

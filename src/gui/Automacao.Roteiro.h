@@ -44,6 +44,8 @@ class TRoteiroAutomacao : public QObject {
  private:
   explicit TRoteiroAutomacao(QObject* aPai);
   void DoLer();
+  // A block read off standard input: its whole lines join the queue.
+  void DoReceber(const QByteArray& aBloco);
   void DoProximo();
   // Ends a command that held the queue: its answer, then the commands after it.
   void DoTerminarEspera(const QString& aResposta);

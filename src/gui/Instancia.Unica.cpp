@@ -8,17 +8,40 @@
 
 #include "Util.PastaPrivada.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 const QByteArray kPedido = "MOSTRAR\n";
 const QByteArray kResposta = "OK\n";
+
+#ifdef Q_OS_WIN
+// The program's own instance holds the mutex "MonitorZELPO"; another name (a test's) its own mutex.
+// Returns the handle when this process created it, nullptr when another process holds it.
+void* DoTomarMutex(const QString& aNome) {
+  const QString nome = aNome == TInstanciaUnica::NomePadrao() ? QStringLiteral("MonitorZELPO") : aNome;
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, reinterpret_cast<const wchar_t*>(nome.utf16()));
+  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return nullptr;
+  }
+  // Without a mutex at all (no handle) the program still runs, as the one instance it most likely is.
+  return mutex ? mutex : INVALID_HANDLE_VALUE;
+}
+#endif
 }  // namespace
 
 TInstanciaUnica::TInstanciaUnica(const QString& aNome, QObject* aPai)
-    : QObject(aPai),
-      FNome(TPastaPrivada::ToEndereco(aNome)),
-      FTrava(std::make_unique<QLockFile>(QDir(TPastaPrivada::Pasta()).filePath(aNome + ".lock"))) {
+    : QObject(aPai), FNome(TPastaPrivada::ToEndereco(aNome)) {
+#ifdef Q_OS_WIN
+  FMutex = DoTomarMutex(aNome);
+  FPrimeira = FMutex != nullptr;
+#else
+  FTrava = std::make_unique<QLockFile>(QDir(TPastaPrivada::Pasta()).filePath(aNome + ".lock"));
   FTrava->setStaleLockTime(0);  // stale only when its process is gone
   FPrimeira = FTrava->tryLock(0);
+#endif
   if (!FPrimeira) return;
   FServidor = new QLocalServer(this);
   FServidor->setSocketOptions(QLocalServer::UserAccessOption);
@@ -35,7 +58,14 @@ TInstanciaUnica::TInstanciaUnica(const QString& aNome, QObject* aPai)
 
 TInstanciaUnica::~TInstanciaUnica() {
   if (FServidor) FServidor->close();
+#ifdef Q_OS_WIN
+  if (FMutex && FMutex != INVALID_HANDLE_VALUE) {
+    ReleaseMutex(FMutex);
+    CloseHandle(FMutex);
+  }
+#else
   if (FPrimeira) FTrava->unlock();
+#endif
 }
 
 QString TInstanciaUnica::NomePadrao() {

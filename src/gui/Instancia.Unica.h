@@ -2,7 +2,9 @@
 // One MonitorZELPO per user session. The first start takes a lock file and listens on a local socket
 // of the same name; a later start finds the lock held, asks the first one through the socket to show
 // its window, and exits before it creates a window, reads a setting or writes a file. A lock left by a
-// process that died is taken over (the lock holds the owner's process id).
+// process that died is taken over (the lock holds the owner's process id). On Windows the named mutex
+// "MonitorZELPO" (in the session's namespace: one per logged-on user) plays the lock's part, and the
+// socket is a named pipe open to this user only; a mutex dies with its process.
 #include <QLockFile>
 #include <QObject>
 #include <memory>
@@ -36,6 +38,7 @@ class TInstanciaUnica : public QObject {
 
   const QString FNome;
   std::unique_ptr<QLockFile> FTrava;
+  void* FMutex = nullptr;  // Windows: the named mutex's handle while this is the first instance
   QLocalServer* FServidor = nullptr;
   bool FPrimeira = false;
   QString FErroEscuta;

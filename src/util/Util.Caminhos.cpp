@@ -19,7 +19,12 @@ QString gDiretorioExecutavel;
 QString gMarcaVerificadaEm;
 bool gInstalado = false;
 
+#ifdef Q_OS_WIN
+// The installer (scripts/windows/instalador) puts the marker beside the programs it installs.
+const QString kMarcaInstalacao = QStringLiteral("pacote");
+#else
 const QString kMarcaInstalacao = QStringLiteral("../share/monitorzelpo/pacote");
+#endif
 const char* const kVariavelPasta = "MONITORZELPO_PASTA";
 const QString kPastaDadosUsuario = QStringLiteral("MonitorZELPO");
 
@@ -71,7 +76,13 @@ QString TUtilCaminhos::ToMarcaInstalacao(const QString& aDiretorio) {
 QString TUtilCaminhos::PastaDados() {
   QString pasta = qEnvironmentVariable(kVariavelPasta);
   if (pasta.isEmpty()) {
+#ifdef Q_OS_WIN
+    // %APPDATA%: the user's own profile, which follows the user and is closed to other users.
+    QString dadosUsuario = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    if (dadosUsuario.isEmpty()) dadosUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
     const QString dadosUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
     if (dadosUsuario.isEmpty())
       throw EZelpo(QStringLiteral("Pasta de dados do usuário não encontrada: defina a variável %1.")
                        .arg(QString::fromLatin1(kVariavelPasta)));

@@ -11,6 +11,9 @@
 // MONITORZELPO_PASTA when set, otherwise "MonitorZELPO" in the user's data folder ($XDG_DATA_HOME, by
 // default ~/.local/share). The package says which layout applies by installing a marker file beside its
 // programs ("../share/monitorzelpo/pacote" from the executable's folder), so the same build serves both.
+// On Windows the installer puts the marker "pacote" beside the executables (in the user's own
+// Programs folder), and the data folder is "MonitorZELPO" in %APPDATA%: an installed program writes
+// nothing beside its executable.
 //
 // Paths use the native separator so the same code serves Windows.
 #include <QString>

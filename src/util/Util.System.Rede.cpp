@@ -27,6 +27,15 @@
 
 #include <cerrno>
 #include <cstring>
+#else
+// In this order: the ICMP helper's declarations use the types of the headers before it.
+// clang-format off
+#include <winsock2.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+
+#include <cstring>
 #endif
 
 namespace {
@@ -224,9 +233,39 @@ TResultadoPing DoPingIcmp(const QHostAddress& aEndereco, TRelogioMonotono::time_
 
 #else
 
-// Windows would answer this with IcmpSendEcho; until then the TCP check stands in for it.
-TResultadoPing DoPingIcmp(const QHostAddress&, TRelogioMonotono::time_point) {
-  return TResultadoPing::Indisponivel;
+// The ICMP helper's handle, closed on every way out.
+class TCanalIcmp {
+ public:
+  explicit TCanalIcmp(HANDLE aCanal) : FCanal(aCanal) {}
+  ~TCanalIcmp() {
+    if (IsAberto()) IcmpCloseHandle(FCanal);
+  }
+  TCanalIcmp(const TCanalIcmp&) = delete;
+  TCanalIcmp& operator=(const TCanalIcmp&) = delete;
+  bool IsAberto() const { return FCanal != INVALID_HANDLE_VALUE && FCanal != nullptr; }
+  HANDLE Canal() const { return FCanal; }
+
+ private:
+  HANDLE FCanal;
+};
+
+// One ICMP echo through Windows' ICMP helper (IcmpSendEcho), which needs no privilege;
+// when the helper cannot be opened the caller falls back to a TCP connect.
+TResultadoPing DoPingIcmp(const QHostAddress& aEndereco, TRelogioMonotono::time_point aPrazo) {
+  unsigned char pedido[16];
+  for (size_t i = 0; i < sizeof(pedido); ++i) pedido[i] = static_cast<unsigned char>('a' + i % 26);
+  const DWORD limite = static_cast<DWORD>(qMax(1, ToRestanteMs(aPrazo)));
+  // The MinGW headers lack the ICMPv6 reply's layout: an IPv6 address takes the TCP check instead.
+  if (aEndereco.protocol() != QAbstractSocket::IPv4Protocol) return TResultadoPing::Indisponivel;
+  TCanalIcmp canal(IcmpCreateFile());
+  if (!canal.IsAberto()) return TResultadoPing::Indisponivel;
+  const IPAddr destino = htonl(aEndereco.toIPv4Address());
+  // Room for the reply, its echoed data and an ICMP error's 8 bytes, as the call asks.
+  alignas(ICMP_ECHO_REPLY) unsigned char resposta[sizeof(ICMP_ECHO_REPLY) + sizeof(pedido) + 8];
+  if (IcmpSendEcho(canal.Canal(), destino, pedido, sizeof(pedido), nullptr, resposta, sizeof(resposta), limite) == 0)
+    return TResultadoPing::SemResposta;
+  return reinterpret_cast<const ICMP_ECHO_REPLY*>(resposta)->Status == IP_SUCCESS ? TResultadoPing::Resposta
+                                                                                  : TResultadoPing::SemResposta;
 }
 
 #endif

@@ -46,7 +46,8 @@ TEST(TLogTexto, PrimeiraGravacaoCriaAsPastasEOArquivoComCrLf) {
   TLogTexto::New()->Diretorio("enviadas")->NomeArquivo(nome)->GravarLog("linha 1")->GravarLog("ação\nsegunda");
   const QString caminho = amb.Caminho("Log/enviadas/log_EXPORT_1312202421.txt");
   EXPECT_EQ(TLogTexto::ToPastaLog("enviadas"), QDir::toNativeSeparators(amb.Caminho("Log/enviadas/")));
-  EXPECT_EQ(Ler(caminho), QByteArray("linha 1\r\nação\nsegunda\r\n"));
+  // In the system's code page (UTF-8 on Linux, the ANSI code page on Windows).
+  EXPECT_EQ(Ler(caminho), "linha 1\r\n" + QStringLiteral("ação").toLocal8Bit() + "\nsegunda\r\n");
 }
 
 TEST(TLogTexto, PrefixoDeDataEHoraPorLinha) {

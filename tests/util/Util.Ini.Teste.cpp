@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include "Teste.Ambiente.h"
@@ -33,7 +34,7 @@ TEST(TUtilIni, SemArquivoLeituraDevolvePadraoENaoCriaArquivo) {
 
   TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", "ABC");
   EXPECT_EQ(Ler(amb.Caminho("Config.ini")), QByteArray("[ZELPO_ONLINE]\r\nHASH=ABC\r\n"));
-  EXPECT_EQ(TUtilIni::ToCaminhoArquivo(), amb.Caminho("Config.ini"));
+  EXPECT_EQ(TUtilIni::ToCaminhoArquivo(), QDir::toNativeSeparators(amb.Caminho("Config.ini")));
 }
 
 struct CasoLeitura {
@@ -149,7 +150,9 @@ TEST(TUtilIni, ArquivoComCrLfRecebeLinhasNovasComCrLf) {
   Gravar(amb.Caminho("Config.ini"), "[A]\r\nX=1\r\n");
   TUtilIni::doGravaString("A", "Y", "ação");
   TUtilIni::doGravaString("B", "Z", "2");
-  EXPECT_EQ(Ler(amb.Caminho("Config.ini")), QByteArray("[A]\r\nX=1\r\nY=ação\r\n[B]\r\nZ=2\r\n"));
+  // Written in the system's code page (UTF-8 on Linux, the ANSI code page on Windows).
+  EXPECT_EQ(Ler(amb.Caminho("Config.ini")),
+            "[A]\r\nX=1\r\nY=" + QStringLiteral("ação").toLocal8Bit() + "\r\n[B]\r\nZ=2\r\n");
   EXPECT_EQ(TUtilIni::doLeString("A", "Y", ""), "ação");
 }
 
@@ -170,7 +173,7 @@ TEST(TUtilIni, ArquivoSomenteLeituraFalhaComCaminhoCompletoESemAlteracao) {
     TUtilIni::doGravaString("ZELPO_ONLINE", "HASH", "2");
     FAIL() << "a gravação deveria falhar";
   } catch (const EZelpo& e) {
-    EXPECT_EQ(e.Mensagem(), "Unable to write to " + caminho);
+    EXPECT_EQ(e.Mensagem(), "Unable to write to " + QDir::toNativeSeparators(caminho));
   }
   EXPECT_EQ(Ler(caminho), original);
   QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
