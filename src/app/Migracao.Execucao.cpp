@@ -9,6 +9,8 @@
 #include "Util.Cancelamento.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.Plataforma.h"
+#include "Util.System.h"
 
 namespace {
 
@@ -126,6 +128,22 @@ QString TResultadoMigracao::ToLinhaErros() const {
   const QStringList nomes = ToCadastrosComErro();
   if (nomes.isEmpty()) return QString();
   return QStringLiteral("%1 cadastro(s) com erro: %2").arg(nomes.size()).arg(nomes.join(QStringLiteral(", ")));
+}
+
+QString TMigracao::ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta) {
+  QString url;
+  try {
+    url = TUtilPlataforma::ToUrlBase();
+  } catch (const std::exception& e) {
+    return QStringLiteral("ERRO: ") + ToMensagem(e);
+  }
+  if (aConta->ToHash().trimmed().isEmpty())
+    return QStringLiteral("ERRO: Os parâmetros obrigatórios não foram configurados ! (HASH)");
+  if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet()))
+    return QStringLiteral("ERRO: Sem conexão com a Internet !");
+  if (!TUtilSystem::IsPossuiConexaoInternet(url))
+    return QStringLiteral("ERRO: Não foi possível acessar a plataforma ZELPO Online (%1). Nada foi enviado.").arg(url);
+  return {};
 }
 
 TMigracao::TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)

@@ -105,6 +105,11 @@ class TMigracao {
   static const std::vector<TItemMigracao>& Itens();
   static const TItemMigracao& Item(TEntradaMigracao aEntrada);
 
+  // What every register of a send needs, checked once before the list starts: the platform's address,
+  // the device hash, the internet and the platform itself reachable. Without them every ticked register
+  // would fail the same way, one box each. The box's text ("ERRO: ..."); empty when the send may start.
+  static QString ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta);
+
   // Sends the ticked entries in the list's order; unavailable entries are left out. With nothing ticked
   // it shows "Finalizado !" at once. Without a connection it sends nothing and ends Interrompida with the
   // box "ERRO: Nenhuma conexão com o banco de dados configurada".

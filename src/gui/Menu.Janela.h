@@ -4,6 +4,8 @@
 // status bar. It owns the process's database connection and wires each widget to the core: the runs
 // (TSincronizacao), the settings (TConfiguracaoOnline), the device operations (TContaOnline) and the
 // migration send, each of them on a worker of the thread pool while the window stays responsive.
+// Its operations live in one file per role: Menu.Janela (the window and its pages), .Configuracao,
+// .Banco, .Saude, .Contagem, .Rodada, .Dispositivo, .Envio and .Encerramento.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -165,6 +167,8 @@ class TfrmMenu : public QMainWindow {
   // database server does not answer.
   void DoVerificarConexaoInicial();
   void DoMostrarErro(const std::exception& e);
+
+  static constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
   std::shared_ptr<TFrontEndGui> FFrontEnd;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
