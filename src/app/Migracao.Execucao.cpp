@@ -116,20 +116,6 @@ const std::vector<TEntradaLista>& Lista() {
 
 }  // namespace
 
-QStringList TResultadoMigracao::ToCadastrosComErro() const {
-  QStringList nomes;
-  for (const TPassoMigracao& passo : Passos)
-    if (!passo.Resultado.Erro.isEmpty() && !nomes.contains(TMigracao::Item(passo.Entrada).Caixa))
-      nomes << TMigracao::Item(passo.Entrada).Caixa;
-  return nomes;
-}
-
-QString TResultadoMigracao::ToLinhaErros() const {
-  const QStringList nomes = ToCadastrosComErro();
-  if (nomes.isEmpty()) return QString();
-  return QStringLiteral("%1 cadastro(s) com erro: %2").arg(nomes.size()).arg(nomes.join(QStringLiteral(", ")));
-}
-
 QString TMigracao::ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta) {
   QString url;
   try {
@@ -206,7 +192,7 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
         const QString status = QString::fromUtf8(passo.Status);
         frontEnd->Status(status);
         frontEnd->ProcessarMensagens();
-        resultado.Passos.push_back({entrada.Id, status, {}});
+        resultado.Passos.push_back({entrada.Id, Item(entrada.Id).Caixa, status, {}});
         TResultadoRegistro& registro = resultado.Passos.back().Resultado;
         registro = ((*exportador).*passo.Enviar)();
         // The exporter returns its failures; they are shown here, one box per failed step, so no step

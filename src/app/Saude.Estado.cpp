@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Atualizacao.Monitor.h"
+#include "Atualizacao.Resultado.h"
 #include "Configuracao.Online.h"
-#include "Migracao.Execucao.h"
-#include "Sincronizacao.Execucao.h"
+#include "Migracao.Resultado.h"
+#include "Sincronizacao.Resultado.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
