@@ -261,7 +261,9 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     DoRegistraLog(QString());
     DoRegistraLog(kSeparador);
     DoRegistraLog(QStringLiteral("[%1] - Finalizado ...").arg(ToAgora()));
-    frontEnd->Progresso(QStringLiteral("Finalizado !"), 0, static_cast<int>(TImportacaoPratix::Recebimentos().size()));
+    // Full, as the word says: an empty bar under "Finalizado !" reads as nothing done.
+    const int total = static_cast<int>(TImportacaoPratix::Recebimentos().size());
+    frontEnd->Progresso(QStringLiteral("Finalizado !"), total, total);
   } catch (const std::exception& e) {
     if (aCancelamento->IsCancelado()) {
       // Asked to stop: what was written is committed, nothing more is confirmed, no stamp is written; the

@@ -17,7 +17,12 @@ constexpr int kAvisoEncerramentoMs = 2000;  // how long the wait band says the r
 
 void TfrmMenu::F1Click() {
   if (FEncerrando) return;
-  if (!FFrontEnd->Confirmar(QStringLiteral("Deseja mesmo encerrar o monitor de sincronização ?"))) return;
+  // Work under way is stopped by the exit: the question says so, not only that the program ends.
+  const QString pergunta =
+      FEnviando                  ? QStringLiteral("Um envio dos dados locais está em andamento. Encerrar mesmo assim?")
+      : IsAtividadeEmAndamento() ? QStringLiteral("Uma sincronização está em andamento. Encerrar mesmo assim?")
+                                 : QStringLiteral("Deseja mesmo encerrar o monitor de sincronização ?");
+  if (!FFrontEnd->Confirmar(pergunta)) return;
   DoEncerrar();
 }
 

@@ -45,6 +45,11 @@ void TfrmMenu::AdvGlowButton1Click() {
     DoAvisarOcupado();
     return;
   }
+  if (tsMigracao->ToRegistros().isEmpty()) {
+    tsMigracao->lblStatusExport->setText(QStringLiteral("Nenhum cadastro selecionado"));
+    tsMigracao->lblErrosExport->clear();
+    return;
+  }
   // Without a connection nothing can be read: the same box as the run commands, and no send.
   if (!FConexao) {
     DoConectarBanco();

@@ -132,7 +132,7 @@ TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
   const auto& tipos = TSincronizacao::TiposRecebimento();
   ASSERT_EQ(progresso.size(), 28);
   for (int i = 0; i < 27; ++i) EXPECT_EQ(progresso.at(i), QStringLiteral("%1|%2|27").arg(tipos[i].Caption).arg(i + 1));
-  EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|0|27"));
+  EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|27|27"));
 
   const QStringList memo = rodada.Tela->Memo();
   ASSERT_GE(memo.size(), 5);
@@ -157,7 +157,7 @@ TEST(Sincronizacao, SemCargaAContagemVoltaDuasVezes) {
   EXPECT_TRUE(resultado.IsSemFalhas());
   EXPECT_EQ(rodada.Observador->Chamadas(),
             QStringList({"DesativarComandos", "PararTimer", "ReiniciarContagem"}) + kFimDeRodada);
-  EXPECT_EQ(rodada.Tela->ProgressoLinhas(), QStringList{QString::fromUtf8("Finalizado !|0|27")});
+  EXPECT_EQ(rodada.Tela->ProgressoLinhas(), QStringList{QString::fromUtf8("Finalizado !|27|27")});
 }
 
 // A second start while a run is under way starts nothing: no stamp, no box, no request.

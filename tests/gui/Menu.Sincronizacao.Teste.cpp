@@ -89,7 +89,7 @@ TEST(SincronizacaoJanela, RecebimentoPreencheOMemoEReativaOsComandos) {
   EXPECT_FALSE(memo.contains("Enviando Dados ..."));
   EXPECT_EQ(memo.last(), QStringLiteral("[%1] - Finalizado ...").arg(kInicio.toString(kFormato)));
   EXPECT_EQ(t.Tela.Achar<QLabel>("lblPorTabela")->text(), "Finalizado !");
-  EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->value(), 0);
+  EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->value(), 27);  // full at "Finalizado !"
   EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->maximum(), 27);
 
   // Disabled from the validation to the end of the run, then enabled again.
@@ -376,6 +376,8 @@ TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   EXPECT_TRUE(EsperarAte([&] { return fim.count() == 1; }, 10000));
   const qint64 decorrido = relogio.elapsed();
   EXPECT_TRUE(emAndamentoAoPerguntar);
+  EXPECT_EQ(t.Tela.Caixas->Mensagens("CONFIRMACAO"),
+            QStringList{QString::fromUtf8("Uma sincronização está em andamento. Encerrar mesmo assim?")});
   EXPECT_EQ(fim.count(), 1);
   EXPECT_LT(decorrido, 2000);
   EXPECT_FALSE(janela.IsAtividadeEmAndamento());
