@@ -64,6 +64,11 @@ bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
         ToPedido(hash, cliente, QStringLiteral("Validação de Empresa"), Constantes::PATH_EMPRESA_VALIDACAO);
     pedido.LogNaFalha = false;  // a failed validation only reaches the memo and the run
     cliente.DoEnviar(pedido, [&](const THttpResposta& r, TLogRequisicao& aLog) {
+      // The platform failing (or asking to slow down) is no verdict on the company: the run retries later
+      // and automatic synchronization stays on.
+      if (r.StatusCode >= 500 || r.StatusCode == 429)
+        throw EZelpo(QStringLiteral("A plataforma ZELPO Online não atendeu à validação da empresa (status %1)")
+                         .arg(r.StatusCode));
       valido = r.StatusCode == 200;
       if (r.Texto.isEmpty()) return;
       FJsonValidacao = r.Texto;

@@ -22,7 +22,8 @@ class TContaOnline {
   // punctuation and blanks removed. A database failure shows "ERRO AO LER CNPJ: ..." and gives "".
   QString ToCNPJ();
   // True exactly when the platform answers 200; aResponse gets the answer's "mensagem" (a refusal's
-  // too). A request that gets no usable answer is written to the memo and raised.
+  // too). A request that gets no usable answer, or an answer 5xx or 429 (the platform failing, not
+  // refusing), is written to the memo and raised.
   bool IsEmpresaValidaOnline(QString& aResponse);
   // Whether the last validation answer's "carga_agendada" is "SIM" (case-sensitive).
   bool IsPossuiCargaOnline() const;
@@ -44,7 +45,7 @@ class TContaOnline {
   // A client for one request, its blocks in Log/enviadas/<aPrefixoLog>...; with aMostrarFalhaLog a block
   // that cannot be written is shown instead of raised.
   TClientePlataforma ToCliente(const QString& aHash, const QString& aCnpj, const QString& aPrefixoLog,
-                                      bool aMostrarFalhaLog);
+                               bool aMostrarFalhaLog);
   // A request whose block blanks out the hash and its token.
   static TPedidoPlataforma ToPedido(const QString& aHash, const TClientePlataforma& aCliente, const QString& aAcao,
                                     const QString& aCaminho);

@@ -2,6 +2,7 @@
 // and what the runs read from the page (the direction).
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QStatusBar>
 
 #include "Configuracao.Chaves.h"
@@ -58,6 +59,10 @@ void TfrmMenu::lblGravarConfigClick() {
   DoMostrarPagina(tsAbaGeral);
   // A stopped countdown shows the interval just saved at once; a running one goes on.
   if (!FStateTimer) DoReiniciarContagem();
+  // Everything a run needs is there now: what a run switched off comes back on.
+  if (!tsAbaConfiguracao->edtToken->text().isEmpty() && ToDirecaoSincronizacao() != tdsNone &&
+      TGrupoBanco::IsConfigurado())
+    DoReligarAutomatico();
   DoAtivaControles();
 }
 

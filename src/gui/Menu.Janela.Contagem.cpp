@@ -17,21 +17,47 @@ void TfrmMenu::DoReiniciarContagem() {
 
 void TfrmMenu::DoAtivaTimer() {
   FContagem->DoAtivaTimer();
+  FMotivoDesligado.clear();  // switched on again: what switched it off no longer holds it
+  DoAtualizarAviso();
 }
 
 void TfrmMenu::DoDesativaTimer() {
   FContagem->DoDesativaTimer();
+  DoAtualizarAviso();
 }
 
 void TfrmMenu::DoDesativaControles() {
-  FStateTimer = FContagem->IsAtivo();
+  // The flag, not the timer: a run under way stops the timer and keeps the flag. From one page to the
+  // other (settings, then migration) the state to come back to is the one before the first page opened.
+  if (!FControlesDesativados) FStateTimer = FContagem->Tag() == 1;
+  FControlesDesativados = true;
   DoDesativaTimer();
   DoAtualizarComandos();
 }
 
 void TfrmMenu::DoAtivaControles() {
+  FControlesDesativados = false;
   DoAtualizarComandos();
   if (FStateTimer) DoAtivaTimer();
+}
+
+void TfrmMenu::DoDesligarAutomatico() {
+  // On, or stopped only by the page that is open.
+  FDesligadoNaRodada = FContagem->Tag() == 1 || (FControlesDesativados && FStateTimer);
+  if (FContagem->Tag() == 1) DoDesativaTimer();
+  FStateTimer = false;
+}
+
+void TfrmMenu::DoReligarAutomatico() {
+  if (FMotivoDesligado.isEmpty()) return;
+  DoReiniciarContagem();
+  if (FControlesDesativados)
+    FStateTimer = true;  // on when the page is left
+  else
+    DoAtivaTimer();
+  FMotivoDesligado.clear();
+  DoAtualizarAviso();
+  DoAtualizarSaude();
 }
 
 void TfrmMenu::lblTempoClick() {

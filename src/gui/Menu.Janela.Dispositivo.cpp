@@ -43,6 +43,8 @@ void TfrmMenu::DoOperacaoDispositivo(const QString& aMensagem, void (TContaOnlin
 }
 
 void TfrmMenu::DoGravarHashPareado(const QString& aHash) {
+  // The platform accepted this device: what a refusal switched off comes back on.
+  DoReligarAutomatico();
   try {
     if (TContaConfiguracaoIni::New()->ToHash() == aHash) return;
     TConfiguracaoChaves::DoGravar(

@@ -1,15 +1,20 @@
 // The run commands: the three synchronization commands, the timed run when the countdown reaches zero,
 // and " Atualizar Monitor"; a run works on a worker of the thread pool.
 #include <QPointer>
+#include <QSpinBox>
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Monitor.h"
 #include "FrontEnd.Gui.h"
+#include "Menu.Clicavel.h"
+#include "Menu.Configuracao.h"
+#include "Menu.Contagem.h"
 #include "Menu.Execucao.h"
+#include "Menu.Geral.h"
 #include "Menu.Janela.h"
 #include "Util.Relogio.h"
 
-void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada) {
+void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada, bool aAgendada) {
   if (FEncerrando) return;
   if (IsAtividadeEmAndamento()) {
     DoAvisarOcupado();
@@ -20,10 +25,14 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
   auto observador = FObservador;
   QPointer<TfrmMenu> janela(this);
   FInicioAtividade = TRelogio::Agora();
+  FDesligadoNaRodada = false;
+  // Written by the worker, read by the end's handler on this thread once the worker has returned.
+  auto fim = std::make_shared<TResultadoSincronizacao>();
   FExecucao->DoIniciar(
-      [conexao, conta, observador, aRodada, janela] {
+      [conexao, conta, observador, aRodada, janela, fim] {
         TSincronizacao sincronizacao(conexao, conta, observador);
         const TResultadoSincronizacao resultado = aRodada(sincronizacao);
+        *fim = resultado;
         // A kind held by the mass-change breaker: the warning's "Liberar" lets it through on the next run.
         TSincronizacao::DoOferecerLiberacao(resultado);
         // Another process (zelpo-sync in the same folder) may hold the run.
@@ -32,9 +41,34 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
             if (janela) janela->DoAvisarOcupado();
           });
       },
-      [janela] {
-        if (janela) janela->DoAtualizarSaude();
+      [janela, fim, aAgendada] {
+        if (janela) janela->DoAoTerminarRodada(*fim, aAgendada);
       });
+  DoAtualizarSaude();
+}
+
+void TfrmMenu::DoAoTerminarRodada(const TResultadoSincronizacao& aResultado, bool aAgendada) {
+  // A failed validation left the countdown at zero: the next attempt waits, longer after each failure
+  // in a row, so a platform that is down is not asked again every second. Manual commands never wait.
+  const bool falhou = FEspera.DoRegistrar(aResultado.Fim);
+  if (falhou && aAgendada && !FEncerrando) {
+    const int espera = FEspera.ToEsperaSegundos(tsAbaConfiguracao->edtIntervalo->value());
+    FContagem->DoDefinir(espera);
+    FProximaTentativa = TRelogio::Agora().addSecs(espera);
+  } else if (!falhou && aResultado.Fim != TFimSincronizacao::EmAndamento &&
+             aResultado.Fim != TFimSincronizacao::GuardaRecusou) {
+    FProximaTentativa = {};  // the run put the countdown back to the interval (or never got that far)
+  }
+  if (FDesligadoNaRodada) {
+    FDesligadoNaRodada = false;
+    FMotivoDesligado = aResultado.Mensagem.isEmpty() ? QStringLiteral("parâmetros obrigatórios não configurados")
+                                                     : aResultado.Mensagem;
+    tsAbaGeral->lblTempo->setToolTip(
+        QStringLiteral("Sincronização automática desligada: %1\nCorrija em \" Configurações\" e clique aqui "
+                       "para ligá-la de novo.")
+            .arg(FMotivoDesligado));
+  }
+  DoAtualizarAviso();
   DoAtualizarSaude();
 }
 
@@ -50,7 +84,7 @@ void TfrmMenu::DoComandoManual(TComandoSincronizacao aComando) {
   FDirecaoSincronizacao = aComando == TComandoSincronizacao::Geral            ? tdsAmbos
                           : aComando == TComandoSincronizacao::LojaToServidor ? tdsLojaToOnline
                                                                               : tdsOnlineToLoja;
-  DoIniciarRodada([aComando](TSincronizacao& s) { return s.DoExecutarComando(aComando); });
+  DoIniciarRodada([aComando](TSincronizacao& s) { return s.DoExecutarComando(aComando); }, false);
 }
 
 void TfrmMenu::DoAoZerar() {
@@ -65,7 +99,7 @@ void TfrmMenu::DoAoZerar() {
   }
   FDirecaoSincronizacao = ToDirecaoSincronizacao();
   const TDirecaoSincronizacao direcao = FDirecaoSincronizacao;
-  DoIniciarRodada([direcao](TSincronizacao& s) { return s.DoExecutarSincronizacao(direcao); });
+  DoIniciarRodada([direcao](TSincronizacao& s) { return s.DoExecutarSincronizacao(direcao); }, true);
 }
 
 void TfrmMenu::btnMenuSincronizacaoGeralClick() {
@@ -87,6 +121,10 @@ void TfrmMenu::btnMenuAtualizacaoClick() {
     DoAvisarOcupado();
     return;
   }
-  // On the user-interface thread, as the command always was; the wait window covers the download.
-  TAtualizacaoMonitor(FObservador, [this] { DoEncerrar(); }).DoAtualizar();
+  // On the user-interface thread, as the command always was; the wait window covers the download. The
+  // countdown waits meanwhile; an update that did not happen gives it back as it was.
+  const bool automatico = FContagem->Tag() == 1;
+  FContagem->DoParar();
+  const TFimAtualizacao fim = TAtualizacaoMonitor(nullptr, [this] { DoEncerrar(); }).DoAtualizar();
+  if (fim != TFimAtualizacao::Atualizada && automatico && !FEncerrando) FContagem->DoRetomar();
 }

@@ -8,6 +8,7 @@
 #include "Menu.Banco.h"
 #include "Menu.Bandeja.h"
 #include "Menu.Configuracao.h"
+#include "Menu.Contagem.h"
 #include "Menu.Geral.h"
 #include "Menu.Janela.h"
 #include "Saude.Estado.h"
@@ -42,6 +43,13 @@ void TfrmMenu::DoAtualizarSaude() {
     estado = ToEstadoBandeja(diagnostico.Situacao);
     linha = diagnostico.Motivo;
     if (!linha.isEmpty()) linha[0] = linha[0].toUpper();
+    if (!FMotivoDesligado.isEmpty()) {
+      // Switched off by a run: never silently.
+      estado = TEstadoBandeja::Vermelho;
+      linha = QStringLiteral("Sincronização automática desligada: %1").arg(FMotivoDesligado);
+    } else if (FProximaTentativa.isValid() && FContagem->Tag() == 1) {
+      linha += QStringLiteral(" — nova tentativa às %1").arg(FProximaTentativa.toString(QStringLiteral("hh:mm")));
+    }
   }
   FBandeja->DoMostrarEstado(estado, linha);
   tsAbaGeral->DoMostrarSaude(TBandejaMenu::ToImagem(estado, 16), linha);
@@ -60,6 +68,17 @@ void TfrmMenu::DoAtualizarAviso() {
     linhas << QStringLiteral(
         "Falta o Hash do Dispositivo (HASH): cadastre e pareie o dispositivo em "
         "\" Configurações\".");
+  // Stopped by a page that is open is not off: the page gives it back when it is left.
+  if (FContagem->Tag() == 0 && !FControlesDesativados) {
+    if (!FMotivoDesligado.isEmpty())
+      linhas << QStringLiteral(
+                    "A sincronização automática foi desligada (%1): corrija e clique no contador para ligá-la.")
+                    .arg(FMotivoDesligado);
+    else
+      linhas << QStringLiteral(
+          "A sincronização automática está desligada: clique no contador para ligá-la, ou marque \"Iniciar "
+          "Automaticamente\" em \" Configurações\".");
+  }
   tsAbaGeral->lblAviso->setText(linhas.join(QLatin1Char('\n')));
   tsAbaGeral->lblAviso->setVisible(!linhas.isEmpty());
 }

@@ -18,8 +18,8 @@
 #include "Sincronizacao.Observador.h"
 #include "Teste.Impressao.h"
 #include "Teste.Loja.h"
-#include "Util.Caminhos.h"
 #include "Teste.Produtos.h"
+#include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
 
@@ -96,6 +96,26 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
        TFimSincronizacao::EmpresaInvalida,
        {"ReiniciarContagem", "DesativarAutomatico"},
        "Empresa bloqueada"},
+      // The platform failing is no refusal: nothing switches automatic synchronization off.
+      {"validação 503",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
+                                                       {"status", 503},
+                                                       {"corpo", QJsonObject{{"mensagem", "Em manutenção"}}}});
+       },
+       TFimSincronizacao::ErroValidacao,
+       {},
+       QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 503)")},
+      {"validação 429",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(QJsonObject{
+             {"caminho", "/api/empresa/validacao"}, {"status", 429}, {"corpo", QJsonObject{{"mensagem", "Devagar"}}}});
+       },
+       TFimSincronizacao::ErroValidacao,
+       {},
+       QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 429)")},
       {"validação sem mensagem",
        [](TRodada& r) {
          r.Loja.DoParearDispositivo();
