@@ -50,6 +50,10 @@ class TSincronizacao {
   // Register kinds (memo tags) the mass-change breaker lets through on this object's runs
   // (zelpo-sync sincronizar --liberar).
   void DoSetLiberados(const QStringList& aTags);
+  // A run nobody may be watching (the countdown's): its boxes go to the memo instead of holding it, and
+  // the first one is the reason its end gives (status.json, the tray's line). A manual command keeps
+  // its boxes.
+  void DoSetSemCaixas(bool aSemCaixas) { FSemCaixas = aSemCaixas; }
   // Kinds let through on the next run of this process only (the window's "Liberar" answer).
   static void DoLiberarNaProximaRodada(const QStringList& aTags);
   // After a run that held kinds: the warning with the "Liberar" question; a yes lets them through on the
@@ -69,6 +73,7 @@ class TSincronizacao {
   std::shared_ptr<iContaConfiguracao> FConfiguracao;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
   QStringList FLiberados;
+  bool FSemCaixas = false;
 
   // FLiberados and the kinds let through for the next run (taken: the run after is guarded again).
   QStringList ToLiberados();

@@ -29,12 +29,15 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
   // Written by the worker, read by the end's handler on this thread once the worker has returned.
   auto fim = std::make_shared<TResultadoSincronizacao>();
   FExecucao->DoIniciar(
-      [conexao, conta, observador, aRodada, janela, fim] {
+      [conexao, conta, observador, aRodada, janela, fim, aAgendada] {
         TSincronizacao sincronizacao(conexao, conta, observador);
+        sincronizacao.DoSetSemCaixas(aAgendada);
         const TResultadoSincronizacao resultado = aRodada(sincronizacao);
         *fim = resultado;
         // A kind held by the mass-change breaker: the warning's "Liberar" lets it through on the next run.
-        TSincronizacao::DoOferecerLiberacao(resultado);
+        // Nobody may be there after a timed run: the question waits for a manual one (the tray's line
+        // names the held kinds meanwhile).
+        if (!aAgendada) TSincronizacao::DoOferecerLiberacao(resultado);
         // Another process (zelpo-sync in the same folder) may hold the run.
         if (resultado.Fim == TFimSincronizacao::EmAndamento)
           TFrontEndGui::DoNaTela([janela] {

@@ -2,6 +2,8 @@
 // of the countdown and the commands, against the simulator and a SQLite store.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QThread>
@@ -13,6 +15,7 @@
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
 #include "FrontEnd.Gravador.h"
+#include "Saude.Estado.h"
 #include "Sincronizacao.Execucao.h"
 #include "Sincronizacao.Guarda.h"
 #include "Sincronizacao.Observador.h"
@@ -138,6 +141,42 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
     }
     EXPECT_TRUE(rodada.Tela->ProgressoLinhas().isEmpty());
     EXPECT_FALSE(TSincronizacao::IsEmAndamento());
+  }
+}
+
+// The store's database file is gone and the CNPJ is read from it: the validation is not sent (the
+// platform could only answer "Empresa não informada"), the run ends with the real reason, in status.json
+// too; the countdown's run shows no box (its line goes to the memo), a manual run keeps its box.
+TEST(Sincronizacao, CnpjIlegivelEncerraAValidacaoComACausaReal) {
+  for (const bool semCaixas : {false, true}) {
+    SCOPED_TRACE(semCaixas ? "rodada agendada" : "rodada manual");
+    TRodada rodada;
+    rodada.Loja.DoParearDispositivo();
+    rodada.Loja.Gravar("IDENTIFICACAO", "");
+    ASSERT_TRUE(QFile::remove(rodada.Loja.Banco()));
+    TSincronizacao sincronizacao = rodada.Nova();
+    sincronizacao.DoSetSemCaixas(semCaixas);
+    const auto resultado = sincronizacao.DoExecutarSincronizacao(tdsAmbos);
+
+    // The box's text (the data layer's tag inside it) is the run's reason everywhere.
+    const QString causa = resultado.Mensagem;
+    EXPECT_TRUE(causa.startsWith("ERRO AO LER CNPJ: ")) << causa.toStdString();
+    EXPECT_TRUE(causa.endsWith(QString::fromUtf8("Arquivo do banco de dados não encontrado: ") +
+                               QFileInfo(rodada.Loja.Banco()).absoluteFilePath()))
+        << causa.toStdString();
+    EXPECT_EQ(resultado.Fim, TFimSincronizacao::ErroValidacao);
+    EXPECT_TRUE(rodada.Loja.Simulador().Requisicoes("GET", "/api/empresa/validacao").isEmpty());
+    EXPECT_TRUE(rodada.Observador->Chamadas().isEmpty());  // no refusal: automatic synchronization stays on
+    if (semCaixas) {
+      EXPECT_TRUE(rodada.Tela->Caixas().empty());
+      EXPECT_EQ(rodada.Tela->Memo().last(), causa);
+    } else {
+      ASSERT_EQ(rodada.Tela->Caixas().size(), 1u);
+      EXPECT_EQ(rodada.Tela->Caixas().front().Mensagem, causa);
+    }
+    const auto estado = TEstadoSaude::Ler();
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(estado->value("mensagem").toString(), causa);
   }
 }
 

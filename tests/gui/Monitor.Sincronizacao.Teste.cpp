@@ -114,4 +114,25 @@ TEST(MonitorContagem, ConfiguracoesMigracaoEVoltarMantemAContagem) {
   EXPECT_EQ(ContarValidacoes(t.Loja), 1);
 }
 
+// The store's database file is missing (a wrong path): the start's connection check says so in its box,
+// once; the countdown's run then ends without a box (nobody is there to close it), the tray says the file
+// is missing, the platform is not asked, and the countdown waits before trying again.
+TEST(MonitorContagem, RodadaAgendadaSemOArquivoDoBancoNaoMostraCaixa) {
+  TMonitorSozinho t;
+  t.Loja.Gravar("IDENTIFICACAO", "");  // the CNPJ comes from the database
+  ASSERT_TRUE(QFile::rename(t.Loja.Banco(), t.Loja.Banco() + ".movido"));
+  ASSERT_TRUE(t.Iniciar()) << t.Monitor->Saida().toStdString();
+  ASSERT_TRUE(t.Monitor->Executar("responder ok")) << t.Monitor->Saida().toStdString();
+  const qsizetype antes = t.Monitor->Saida().size();
+  ASSERT_TRUE(t.Avancar(60)) << t.Monitor->Saida().toStdString();
+  ASSERT_TRUE(t.Monitor->Executar("estado"));
+  const QString saida = t.Monitor->Saida().mid(antes);
+  EXPECT_FALSE(saida.contains("CAIXA")) << saida.toStdString();
+  const QString estado = saida.section(QStringLiteral("ESTADO "), -1).section(QLatin1Char('\n'), 0, 0);
+  EXPECT_TRUE(estado.startsWith("atividade=0 bandeja=vermelho ")) << estado.toStdString();
+  EXPECT_TRUE(estado.contains(QString::fromUtf8("Arquivo do banco de dados não encontrado"))) << estado.toStdString();
+  EXPECT_EQ(ContarValidacoes(t.Loja), 0);
+  EXPECT_TRUE(t.Contagem().startsWith("ativa=1 automatico=1 tempo=00:01:00")) << t.Contagem().toStdString();
+}
+
 }  // namespace
