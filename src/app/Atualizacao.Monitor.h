@@ -18,19 +18,10 @@
 #include <functional>
 #include <memory>
 
+#include "Atualizacao.Resultado.h"
+
 class TCancelamento;
 class iSincronizacaoObservador;
-
-// How one press of the command ended.
-enum class TFimAtualizacao {
-  PeloPacote,      // an installed package: the box says the system's package manager updates it; nothing changed
-  Indisponivel,    // a build without the publisher's key: the box says it cannot update itself; nothing changed
-  Ocupado,         // a run or a migration send was under way: a warning, nothing asked, nothing changed
-  Recusada,        // the question was not answered Yes: nothing changed
-  SemAtualizacao,  // the server offers none (404): the wait window closed, nothing shown
-  Falhou,          // "Erro ao Atualizar: ..." was shown; the executable in place works
-  Atualizada       // the new executable is in place, the application was asked to end, the restart is pending
-};
 
 class TAtualizacaoMonitor {
  public:

@@ -42,13 +42,15 @@ void TContaOnline::DoRegistraLog(const QString& aValue) {
   TFrontEnd::Atual()->RegistrarLog(aValue);
 }
 
-QString TContaOnline::ToCNPJ() {
+QString TContaOnline::ToCNPJ(QString* aFalha) {
   QString valor;
   try {
     valor = FConfiguracao->ToIdentificacao().trimmed();
     if (valor.isEmpty()) valor = ToCnpjBanco();
   } catch (const std::exception& e) {
-    TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO AO LER CNPJ: ") + ToMensagem(e));
+    const QString caixa = QStringLiteral("ERRO AO LER CNPJ: ") + ToMensagem(e);
+    TFrontEnd::Atual()->MostrarErro(caixa);
+    if (aFalha) *aFalha = caixa;
     valor.clear();
   }
   return TUtilSystem::ToClearString(valor);
@@ -57,13 +59,21 @@ QString TContaOnline::ToCNPJ() {
 bool TContaOnline::IsEmpresaValidaOnline(QString& aResponse) {
   FJsonValidacao.clear();
   bool valido = false;
+  QString falhaCnpj;
+  const QString cnpj = ToCNPJ(&falhaCnpj);
+  if (!falhaCnpj.isEmpty()) throw EZelpo(falhaCnpj);  // its box said it
   try {
     const QString hash = FConfiguracao->ToHash();
-    TClientePlataforma cliente = ToCliente(hash, ToCNPJ(), QStringLiteral("log_VALIDA_EMPRESA_"), false);
+    TClientePlataforma cliente = ToCliente(hash, cnpj, QStringLiteral("log_VALIDA_EMPRESA_"), false);
     TPedidoPlataforma pedido =
         ToPedido(hash, cliente, QStringLiteral("Validação de Empresa"), Constantes::PATH_EMPRESA_VALIDACAO);
     pedido.LogNaFalha = false;  // a failed validation only reaches the memo and the run
     cliente.DoEnviar(pedido, [&](const THttpResposta& r, TLogRequisicao& aLog) {
+      // The platform failing (or asking to slow down) is no verdict on the company: the run retries later
+      // and automatic synchronization stays on.
+      if (r.StatusCode >= 500 || r.StatusCode == 429)
+        throw EZelpo(QStringLiteral("A plataforma ZELPO Online não atendeu à validação da empresa (status %1)")
+                         .arg(r.StatusCode));
       valido = r.StatusCode == 200;
       if (r.Texto.isEmpty()) return;
       FJsonValidacao = r.Texto;

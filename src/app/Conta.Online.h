@@ -19,10 +19,13 @@ class TContaOnline {
   TContaOnline(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao);
 
   // The identification of the settings when given, otherwise emp_004 of the first row of "empresas";
-  // punctuation and blanks removed. A database failure shows "ERRO AO LER CNPJ: ..." and gives "".
-  QString ToCNPJ();
+  // punctuation and blanks removed. A database failure shows "ERRO AO LER CNPJ: ..." and gives "" (the
+  // text of the box in aFalha, when given).
+  QString ToCNPJ(QString* aFalha = nullptr);
   // True exactly when the platform answers 200; aResponse gets the answer's "mensagem" (a refusal's
-  // too). A request that gets no usable answer is written to the memo and raised.
+  // too). A CNPJ that cannot be read (its box shown) ends it with that reason before any request: the
+  // platform would only answer "Empresa não informada". A request that gets no usable answer, or an answer 5xx or 429
+  // (the platform failing, not refusing), is written to the memo and raised.
   bool IsEmpresaValidaOnline(QString& aResponse);
   // Whether the last validation answer's "carga_agendada" is "SIM" (case-sensitive).
   bool IsPossuiCargaOnline() const;
@@ -44,7 +47,7 @@ class TContaOnline {
   // A client for one request, its blocks in Log/enviadas/<aPrefixoLog>...; with aMostrarFalhaLog a block
   // that cannot be written is shown instead of raised.
   TClientePlataforma ToCliente(const QString& aHash, const QString& aCnpj, const QString& aPrefixoLog,
-                                      bool aMostrarFalhaLog);
+                               bool aMostrarFalhaLog);
   // A request whose block blanks out the hash and its token.
   static TPedidoPlataforma ToPedido(const QString& aHash, const TClientePlataforma& aCliente, const QString& aAcao,
                                     const QString& aCaminho);

@@ -9,6 +9,8 @@
 #include "Util.Cancelamento.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.Plataforma.h"
+#include "Util.System.h"
 
 namespace {
 
@@ -114,18 +116,20 @@ const std::vector<TEntradaLista>& Lista() {
 
 }  // namespace
 
-QStringList TResultadoMigracao::ToCadastrosComErro() const {
-  QStringList nomes;
-  for (const TPassoMigracao& passo : Passos)
-    if (!passo.Resultado.Erro.isEmpty() && !nomes.contains(TMigracao::Item(passo.Entrada).Caixa))
-      nomes << TMigracao::Item(passo.Entrada).Caixa;
-  return nomes;
-}
-
-QString TResultadoMigracao::ToLinhaErros() const {
-  const QStringList nomes = ToCadastrosComErro();
-  if (nomes.isEmpty()) return QString();
-  return QStringLiteral("%1 cadastro(s) com erro: %2").arg(nomes.size()).arg(nomes.join(QStringLiteral(", ")));
+QString TMigracao::ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta) {
+  QString url;
+  try {
+    url = TUtilPlataforma::ToUrlBase();
+  } catch (const std::exception& e) {
+    return QStringLiteral("ERRO: ") + ToMensagem(e);
+  }
+  if (aConta->ToHash().trimmed().isEmpty())
+    return QStringLiteral("ERRO: Os parâmetros obrigatórios não foram configurados ! (HASH)");
+  if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet()))
+    return QStringLiteral("ERRO: Sem conexão com a Internet !");
+  if (!TUtilSystem::IsPossuiConexaoInternet(url))
+    return QStringLiteral("ERRO: Não foi possível acessar a plataforma ZELPO Online (%1). Nada foi enviado.").arg(url);
+  return {};
 }
 
 TMigracao::TMigracao(std::shared_ptr<iConexao> aConexao, std::shared_ptr<iContaConfiguracao> aConfiguracao)
@@ -188,7 +192,7 @@ TResultadoMigracao TMigracao::DoExecutar(const QSet<TEntradaMigracao>& aMarcados
         const QString status = QString::fromUtf8(passo.Status);
         frontEnd->Status(status);
         frontEnd->ProcessarMensagens();
-        resultado.Passos.push_back({entrada.Id, status, {}});
+        resultado.Passos.push_back({entrada.Id, Item(entrada.Id).Caixa, status, {}});
         TResultadoRegistro& registro = resultado.Passos.back().Resultado;
         registro = ((*exportador).*passo.Enviar)();
         // The exporter returns its failures; they are shown here, one box per failed step, so no step

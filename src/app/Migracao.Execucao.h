@@ -18,42 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "Plataforma.Resultado.h"
+#include "Migracao.Resultado.h"
 
 class iConexao;
 class iContaConfiguracao;
-
-// The 23 entries of the send, in sending order. Products and their pictures are two entries of one
-// choice (the group box "Produtos", zelpo-sync's "produtos").
-enum class TEntradaMigracao : int {
-  Clientes = 1,
-  Fornecedores,
-  Usuarios,
-  Impressoras,
-  Unidades,
-  Categorias,
-  Ingredientes,
-  Tamanhos,
-  Produtos,
-  Imagens,
-  FichaTecnica,
-  DisponibilidadeDia,
-  Tickets,
-  Opcionais,
-  EtapasPedido,
-  Promocoes,
-  CuponsDesconto,
-  FormasPagamento,
-  CondicoesPagamento,
-  Mesas,
-  ComandasCatraca,
-  Justificativas,
-  Observacoes,
-};
-
-inline size_t qHash(TEntradaMigracao aEntrada, size_t aSemente = 0) noexcept {
-  return ::qHash(static_cast<int>(aEntrada), aSemente);
-}
 
 // One entry of the list as the screens show it.
 struct TItemMigracao {
@@ -61,37 +29,6 @@ struct TItemMigracao {
   QString Caixa;       // its check box: "Clientes", ..., "Unidades de Medida", ...; "Produtos" for both product entries
   QString NomeCli;     // zelpo-sync migrar's name: "clientes", ...; "produtos" for both product entries
   QStringList Status;  // the status line of each of its steps, in order ("Enviando Opcionais ..", ...)
-};
-
-// One step that ran (or was under way when the list ended).
-struct TPassoMigracao {
-  TEntradaMigracao Entrada;
-  QString Status;                // the step's status text
-  TResultadoRegistro Resultado;  // Tag = the send tag; Lidos = rows read; Gravados = identifiers written back;
-                                 // Erro = what its error box said (empty: no box)
-};
-
-enum class TFimMigracao {
-  Concluida,     // went through the list ("Finalizado !" shown); a failed register does not end it
-  Interrompida,  // an error escaped a step or the exporter could not be created: "ERRO: ..." shown, later entries not
-                 // sent
-  Cancelada,     // stopped through the activity's cancellation
-  EmAndamento,   // a synchronization run or another send holds the slot: nothing was sent, nothing shown
-};
-
-struct TResultadoMigracao {
-  TFimMigracao Fim = TFimMigracao::Concluida;
-  QString Mensagem;                    // why the list ended early (empty when Concluida)
-  std::vector<TPassoMigracao> Passos;  // the steps that ran, in order
-  int ErrosMostrados = 0;              // error boxes shown (failed registers and the ending error)
-
-  bool IsErroMostrado() const { return ErrosMostrados > 0; }
-  bool IsTerminadaAntes() const { return Fim != TFimMigracao::Concluida; }
-  // The registers (their check boxes' names) whose send failed with an error box, in sending order, each
-  // once. A register stopped by the cancellation is not one of them.
-  QStringList ToCadastrosComErro() const;
-  // "N cadastro(s) com erro: ..." for the line under "Finalizado !"; empty when none failed.
-  QString ToLinhaErros() const;
 };
 
 class TMigracao {
@@ -104,6 +41,11 @@ class TMigracao {
   // The 23 entries in sending order.
   static const std::vector<TItemMigracao>& Itens();
   static const TItemMigracao& Item(TEntradaMigracao aEntrada);
+
+  // What every register of a send needs, checked once before the list starts: the platform's address,
+  // the device hash, the internet and the platform itself reachable. Without them every ticked register
+  // would fail the same way, one box each. The box's text ("ERRO: ..."); empty when the send may start.
+  static QString ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aConta);
 
   // Sends the ticked entries in the list's order; unavailable entries are left out. With nothing ticked
   // it shows "Finalizado !" at once. Without a connection it sends nothing and ends Interrompida with the

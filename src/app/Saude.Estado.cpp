@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Atualizacao.Monitor.h"
+#include "Atualizacao.Resultado.h"
 #include "Configuracao.Online.h"
-#include "Migracao.Execucao.h"
-#include "Sincronizacao.Execucao.h"
+#include "Migracao.Resultado.h"
+#include "Sincronizacao.Resultado.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Ini.h"
@@ -184,7 +184,11 @@ QString TEstadoSaude::ToCaminho() {
 
 void TEstadoSaude::DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao,
                                             const TResultadoSincronizacao& aResultado) {
-  if (aResultado.Fim == TFimSincronizacao::EmAndamento || aResultado.Fim == TFimSincronizacao::GuardaRecusou) return;
+  // A run the owner stopped (the exit, zelpo-sync's SIGINT) says nothing about the program's health: the
+  // state before it stays.
+  if (aResultado.Fim == TFimSincronizacao::EmAndamento || aResultado.Fim == TFimSincronizacao::GuardaRecusou ||
+      aResultado.Fim == TFimSincronizacao::Cancelada)
+    return;
   DoAtualizar([&](QJsonObject& aEstado, const QString& aAgora) {
     QJsonArray cadastros;
     int gravados = 0;
@@ -220,7 +224,7 @@ void TEstadoSaude::DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao,
 }
 
 void TEstadoSaude::DoRegistrarMigracao(const TResultadoMigracao& aResultado) {
-  if (aResultado.Fim == TFimMigracao::EmAndamento) return;
+  if (aResultado.Fim == TFimMigracao::EmAndamento || aResultado.Fim == TFimMigracao::Cancelada) return;
   DoAtualizar([&](QJsonObject& aEstado, const QString& aAgora) {
     QJsonArray cadastros;
     std::vector<TResultadoRegistro> registros;

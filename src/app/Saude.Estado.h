@@ -40,7 +40,8 @@ class TEstadoSaude {
  public:
   static QString ToCaminho();  // "status.json" in the working folder
 
-  // Runs refused before starting (another under way, the 30-second guard) are not recorded.
+  // Runs refused before starting (another under way, the 30-second guard) and runs or sends the owner
+  // stopped (cancelled) are not recorded.
   static void DoRegistrarSincronizacao(TDirecaoSincronizacao aDirecao, const TResultadoSincronizacao& aResultado);
   static void DoRegistrarMigracao(const TResultadoMigracao& aResultado);
   static void DoRegistrarAtualizacao(TFimAtualizacao aFim, const QString& aErro);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "Atividade.Vaga.h"
 #include "Conexao.Interfaces.h"
@@ -16,6 +17,7 @@
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
 #include "Util.FrontEnd.h"
+#include "Util.FrontEnd.Thread.h"
 #include "Util.System.h"
 
 namespace {
@@ -127,7 +129,14 @@ bool TSincronizacao::IsPossuiConfiguracao(TDirecaoSincronizacao aDirecao) const 
 TResultadoSincronizacao TSincronizacao::DoExecutarSincronizacao(TDirecaoSincronizacao aDirecao) {
   TVagaAtividade vaga;
   if (!vaga.IsObtida()) return ToEmAndamento(vaga.Recusa());
-  const TResultadoSincronizacao resultado = DoProtegido([&] { return DoExecutar(aDirecao, vaga.Cancelamento()); });
+  std::shared_ptr<TFrontEndSemCaixas> semCaixas;
+  std::optional<TFrontEndDaThread> frontEnd;
+  if (FSemCaixas) {
+    semCaixas = std::make_shared<TFrontEndSemCaixas>(TFrontEnd::Atual());
+    frontEnd.emplace(semCaixas);
+  }
+  TResultadoSincronizacao resultado = DoProtegido([&] { return DoExecutar(aDirecao, vaga.Cancelamento()); });
+  if (semCaixas && resultado.Mensagem.isEmpty()) resultado.Mensagem = semCaixas->PrimeiraCaixa();
   TEstadoSaude::DoRegistrarSincronizacao(aDirecao, resultado);
   return resultado;
 }
@@ -261,7 +270,9 @@ TResultadoSincronizacao TSincronizacao::DoExecutar(TDirecaoSincronizacao aDireca
     DoRegistraLog(QString());
     DoRegistraLog(kSeparador);
     DoRegistraLog(QStringLiteral("[%1] - Finalizado ...").arg(ToAgora()));
-    frontEnd->Progresso(QStringLiteral("Finalizado !"), 0, static_cast<int>(TImportacaoPratix::Recebimentos().size()));
+    // Full, as the word says: an empty bar under "Finalizado !" reads as nothing done.
+    const int total = static_cast<int>(TImportacaoPratix::Recebimentos().size());
+    frontEnd->Progresso(QStringLiteral("Finalizado !"), total, total);
   } catch (const std::exception& e) {
     if (aCancelamento->IsCancelado()) {
       // Asked to stop: what was written is committed, nothing more is confirmed, no stamp is written; the

@@ -11,61 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "Plataforma.Resultado.h"
+#include "Sincronizacao.Resultado.h"
 #include "Sincronizacao.Tipos.h"
 
 class iConexao;
 class iContaConfiguracao;
 class iSincronizacaoObservador;
 class TCancelamento;
-
-// How a run (or a start request) ended.
-enum class TFimSincronizacao {
-  Concluida,        // reached its final lines
-  SemParametros,    // no device hash or no direction
-  SemInternet,      // the check address could not be reached
-  EmpresaInvalida,  // the platform refused the company; Mensagem holds its "mensagem"
-  ErroValidacao,    // the validation request failed; Mensagem holds the error
-  Interrompida,     // an unexpected error stopped the run (a stamp not written, ...); Mensagem holds it
-  Cancelada,        // asked to stop (TVagaAtividade::DoCancelarEmAndamento); nothing more was confirmed
-  GuardaRecusou,    // a manual command within 30 seconds of the last one
-  EmAndamento       // another run or send is under way in this process or folder: nothing was started
-};
-
-struct TResultadoSincronizacao {
-  TFimSincronizacao Fim = TFimSincronizacao::Concluida;
-  QString Mensagem;
-  bool CargaAgendada = false;                 // a load was scheduled and received
-  std::vector<TResultadoRegistro> Registros;  // what each register kind received, in the run's order
-  int StatusFinalizacao = 0;                  // status of the load-finished request; 0 not sent, -1 no answer
-
-  bool IsConcluida() const { return Fim == TFimSincronizacao::Concluida; }
-  // The memo tags of the register kinds that failed, in the run's order.
-  QStringList ToRegistrosComFalha() const {
-    QStringList tags;
-    for (const auto& r : Registros)
-      if (r.IsFalha()) tags << r.Tag;
-    return tags;
-  }
-  // The memo tags of the register kinds the mass-change breaker held, in the run's order.
-  QStringList ToRegistrosRetidos() const {
-    QStringList tags;
-    for (const auto& r : Registros)
-      if (r.Retido) tags << r.Tag;
-    return tags;
-  }
-  // Rows written (inserted or updated) by the register kind with that tag.
-  int ToGravados(const QString& aTag) const {
-    for (const auto& r : Registros)
-      if (r.Tag == aTag) return r.Gravados;
-    return 0;
-  }
-  // Reached its end without a failed or held register and, when a load was received, with it confirmed.
-  bool IsSemFalhas() const {
-    return IsConcluida() && ToRegistrosComFalha().isEmpty() && ToRegistrosRetidos().isEmpty() &&
-           (!CargaAgendada || StatusFinalizacao == 202);
-  }
-};
 
 // The three manual commands of the ribbon.
 enum class TComandoSincronizacao {
@@ -98,6 +50,10 @@ class TSincronizacao {
   // Register kinds (memo tags) the mass-change breaker lets through on this object's runs
   // (zelpo-sync sincronizar --liberar).
   void DoSetLiberados(const QStringList& aTags);
+  // A run nobody may be watching (the countdown's): its boxes go to the memo instead of holding it, and
+  // the first one is the reason its end gives (status.json, the tray's line). A manual command keeps
+  // its boxes.
+  void DoSetSemCaixas(bool aSemCaixas) { FSemCaixas = aSemCaixas; }
   // Kinds let through on the next run of this process only (the window's "Liberar" answer).
   static void DoLiberarNaProximaRodada(const QStringList& aTags);
   // After a run that held kinds: the warning with the "Liberar" question; a yes lets them through on the
@@ -110,12 +66,14 @@ class TSincronizacao {
   TResultadoSincronizacao DoExecutarComando(TComandoSincronizacao aComando);
 
  private:
-  TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao, const std::shared_ptr<TCancelamento>& aCancelamento);
+  TResultadoSincronizacao DoExecutar(TDirecaoSincronizacao aDirecao,
+                                     const std::shared_ptr<TCancelamento>& aCancelamento);
 
   std::shared_ptr<iConexao> FConexao;
   std::shared_ptr<iContaConfiguracao> FConfiguracao;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
   QStringList FLiberados;
+  bool FSemCaixas = false;
 
   // FLiberados and the kinds let through for the next run (taken: the run after is guarded again).
   QStringList ToLiberados();

@@ -176,6 +176,8 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
                      .arg(p.TempoResposta);
       break;
     case TDriverQt::SQLite: {
+      // An empty path would be the working folder itself, "not found" under a name nobody typed.
+      if (aBanco.trimmed().isEmpty()) throw EZelpo(QStringLiteral("Informe o arquivo do banco de dados"));
       p.Servidor.clear();
       p.Porta = -1;
       // Opened through a URI with mode=rw, so a mistyped path fails instead of creating an empty store.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -21,7 +22,10 @@
 
 #include "Menu.Bandeja.h"
 #include "Menu.Clicavel.h"
+#include "Menu.Contagem.h"
+#include "Menu.Geral.h"
 #include "Menu.Janela.h"
+#include "Util.Relogio.h"
 
 namespace {
 constexpr int kEsperaCaixaMs = 30000;
@@ -136,6 +140,31 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
                    .arg(janela && janela->IsAtividadeEmAndamento() ? 1 : 0)
                    .arg(janela ? TBandejaMenu::ToNome(janela->Bandeja()->Estado()) : QStringLiteral("neutro"))
                    .arg(janela ? janela->Bandeja()->trycn()->toolTip().section(QLatin1Char('\n'), 1) : QString()));
+    DoEscrever(QStringLiteral("OK ") + aLinha);
+    return;
+  }
+  if (comando == QLatin1String("relogio")) {
+    // Frozen at its first use, so only these commands move it; the tick runs at once, as the one-second
+    // timer would run it.
+    static bool fixado = false;
+    if (!fixado) TRelogio::Fixar(TRelogio::Agora());
+    fixado = true;
+    TRelogio::Avancar(argumento.toLongLong());
+    if (TfrmMenu* janela = ToJanela()) janela->Contagem()->TimerCronometroTimer();
+    DoEscrever(QStringLiteral("OK ") + aLinha);
+    return;
+  }
+  if (comando == QLatin1String("contagem")) {
+    TfrmMenu* janela = ToJanela();
+    if (!janela) {
+      DoEscrever(QStringLiteral("ERRO %1: janela não encontrada").arg(aLinha));
+      return;
+    }
+    // The countdown and the general page's line under it, as a person reads them.
+    DoEscrever(QStringLiteral("CONTAGEM ativa=%1 automatico=%2 tempo=%3 saude=%4")
+                   .arg(janela->Contagem()->IsAtivo() ? 1 : 0)
+                   .arg(janela->Contagem()->Tag())
+                   .arg(janela->tsAbaGeral->lblTempo->text(), janela->tsAbaGeral->lblSaude->text()));
     DoEscrever(QStringLiteral("OK ") + aLinha);
     return;
   }

@@ -13,6 +13,10 @@
 //   salvar-como <path>  waits up to 30 s for a file chooser, then picks that file in it
 //   estado              "ESTADO atividade=<0|1> bandeja=<neutro|verde|azul|ambar|vermelho> dica=<linha>":
 //                       whether a run or send is under way, the tray's badge and its hint's second line
+//   contagem            "CONTAGEM ativa=<0|1> automatico=<0|1> tempo=<hh:nn:ss> saude=<linha>": the countdown's
+//                       timer and flag, what it shows, and the general page's line under it
+//   relogio <segundos>  freezes the program's clock (TRelogio) at its first use and moves it forward, then
+//                       runs the countdown's tick at once (tests of the countdown without waiting for it)
 //
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
 // answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. The commands after "esperar",

@@ -4,6 +4,8 @@
 // status bar. It owns the process's database connection and wires each widget to the core: the runs
 // (TSincronizacao), the settings (TConfiguracaoOnline), the device operations (TContaOnline) and the
 // migration send, each of them on a worker of the thread pool while the window stays responsive.
+// Its operations live in one file per role: Menu.Janela (the window and its pages), .Configuracao,
+// .Banco, .Saude, .Contagem, .Rodada, .Dispositivo, .Envio and .Encerramento.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "Migracao.Execucao.h"
+#include "Sincronizacao.Espera.h"
 #include "Sincronizacao.Execucao.h"
 #include "Sincronizacao.Tipos.h"
 
@@ -78,6 +81,13 @@ class TfrmMenu : public QMainWindow {
   TDirecaoSincronizacao ToDirecaoSincronizacao() const;
   // The countdown back to the interval of the settings page.
   void DoReiniciarContagem();
+  // A run switches automatic synchronization off (settings missing, the company refused): off now, and
+  // off when the page that stopped the countdown is left. The run's end says why (tray, countdown, notice).
+  void DoDesligarAutomatico();
+  // Why a run switched automatic synchronization off; empty when it did not (or it was switched on since).
+  const QString& MotivoDesligado() const { return FMotivoDesligado; }
+  // When the next timed attempt is after a failed validation (the back-off); invalid when none is waiting.
+  const QDateTime& ProximaTentativa() const { return FProximaTentativa; }
   // A run's steps 6 and 12: " Atualizar Monitor", "Encerrar Monitor" and the three synchronization
   // commands off, then on again (the three only while the general page is shown).
   void DoSetComandosDaRodada(bool aAtivos);
@@ -150,8 +160,15 @@ class TfrmMenu : public QMainWindow {
   void DoMostrarPagina(QWidget* aPagina);
   void DoAtualizarComandos();
   std::shared_ptr<iContaConfiguracao> ToConta() const;
-  // Runs aRodada on the worker unless a run or send is under way (then the status bar says so).
-  void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada);
+  // Runs aRodada on the worker unless a run or send is under way (then the status bar says so). aAgendada:
+  // the countdown's run, which nobody may be watching.
+  void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada, bool aAgendada);
+  // On the user-interface thread once a run has ended: the back-off after a failed validation, and why
+  // automatic synchronization was switched off.
+  void DoAoTerminarRodada(const TResultadoSincronizacao& aResultado, bool aAgendada);
+  // A saved complete configuration or an accepted pairing: automatic synchronization, switched off by a
+  // run, comes back on.
+  void DoReligarAutomatico();
   void DoComandoManual(TComandoSincronizacao aComando);
   void DoAoZerar();
   void DoAvisarOcupado();
@@ -166,6 +183,8 @@ class TfrmMenu : public QMainWindow {
   void DoVerificarConexaoInicial();
   void DoMostrarErro(const std::exception& e);
 
+  static constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
+
   std::shared_ptr<TFrontEndGui> FFrontEnd;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
   TContagem* FContagem;
@@ -174,6 +193,11 @@ class TfrmMenu : public QMainWindow {
   TExecucaoMenu* FVerificacao;  // the start's connection check: no activity, but the exit waits for it
   TEvEnvioMigracao FEnvioMigracao;
   bool FComandosDaRodadaAtivos = true;
+  bool FControlesDesativados = false;  // a page that stops the countdown is open (FStateTimer holds its state)
+  bool FDesligadoNaRodada = false;     // the run under way switched automatic synchronization off
+  QString FMotivoDesligado;
+  TEsperaValidacao FEspera;
+  QDateTime FProximaTentativa;
   bool FEnviando = false;
   bool FEnvioCancelado = false;  // "Cancelar envio" was pressed during the send under way
   int FOperacoesConta = 0;

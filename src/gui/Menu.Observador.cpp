@@ -16,9 +16,7 @@ void TObservadorMenu::DoReiniciarContagem() {
 }
 
 void TObservadorMenu::DoDesativarAutomatico() {
-  DoNaJanela([](TfrmMenu& j) {
-    if (j.Contagem()->Tag() == 1) j.DoDesativaTimer();
-  });
+  DoNaJanela([](TfrmMenu& j) { j.DoDesligarAutomatico(); });
 }
 
 void TObservadorMenu::DoPararTimer() {

@@ -9,6 +9,7 @@
 #include "Atualizacao.Monitor.h"
 #include "Conexao.Factory.h"
 #include "Conta.Configuracao.h"
+#include "Migracao.Resultado.h"
 #include "FrontEnd.Gravador.h"
 #include "Saude.Estado.h"
 #include "Sincronizacao.Execucao.h"
@@ -62,13 +63,19 @@ TEST(SaudeEstado, ARodadaEmProcessoGravaOArquivoSoParaODono) {
   EXPECT_EQ(TEstadoSaude::ToDiagnostico(std::nullopt, 3, momento).Situacao, TSituacaoSaude::Desconhecida);
 }
 
-TEST(SaudeEstado, UmaRodadaRecusadaAntesDeComecarNaoEGravada) {
+// Refused before starting, or stopped by the owner (the exit, "Cancelar envio"): the state before stays,
+// so the next start shows no failure for work nobody let finish.
+TEST(SaudeEstado, UmaRodadaRecusadaOuInterrompidaPeloDonoNaoEGravada) {
   TLojaTeste loja;
   TResultadoSincronizacao recusada;
-  for (const TFimSincronizacao fim : {TFimSincronizacao::EmAndamento, TFimSincronizacao::GuardaRecusou}) {
+  for (const TFimSincronizacao fim :
+       {TFimSincronizacao::EmAndamento, TFimSincronizacao::GuardaRecusou, TFimSincronizacao::Cancelada}) {
     recusada.Fim = fim;
     TEstadoSaude::DoRegistrarSincronizacao(tdsAmbos, recusada);
   }
+  TResultadoMigracao envio;
+  envio.Fim = TFimMigracao::Cancelada;
+  TEstadoSaude::DoRegistrarMigracao(envio);
   EXPECT_FALSE(QFile::exists(loja.Ambiente().Caminho("status.json")));
 }
 

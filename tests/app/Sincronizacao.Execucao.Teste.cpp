@@ -2,6 +2,8 @@
 // of the countdown and the commands, against the simulator and a SQLite store.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QThread>
@@ -13,6 +15,7 @@
 #include "Conexao.Interfaces.h"
 #include "Conta.Configuracao.h"
 #include "FrontEnd.Gravador.h"
+#include "Saude.Estado.h"
 #include "Sincronizacao.Execucao.h"
 #include "Sincronizacao.Guarda.h"
 #include "Sincronizacao.Observador.h"
@@ -96,6 +99,26 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
        TFimSincronizacao::EmpresaInvalida,
        {"ReiniciarContagem", "DesativarAutomatico"},
        "Empresa bloqueada"},
+      // The platform failing is no refusal: nothing switches automatic synchronization off.
+      {"validação 503",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
+                                                       {"status", 503},
+                                                       {"corpo", QJsonObject{{"mensagem", "Em manutenção"}}}});
+       },
+       TFimSincronizacao::ErroValidacao,
+       {},
+       QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 503)")},
+      {"validação 429",
+       [](TRodada& r) {
+         r.Loja.DoParearDispositivo();
+         r.Loja.Simulador().AdicionarFalha(QJsonObject{
+             {"caminho", "/api/empresa/validacao"}, {"status", 429}, {"corpo", QJsonObject{{"mensagem", "Devagar"}}}});
+       },
+       TFimSincronizacao::ErroValidacao,
+       {},
+       QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 429)")},
       {"validação sem mensagem",
        [](TRodada& r) {
          r.Loja.DoParearDispositivo();
@@ -121,6 +144,42 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
   }
 }
 
+// The store's database file is gone and the CNPJ is read from it: the validation is not sent (the
+// platform could only answer "Empresa não informada"), the run ends with the real reason, in status.json
+// too; the countdown's run shows no box (its line goes to the memo), a manual run keeps its box.
+TEST(Sincronizacao, CnpjIlegivelEncerraAValidacaoComACausaReal) {
+  for (const bool semCaixas : {false, true}) {
+    SCOPED_TRACE(semCaixas ? "rodada agendada" : "rodada manual");
+    TRodada rodada;
+    rodada.Loja.DoParearDispositivo();
+    rodada.Loja.Gravar("IDENTIFICACAO", "");
+    ASSERT_TRUE(QFile::remove(rodada.Loja.Banco()));
+    TSincronizacao sincronizacao = rodada.Nova();
+    sincronizacao.DoSetSemCaixas(semCaixas);
+    const auto resultado = sincronizacao.DoExecutarSincronizacao(tdsAmbos);
+
+    // The box's text (the data layer's tag inside it) is the run's reason everywhere.
+    const QString causa = resultado.Mensagem;
+    EXPECT_TRUE(causa.startsWith("ERRO AO LER CNPJ: ")) << causa.toStdString();
+    EXPECT_TRUE(causa.endsWith(QString::fromUtf8("Arquivo do banco de dados não encontrado: ") +
+                               QFileInfo(rodada.Loja.Banco()).absoluteFilePath()))
+        << causa.toStdString();
+    EXPECT_EQ(resultado.Fim, TFimSincronizacao::ErroValidacao);
+    EXPECT_TRUE(rodada.Loja.Simulador().Requisicoes("GET", "/api/empresa/validacao").isEmpty());
+    EXPECT_TRUE(rodada.Observador->Chamadas().isEmpty());  // no refusal: automatic synchronization stays on
+    if (semCaixas) {
+      EXPECT_TRUE(rodada.Tela->Caixas().empty());
+      EXPECT_EQ(rodada.Tela->Memo().last(), causa);
+    } else {
+      ASSERT_EQ(rodada.Tela->Caixas().size(), 1u);
+      EXPECT_EQ(rodada.Tela->Caixas().front().Mensagem, causa);
+    }
+    const auto estado = TEstadoSaude::Ler();
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(estado->value("mensagem").toString(), causa);
+  }
+}
+
 TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
   TRodada rodada;
   rodada.Loja.DoParearDispositivo();
@@ -132,7 +191,7 @@ TEST(Sincronizacao, RodadaComCargaAvancaAsVinteESeteEtapas) {
   const auto& tipos = TSincronizacao::TiposRecebimento();
   ASSERT_EQ(progresso.size(), 28);
   for (int i = 0; i < 27; ++i) EXPECT_EQ(progresso.at(i), QStringLiteral("%1|%2|27").arg(tipos[i].Caption).arg(i + 1));
-  EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|0|27"));
+  EXPECT_EQ(progresso.last(), QString::fromUtf8("Finalizado !|27|27"));
 
   const QStringList memo = rodada.Tela->Memo();
   ASSERT_GE(memo.size(), 5);
@@ -157,7 +216,7 @@ TEST(Sincronizacao, SemCargaAContagemVoltaDuasVezes) {
   EXPECT_TRUE(resultado.IsSemFalhas());
   EXPECT_EQ(rodada.Observador->Chamadas(),
             QStringList({"DesativarComandos", "PararTimer", "ReiniciarContagem"}) + kFimDeRodada);
-  EXPECT_EQ(rodada.Tela->ProgressoLinhas(), QStringList{QString::fromUtf8("Finalizado !|0|27")});
+  EXPECT_EQ(rodada.Tela->ProgressoLinhas(), QStringList{QString::fromUtf8("Finalizado !|27|27")});
 }
 
 // A second start while a run is under way starts nothing: no stamp, no box, no request.

@@ -139,13 +139,13 @@ TEST(CliSincronizar, CargaCompletaRecebeOsVinteESeteCadastrosEmOrdem) {
   EXPECT_TRUE(linhas.contains("Finalização confirmada ..."));
   EXPECT_TRUE(linhas.contains("Enviando Dados ..."));
 
-  // Progress: one line per kind, 1 to 27, then back to 0.
+  // Progress: one line per kind, 1 to 27, and full at the end.
   const QStringList progresso = Linhas(r.Erro).filter(QRegularExpression("^\\[\\d+/27\\]"));
   ASSERT_EQ(progresso.size(), 28) << r.Erro.toStdString();
   EXPECT_EQ(progresso.first(), "[1/27] [RECEBENDO] Unidades ...");
   EXPECT_EQ(progresso.at(7), "[8/27] [RECEBENDO] Disponibilidade por Dia ...");
   EXPECT_EQ(progresso.at(26), QString::fromUtf8("[27/27] [RECEBENDO] Observações ..."));
-  EXPECT_EQ(progresso.last(), "[0/27] Finalizado !");
+  EXPECT_EQ(progresso.last(), "[27/27] Finalizado !");
 
   const auto finalizacoes = loja.Simulador().Requisicoes("PUT", "/api/carga/alterar-status");
   ASSERT_EQ(finalizacoes.size(), 1);

@@ -52,4 +52,18 @@ TEST(TDriversConexaoTeste, SqliteAbreSemCriarEChaveDoPoolNaoGuardaASenha) {
   EXPECT_FALSE(a.ToChavePool().contains("senha-secreta"));
 }
 
+// An empty path names no file: the owner is asked for one, instead of hearing that the working folder
+// is no database.
+TEST(TDriversConexaoTeste, SqliteSemCaminhoPedeOArquivo) {
+  for (const char* caminho : {"", "   "}) {
+    SCOPED_TRACE(caminho);
+    try {
+      TDriversConexao::ToParametros("SQLite", "", "0", caminho, "", "");
+      ADD_FAILURE() << "no error";
+    } catch (const EZelpo& e) {
+      EXPECT_EQ(ToMensagem(e), QString::fromUtf8("Informe o arquivo do banco de dados"));
+    }
+  }
+}
+
 }  // namespace

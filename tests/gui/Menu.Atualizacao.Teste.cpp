@@ -101,8 +101,7 @@ TEST(AtualizacaoJanela, SimTrocaOExecutavelEPedeOFimDoPrograma) {
             QStringList{"Atualizado com sucesso !\r\n\r\nSeu Monitor será reiniciado."});
   EXPECT_TRUE(c.Tela.Caixas->Mensagens("ERRO").isEmpty());
   EXPECT_FALSE(TfrmAguarde::frmAguarde()->isVisible());
-  EXPECT_FALSE(c.Janela.Contagem()->IsAtivo());
-  EXPECT_EQ(c.Janela.Contagem()->Tag(), 0);
+  EXPECT_FALSE(c.Janela.Contagem()->IsAtivo());  // stopped: the program ends
   EXPECT_EQ(c.Fim.count(), 1);
   EXPECT_EQ(Ler(c.Loja.Arquivos.Executavel), kV2);
   EXPECT_EQ(Ler(c.Loja.Arquivos.Backup), kV1);

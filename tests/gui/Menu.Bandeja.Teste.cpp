@@ -101,7 +101,8 @@ TEST(BandejaJanela, OEstadoDeCadaDesfechoDeUmaRodada) {
   }
 }
 
-// Blue from the click to the end of the run, saying since when; the run's own outcome afterwards.
+// Blue from the click to the end of the run, saying since when; afterwards what status.json says, which a
+// run the owner stopped leaves as it was.
 TEST(BandejaJanela, AzulEnquantoUmaRodadaEstaEmAndamento) {
   TLojaComBandeja t;
   t.Loja.Simulador().AdicionarFalha(QJsonObject{
@@ -117,8 +118,8 @@ TEST(BandejaJanela, AzulEnquantoUmaRodadaEstaEmAndamento) {
 
   EXPECT_TRUE(TVagaAtividade::DoCancelarEmAndamento());
   ASSERT_TRUE(t.Tela.EsperarFimAtividade());
-  EXPECT_EQ(t.Estado(), TEstadoBandeja::Vermelho);  // stopped before its end
-  EXPECT_TRUE(t.Linha().startsWith("1 falha seguida: ")) << t.Linha().toStdString();
+  EXPECT_EQ(t.Estado(), TEstadoBandeja::Neutro);
+  EXPECT_EQ(t.Linha(), QString::fromUtf8("Nenhuma situação registrada ainda"));
 }
 
 // What the file says, where a run cannot easily leave it: kinds held by the mass-change breaker, a send

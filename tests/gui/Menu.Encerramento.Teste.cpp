@@ -24,7 +24,8 @@
 #include "Util.FrontEnd.h"
 
 namespace {
-const QString kConfirmacao = QString::fromUtf8("Deseja mesmo encerrar o monitor de sincronização ?");
+const QString kConfirmacaoEnvio =
+    QString::fromUtf8("Um envio dos dados locais está em andamento. Encerrar mesmo assim?");
 
 QPushButton* BotaoEnvio(TTelaTeste& aTela) {
   return aTela.Achar<QPushButton>("AdvGlowButton1");
@@ -53,11 +54,12 @@ TEST(EncerramentoJanela, FecharComACaixaDeErroDoTrabalhadorAbertaNaoTrava) {
     EXPECT_EQ(fim.count(), 0);          // the work has not ended yet: the program waits for it
   };
   tela.Achar<QToolButton>("btnMenuMigracao")->click();
+  tela.Achar<QCheckBox>("ckbMesas")->click();
   BotaoEnvio(tela)->click();
   ASSERT_TRUE(EsperarAte([&] { return fim.count() == 1; }, 20000));
   EXPECT_TRUE(depoisDaCaixa);
   EXPECT_EQ(tela.Caixas->Mensagens("ERRO"), QStringList{"ERRO: falhou"});
-  EXPECT_EQ(tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{kConfirmacao});
+  EXPECT_EQ(tela.Caixas->Mensagens("CONFIRMACAO"), QStringList{kConfirmacaoEnvio});
   EXPECT_FALSE(janela.IsEncerramentoForcado());
   EXPECT_FALSE(janela.IsAtividadeEmAndamento());
 }
@@ -77,6 +79,7 @@ TEST(EncerramentoJanela, TrabalhoQueNaoParaEncerraNoLimite) {
     return TResultadoMigracao{};
   });
   tela.Achar<QToolButton>("btnMenuMigracao")->click();
+  tela.Achar<QCheckBox>("ckbMesas")->click();
   BotaoEnvio(tela)->click();
   ASSERT_TRUE(EsperarAte([&] { return comecou.load(); }, 10000));
   janela.Bandeja()->F1()->trigger();

@@ -50,6 +50,11 @@ TEST(Inicio, SemConfigIniAPaginaGeralDizOQueFaltaEOnde) {
       << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("Banco de dados da loja")) << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("(HASH)")) << aviso->text().toStdString();
+  // "Iniciar Automaticamente" is off by default: the page says so and how to switch it on.
+  EXPECT_TRUE(aviso->text().contains(QString::fromUtf8(
+      "A sincronização automática está desligada: clique no contador para ligá-la, ou marque \"Iniciar "
+      "Automaticamente\" em \" Configurações\".")))
+      << aviso->text().toStdString();
   EXPECT_FALSE(QFileInfo::exists(ambiente.Caminho("Config.ini")));
 }
 
@@ -66,10 +71,12 @@ TEST(Inicio, SemSecaoConexaoONomeiaEComConexaoNaoAvisa) {
   {
     TLojaTeste loja;
     loja.DoParearDispositivo();
+    loja.Gravar("INICIAR_AUTOMATICAMENTE", "1");
     TTelaTeste tela;
     tela.Abrir();
+    ASSERT_TRUE(tela.EsperarFimAtividade());
     EXPECT_TRUE(tela.Caixas->Caixas().empty());
-    EXPECT_FALSE(tela.Achar<QLabel>("lblAviso")->isVisible());
+    EXPECT_FALSE(tela.Achar<QLabel>("lblAviso")->isVisible()) << tela.Achar<QLabel>("lblAviso")->text().toStdString();
   }
 }
 

@@ -144,7 +144,6 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
       {"avulsas fora de ordem",
        {"ckbTickets", "ckbImpressoras", "ckbTamanhos", "ckbCategorias"},
        {"impressoras", "categorias", "tamanhos", "tickets-de-impressao"}},
-      {"nenhuma", {}, {}},
       {"todos os grupos",
        {"ckbCadastrosAuxiliares", "ckbCadastrosVenda", "ckbProdutos", "ckbCadastros"},
        TPaginaMigracao::RegistrosMigracao()},
@@ -181,6 +180,25 @@ TEST(Migracao, EnvioRecebeOsRegistrosNaOrdemDaLista) {
     EXPECT_TRUE(tela.Achar<QToolButton>("btnMenuSair")->isEnabled());
     EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Finalizado !");
   }
+}
+
+// Nothing ticked: the status line says so and nothing starts.
+TEST(Migracao, EnvioSemNadaMarcadoDizQueNenhumCadastroFoiSelecionado) {
+  TAmbienteTeste ambiente;
+  TTelaTeste tela;
+  TfrmMenu& janela = tela.Abrir();
+  tela.Caixas->Limpar();  // the start's box about the database this folder does not have
+  int envios = 0;
+  janela.DoSetEnvioMigracao([&](auto, auto, const QStringList&) {
+    ++envios;
+    return TResultadoMigracao{};
+  });
+  tela.Achar<QToolButton>("btnMenuMigracao")->click();
+  tela.Achar<QPushButton>("AdvGlowButton1")->click();
+  EXPECT_FALSE(janela.IsAtividadeEmAndamento());
+  EXPECT_EQ(envios, 0);
+  EXPECT_EQ(tela.Achar<QLabel>("lblStatusExport")->text(), "Nenhum cadastro selecionado");
+  EXPECT_TRUE(tela.Caixas->Caixas().empty());
 }
 
 // The real send from the window against the simulator: the group "Produtos" sends units, categories,

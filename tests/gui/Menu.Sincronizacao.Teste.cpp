@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Monitor.h"
 #include "Menu.Bandeja.h"
+#include "Menu.Clicavel.h"
 #include "Menu.Contagem.h"
 #include "Menu.Estilo.h"
 #include "Sistema.Formulario.Aguarde.h"
@@ -91,7 +93,7 @@ TEST(SincronizacaoJanela, RecebimentoPreencheOMemoEReativaOsComandos) {
   EXPECT_FALSE(memo.contains("Enviando Dados ..."));
   EXPECT_EQ(memo.last(), QStringLiteral("[%1] - Finalizado ...").arg(kInicio.toString(kFormato)));
   EXPECT_EQ(t.Tela.Achar<QLabel>("lblPorTabela")->text(), "Finalizado !");
-  EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->value(), 0);
+  EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->value(), 27);  // full at "Finalizado !"
   EXPECT_EQ(t.Tela.Achar<QProgressBar>("pbTabela")->maximum(), 27);
 
   // Disabled from the validation to the end of the run, then enabled again.
@@ -187,9 +189,9 @@ TEST(SincronizacaoJanela, ContagemDeUmMinutoAteARodada) {
   }
 }
 
-// A validation request that gets no usable answer leaves the countdown at 00:00:00, running: the next
-// tick starts a new run.
-TEST(SincronizacaoJanela, ValidacaoQueFalhaTentaDeNovoNoProximoSegundo) {
+// A validation request that gets no usable answer puts the countdown a minute away, running, and the
+// general page says when the next attempt is: the following ticks start nothing until then.
+TEST(SincronizacaoJanela, ValidacaoQueFalhaEsperaAntesDeTentarDeNovo) {
   TLojaComJanela t;
   t.Loja.DoParearDispositivo();
   t.Loja.Gravar("INTERVALO_SINCRONIZACAO", "1");
@@ -201,15 +203,64 @@ TEST(SincronizacaoJanela, ValidacaoQueFalhaTentaDeNovoNoProximoSegundo) {
   janela.Contagem()->TimerCronometroTimer();
   ASSERT_TRUE(janela.IsAtividadeEmAndamento());
   ASSERT_TRUE(t.Tela.EsperarFimAtividade());
-  EXPECT_EQ(t.Tempo()->text(), "00:00:00");
+  EXPECT_EQ(t.Tempo()->text(), "00:01:00");
   EXPECT_TRUE(janela.Contagem()->IsAtivo());
-  // (The timer's own tick, on the same frozen clock, may be the one that starts the next run.)
+  EXPECT_EQ(janela.ProximaTentativa(), kInicio.addSecs(120));
+  EXPECT_TRUE(t.Tela.Achar<QLabel>("lblSaude")->text().endsWith(QString::fromUtf8(" — nova tentativa às 08:02")))
+      << t.Tela.Achar<QLabel>("lblSaude")->text().toStdString();
+  for (int segundo = 1; segundo < 60; ++segundo) {
+    TRelogio::Avancar(1);
+    janela.Contagem()->TimerCronometroTimer();
+    ASSERT_FALSE(janela.IsAtividadeEmAndamento()) << segundo;
+  }
+  EXPECT_EQ(t.Validacoes(), 1);
   TRelogio::Avancar(1);
   janela.Contagem()->TimerCronometroTimer();
   ASSERT_TRUE(t.Tela.EsperarFimAtividade());
   EXPECT_EQ(t.Validacoes(), 2);
+  EXPECT_FALSE(janela.ProximaTentativa().isValid());
   EXPECT_TRUE(t.Tela.Memo().last().endsWith("] - Finalizado ..."));
   EXPECT_EQ(t.Tempo()->text(), "00:01:00");
+}
+
+// The platform refuses the company: automatic synchronization goes off, red, and the tray, the countdown's
+// tooltip and the notice say why and how to switch it on; saving a complete configuration switches it on.
+TEST(SincronizacaoJanela, RecusaDesligaComAvisoEGravarReligar) {
+  TLojaComJanela t;
+  t.Loja.DoParearDispositivo();
+  t.Loja.Gravar("INTERVALO_SINCRONIZACAO", "1");
+  t.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
+                                                {"status", 401},
+                                                {"corpo", QJsonObject{{"mensagem", "Empresa bloqueada"}}}});
+  TfrmMenu& janela = t.Abrir();
+  QTest::mouseClick(t.Tempo(), Qt::LeftButton);
+  TRelogio::Avancar(60);
+  janela.Contagem()->TimerCronometroTimer();
+  ASSERT_TRUE(t.Tela.EsperarFimAtividade());
+
+  EXPECT_FALSE(janela.Contagem()->IsAtivo());
+  EXPECT_EQ(janela.Contagem()->Tag(), 0);
+  EXPECT_EQ(janela.MotivoDesligado(), "Empresa bloqueada");
+  EXPECT_EQ(janela.Bandeja()->Estado(), TEstadoBandeja::Vermelho);
+  const QString linha = QString::fromUtf8("Sincronização automática desligada: Empresa bloqueada");
+  EXPECT_EQ(t.Tela.Achar<QLabel>("lblSaude")->text(), linha);
+  EXPECT_TRUE(janela.Bandeja()->trycn()->toolTip().endsWith(linha))
+      << janela.Bandeja()->trycn()->toolTip().toStdString();
+  EXPECT_TRUE(t.Tempo()->toolTip().contains(QString::fromUtf8("clique aqui para ligá-la")))
+      << t.Tempo()->toolTip().toStdString();
+  EXPECT_TRUE(t.Tela.Achar<QLabel>("lblAviso")
+                  ->text()
+                  .contains(QString::fromUtf8("A sincronização automática foi desligada (Empresa bloqueada)")));
+
+  t.Clicar("btnMenuConfiguracao");
+  t.Tela.Achar<TRotuloClicavel>("lblGravarConfig")->Clicado();
+  EXPECT_TRUE(janela.Contagem()->IsAtivo());
+  EXPECT_EQ(janela.Contagem()->Tag(), 1);
+  EXPECT_EQ(t.Tempo()->text(), "00:01:00");
+  EXPECT_TRUE(janela.MotivoDesligado().isEmpty());
+  // Still red until a run gets through (the last one failed), but no longer "desligada".
+  EXPECT_FALSE(t.Tela.Achar<QLabel>("lblSaude")->text().contains(QString::fromUtf8("desligada")));
+  EXPECT_FALSE(t.Tela.Achar<QLabel>("lblAviso")->text().contains(QString::fromUtf8("desligada")));
 }
 
 TEST(SincronizacaoJanela, ContagemDeUmaHoraEClickQueParaERetoma) {
@@ -285,14 +336,14 @@ TEST(SincronizacaoJanela, GuardaDeTrintaSegundos) {
 }
 
 // " Atualizar Monitor" from the window: answered No nothing changes; with no update offered (404) the
-// wait window comes and goes, nothing is shown, and the countdown stays stopped, red.
+// wait window comes and goes, nothing is shown, and the countdown runs again as it did before.
 TEST(SincronizacaoJanela, AtualizarMonitorRecusadoOuSemAtualizacao) {
   struct Caso {
     const char* Nome;
     bool Resposta;
     bool ContagemCorre;
   };
-  for (const Caso& c : {Caso{"não", false, true}, Caso{"sim, 404", true, false}}) {
+  for (const Caso& c : {Caso{"não", false, true}, Caso{"sim, 404", true, true}}) {
     SCOPED_TRACE(c.Nome);
     TLojaComJanela t;
     t.Loja.Gravar("URL_ATUALIZACAO", t.Loja.Simulador().UrlAtualizacao());
@@ -383,6 +434,8 @@ TEST(SincronizacaoJanela, FecharDuranteUmaRodadaCancelaEEsperaOFim) {
   EXPECT_TRUE(EsperarAte([&] { return fim.count() == 1; }, 10000));
   const qint64 decorrido = relogio.elapsed();
   EXPECT_TRUE(emAndamentoAoPerguntar);
+  EXPECT_EQ(t.Tela.Caixas->Mensagens("CONFIRMACAO"),
+            QStringList{QString::fromUtf8("Uma sincronização está em andamento. Encerrar mesmo assim?")});
   EXPECT_EQ(fim.count(), 1);
   EXPECT_LT(decorrido, 2000);
   EXPECT_FALSE(janela.IsAtividadeEmAndamento());

@@ -73,9 +73,13 @@ TEST_P(TEncerramentoTeste, SimEncerraOProcessoComZeroELiberaAsTravas) {
   for (const QString& comando : caso.Fechar) monitor.Enviar(comando);
   monitor.Enviar("responder sim");
   ASSERT_TRUE(monitor.EsperarLinha("OK responder sim", 30000)) << monitor.Saida().toStdString();
-  // The real box, its buttons in Portuguese (Qt's translation loaded).
-  EXPECT_TRUE(monitor.Saida().contains(
-      QString::fromUtf8("CAIXA Confirmação: Deseja mesmo encerrar o monitor de sincronização ? [Sim|Não]")))
+  // The real box, its buttons in Portuguese (Qt's translation loaded); with work under way it says so.
+  const char* const pergunta = caso.Situacao == TSituacao::Ocioso ? "Deseja mesmo encerrar o monitor de sincronização ?"
+                               : caso.Situacao == TSituacao::Rodada
+                                   ? "Uma sincronização está em andamento. Encerrar mesmo assim?"
+                                   : "Um envio dos dados locais está em andamento. Encerrar mesmo assim?";
+  EXPECT_TRUE(
+      monitor.Saida().contains(QStringLiteral("CAIXA Confirmação: %1 [Sim|Não]").arg(QString::fromUtf8(pergunta))))
       << monitor.Saida().toStdString();
 
   const int limite = caso.Situacao == TSituacao::Ocioso ? kLimiteOciosoMs : kLimiteParadaMs;
