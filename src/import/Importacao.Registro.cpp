@@ -1,28 +1,38 @@
 #include "Importacao.Registro.h"
 
+// Written as TJsonValor::ToJson writes the same objects, byte for byte.
+void TConfirmacoes::DoAbrir() {
+  if (FCount++ > 0) FItens += QLatin1Char(',');
+  FItens += QLatin1Char('{');
+}
+
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("uuid"), aUuid);
-  item.Add(QStringLiteral("sistema_codigo"), QString::number(aChave));
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FItens += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FItens, aUuid);
+  FItens += QLatin1String(",\"sistema_codigo\":\"");
+  FItens += QString::number(aChave);
+  FItens += QLatin1String("\"}");
 }
 
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("uuid"), aUuid);
-  item.Add(QStringLiteral("sistema_codigo"), QString::number(aChave));
-  item.Add(QStringLiteral("status"), aStatus);
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FItens += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FItens, aUuid);
+  FItens += QLatin1String(",\"sistema_codigo\":\"");
+  FItens += QString::number(aChave);
+  FItens += QLatin1String("\",\"status\":");
+  DoAcrescentarJsonTexto(FItens, aStatus);
+  FItens += QLatin1Char('}');
 }
 
 void TConfirmacoes::DoAdicionarCodigo(const QString& aCodigo) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("codigo"), aCodigo);
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FItens += QLatin1String("\"codigo\":");
+  DoAcrescentarJsonTexto(FItens, aCodigo);
+  FItens += QLatin1Char('}');
 }
 
 QString TConfirmacoes::ToJson() const {
-  TJsonValor corpo = TJsonValor::NovoObjeto();
-  corpo.Add(QStringLiteral("registros"), TJsonValor(FItens));
-  return corpo.ToJson();
+  return QLatin1String("{\"registros\":[") + FItens + QLatin1String("]}");
 }

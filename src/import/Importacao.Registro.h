@@ -87,17 +87,23 @@ struct TRegistroImportacao {
   TGravacaoRegistro Gravacao = nullptr;  // set only where the per-element loop does not apply
 };
 
-// The confirmation array being built for one register.
+// The confirmation array being built for one register, written out as its rows are saved: a first load
+// confirms every row of an answer of hundreds of megabytes, and one text of the array's members costs
+// far less than a JSON object per row.
 class TConfirmacoes {
  public:
   void DoAdicionar(const QString& aUuid, int aChave);
   void DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus);
   void DoAdicionarCodigo(const QString& aCodigo);  // product pictures: {"codigo": ...}
-  bool IsVazio() const { return FItens.empty(); }
-  int Count() const { return static_cast<int>(FItens.size()); }
+  bool IsVazio() const { return FCount == 0; }
+  int Count() const { return FCount; }
   // {"registros":[...]} as compact JSON.
   QString ToJson() const;
 
  private:
-  TJsonArray FItens;
+  // Opens the next object of the array; its members follow.
+  void DoAbrir();
+
+  QString FItens;  // the array's objects, comma-separated
+  int FCount = 0;
 };

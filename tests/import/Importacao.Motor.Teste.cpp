@@ -113,6 +113,21 @@ TEST_P(TMotorImportacaoTeste, MembroAusenteTerminaORegistroSemConfirmar) {
   EXPECT_EQ(FAmb.Linhas().last(), QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Membro \"sigla\" não encontrado"));
 }
 
+// Elements are written one at a time as they are decoded, but only from an answer that is JSON to its
+// end: one cut short after its first elements writes none of them.
+TEST_P(TMotorImportacaoTeste, RespostaCortadaDepoisDosPrimeirosElementosNaoGravaNada) {
+  FAmb.DefinirResposta("GET", "/unidades", 200,
+                       R"({"registros":[{"uuid":"a","sistema_codigo":0,"descricao":"Primeira","sigla":"P",)"
+                       R"("status":"ATIVO"},{"uuid":"b","sistema_codigo":0,"descricao":"Segun)");
+  const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
+  EXPECT_EQ(resultado.Erro, QString::fromUtf8("[SAVE UNIDADES] Não foi possível processar o retorno"));
+  EXPECT_TRUE(Linhas().empty());
+  EXPECT_EQ(FAmb.Linhas(),
+            (QStringList{"Consultando Unidades Online ...",
+                         QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Não foi possível processar o retorno")}));
+  EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty());
+}
+
 TEST_P(TMotorImportacaoTeste, ErroDoBancoMantemAsLinhasAnteriores) {
   // A statement the database refuses in the middle of the register (PostgreSQL then aborts the whole
   // transaction unless the element's savepoint is rolled back).
