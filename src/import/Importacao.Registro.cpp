@@ -1,38 +1,46 @@
 #include "Importacao.Registro.h"
 
-// Written as TJsonValor::ToJson writes the same objects, byte for byte.
+// Written as TJsonValor::ToJson writes the same objects, byte for byte; each object is kept as UTF-8, the
+// form it is sent in.
 void TConfirmacoes::DoAbrir() {
-  if (FCount++ > 0) FItens += QLatin1Char(',');
-  FItens += QLatin1Char('{');
+  FObjeto.clear();
+  FObjeto += QLatin1Char('{');
+}
+
+void TConfirmacoes::DoFechar() {
+  FObjeto += QLatin1Char('}');
+  if (FCount++ > 0) FItens += ',';
+  FItens += FObjeto.toUtf8();
 }
 
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave) {
   DoAbrir();
-  FItens += QLatin1String("\"uuid\":");
-  DoAcrescentarJsonTexto(FItens, aUuid);
-  FItens += QLatin1String(",\"sistema_codigo\":\"");
-  FItens += QString::number(aChave);
-  FItens += QLatin1String("\"}");
+  FObjeto += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FObjeto, aUuid);
+  FObjeto += QLatin1String(",\"sistema_codigo\":\"");
+  FObjeto += QString::number(aChave);
+  FObjeto += QLatin1Char('"');
+  DoFechar();
 }
 
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus) {
   DoAbrir();
-  FItens += QLatin1String("\"uuid\":");
-  DoAcrescentarJsonTexto(FItens, aUuid);
-  FItens += QLatin1String(",\"sistema_codigo\":\"");
-  FItens += QString::number(aChave);
-  FItens += QLatin1String("\",\"status\":");
-  DoAcrescentarJsonTexto(FItens, aStatus);
-  FItens += QLatin1Char('}');
+  FObjeto += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FObjeto, aUuid);
+  FObjeto += QLatin1String(",\"sistema_codigo\":\"");
+  FObjeto += QString::number(aChave);
+  FObjeto += QLatin1String("\",\"status\":");
+  DoAcrescentarJsonTexto(FObjeto, aStatus);
+  DoFechar();
 }
 
 void TConfirmacoes::DoAdicionarCodigo(const QString& aCodigo) {
   DoAbrir();
-  FItens += QLatin1String("\"codigo\":");
-  DoAcrescentarJsonTexto(FItens, aCodigo);
-  FItens += QLatin1Char('}');
+  FObjeto += QLatin1String("\"codigo\":");
+  DoAcrescentarJsonTexto(FObjeto, aCodigo);
+  DoFechar();
 }
 
 QString TConfirmacoes::ToJson() const {
-  return QLatin1String("{\"registros\":[") + FItens + QLatin1String("]}");
+  return QLatin1String("{\"registros\":[") + QString::fromUtf8(FItens) + QLatin1String("]}");
 }

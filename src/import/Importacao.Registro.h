@@ -3,6 +3,7 @@
 // its table and key, when a row is confirmed, what an inactive element does, and one line per parameter
 // (column, parameter type, how the value is read from the element). TMotorImportacao runs a description;
 // the register group files (Importacao.Catalogo.cpp, ...) hold the descriptions next to their small rules.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -88,8 +89,8 @@ struct TRegistroImportacao {
 };
 
 // The confirmation array being built for one register, written out as its rows are saved: a first load
-// confirms every row of an answer of hundreds of megabytes, and one text of the array's members costs
-// far less than a JSON object per row.
+// confirms every row of an answer of hundreds of megabytes, and one UTF-8 text of the array's members
+// costs far less than a JSON object per row.
 class TConfirmacoes {
  public:
   void DoAdicionar(const QString& aUuid, int aChave);
@@ -101,9 +102,11 @@ class TConfirmacoes {
   QString ToJson() const;
 
  private:
-  // Opens the next object of the array; its members follow.
+  // One object of the array is written into FObjeto, then appended to FItens.
   void DoAbrir();
+  void DoFechar();
 
-  QString FItens;  // the array's objects, comma-separated
+  QString FObjeto;
+  QByteArray FItens;  // the array's objects, comma-separated, in UTF-8
   int FCount = 0;
 };

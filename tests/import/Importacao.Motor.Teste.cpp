@@ -7,9 +7,11 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
+#include "Importacao.Registro.h"
 #include "Log.Texto.h"
 #include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Ini.h"
+#include "Util.Json.h"
 #include "Util.Relogio.h"
 #include "Util.System.h"
 
@@ -126,6 +128,32 @@ TEST_P(TMotorImportacaoTeste, RespostaCortadaDepoisDosPrimeirosElementosNaoGrava
             (QStringList{"Consultando Unidades Online ...",
                          QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Não foi possível processar o retorno")}));
   EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty());
+}
+
+// The confirmation is written out as rows are saved; its bytes on the wire are those of the same objects
+// written as JSON values, whatever the uuids hold.
+TEST(TConfirmacoes, MesmosBytesQueOsObjetosJson) {
+  const QStringList uuids = {"a",
+                             "",
+                             "aspas \" barra / invertida \\",
+                             "tab\t nova\nlinha \x01 \x1f",
+                             QString::fromUtf8("ação 😀 €"),
+                             QString(QChar(0xD800)) + "x"};
+  TConfirmacoes confirmacoes;
+  TJsonValor itens = TJsonValor::NovoArray();
+  int chave = -1;
+  for (const QString& uuid : uuids) {
+    confirmacoes.DoAdicionar(uuid, chave);
+    itens.Append(TJsonValor::NovoObjeto().Add("uuid", uuid).Add("sistema_codigo", QString::number(chave)));
+    confirmacoes.DoAdicionar(uuid, chave, uuid);
+    itens.Append(
+        TJsonValor::NovoObjeto().Add("uuid", uuid).Add("sistema_codigo", QString::number(chave)).Add("status", uuid));
+    confirmacoes.DoAdicionarCodigo(uuid);
+    itens.Append(TJsonValor::NovoObjeto().Add("codigo", uuid));
+    chave += 1000;
+  }
+  EXPECT_EQ(confirmacoes.Count(), 18);
+  EXPECT_EQ(confirmacoes.ToJson().toUtf8(), TJsonValor::NovoObjeto().Add("registros", itens).ToJson().toUtf8());
 }
 
 TEST_P(TMotorImportacaoTeste, ErroDoBancoMantemAsLinhasAnteriores) {
