@@ -74,13 +74,16 @@ QString ToMenorChave(const QStringList& aChaves) {
 
 }  // namespace
 
+bool TDisjuntorImportacao::IsGuardado(const TRegistroImportacao& aRegistro, int aLimite) {
+  // A register that saves inactive elements without a situation column deactivates nothing.
+  return aLimite > 0 && (IsApaga(aRegistro) || ToColunaAtivo(aRegistro));
+}
+
 std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::shared_ptr<iConexao>& aConexao,
                                                                   const TRegistroImportacao& aRegistro,
                                                                   const TJsonArray& aElementos, int aLimite) {
-  if (aLimite <= 0) return std::nullopt;
+  if (!IsGuardado(aRegistro, aLimite)) return std::nullopt;
   const std::optional<TColunaAtivo> ativo = ToColunaAtivo(aRegistro);
-  // A register that saves inactive elements without a situation column deactivates nothing.
-  if (!IsApaga(aRegistro) && !ativo) return std::nullopt;
 
   std::vector<const TJsonValor*> inativos;
   for (const TJsonValor& elemento : aElementos)

@@ -33,11 +33,16 @@ class TDisjuntorImportacao {
   static constexpr int MinimoLinhas = 20;
   static constexpr int LimitePadrao = 50;
 
+  // Whether the breaker looks at the register's elements at all under aLimite: a limit above 0, and a
+  // register that deletes inactive elements or keeps a situation or active column.
+  static bool IsGuardado(const TRegistroImportacao& aRegistro, int aLimite);
   // The change that holds the register under aLimite (% of the active rows; 0 or less: never); no
   // value when the register may be written.
   static std::optional<TAlteracaoEmMassa> ToRetencao(const std::shared_ptr<iConexao>& aConexao,
                                                      const TRegistroImportacao& aRegistro, const TJsonArray& aElementos,
                                                      int aLimite);
+  // aElementos needs to hold only the inactive elements, and of each only "status", "uuid" and
+  // "sistema_codigo": the engine gathers them so while the answer is first read.
   // "[PRODUTOS] Retido: 812 de 1000 registros ativos seriam desativados (limite 50%)"
   static QString ToLinhaMemo(const QString& aTag, const TAlteracaoEmMassa& aAlteracao, int aLimite);
   // LIMITE_ALTERACAO_EM_MASSA of the settings, read afresh; the default when absent or not a number.

@@ -70,7 +70,10 @@ QString TMapaUuid::ToForma(const QString& aUuid) {
   const bool ascii = std::all_of(aUuid.cbegin(), aUuid.cbegin() + fim,
                                  [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
   if (ascii) {
+    // Most uuids are already their own form: the text is then shared, not copied.
     QString forma = aUuid.left(fim);
+    if (std::none_of(forma.cbegin(), forma.cend(), [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }))
+      return forma;
     for (QChar& c : forma)
       if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
     return forma;
@@ -124,7 +127,7 @@ std::optional<std::vector<int>> TMapaUuid::ToChaves(const QString& aUuid) const 
   if (grupo == FChavesPorForma.cend()) return std::vector<int>{};
   for (int chave : *grupo)
     if (FUuidPorChave.value(chave) != aUuid) return std::nullopt;
-  return *grupo;
+  return std::vector<int>(grupo->cbegin(), grupo->cend());
 }
 
 void TMapaUuid::DoAdicionar(int aChave, const std::optional<QString>& aUuid) {
@@ -138,7 +141,7 @@ void TMapaUuid::DoRemover(int aChave) {
   if (*linha) {
     const auto grupo = FChavesPorForma.find(ToForma(**linha));
     if (grupo != FChavesPorForma.end()) {
-      std::erase(*grupo, aChave);
+      grupo->removeAll(aChave);
       if (grupo->empty()) FChavesPorForma.erase(grupo);
     }
   }

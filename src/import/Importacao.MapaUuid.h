@@ -21,6 +21,7 @@
 // register's own writes.
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,5 +62,7 @@ class TMapaUuid {
   QString FChave;
   TEstado FEstado = TEstado::NaoLido;
   QHash<int, std::optional<QString>> FUuidPorChave;  // every row; no value for a null uuid
-  QHash<QString, std::vector<int>> FChavesPorForma;  // rows with a uuid, by its loose form
+  // Rows with a uuid, by its loose form. Nearly every form has one row, kept in place: a first load maps
+  // every row it inserts.
+  QHash<QString, QVarLengthArray<int, 1>> FChavesPorForma;
 };

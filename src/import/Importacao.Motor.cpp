@@ -1,6 +1,7 @@
 #include "Importacao.Motor.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "Importacao.MapaUuid.h"
 #include "Importacao.Pratix.h"
 #include "Util.Excecao.h"
+#include "Util.JsonFluxo.h"
 #include "Util.Plataforma.h"
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 const QString kUuid = QStringLiteral("uuid");
 const QString kStatus = QStringLiteral("status");
 const QString kSistemaCodigo = QStringLiteral("sistema_codigo");
+const QString kRegistros = QStringLiteral("registros");
 
 // The column's value; no value when a rule leaves the parameter out.
 std::optional<QVariant> ToValor(TImportacaoPratix& aImportador, const TColunaImportacao& aColuna,
@@ -100,16 +103,111 @@ void DoGravaElemento(TImportacaoPratix& aImportador, const TRegistroImportacao& 
     aConfirmacoes.DoAdicionar(uuid, chave);
 }
 
-// The mass-change breaker: a held register writes and confirms nothing; the memo says how much it would
-// have changed and which elements.
-bool IsRetido(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, const TJsonArray& aElementos) {
-  const int limite = aImportador.ToLimiteAlteracao();
-  const auto retencao = TDisjuntorImportacao::ToRetencao(aImportador.Conexao(), aRegistro, aElementos, limite);
-  if (!retencao) return false;
-  aImportador.DoEnviaLog(TDisjuntorImportacao::ToLinhaMemo(aImportador.TagAtual(), *retencao, limite));
-  aImportador.DoEnviaLog(QStringLiteral("[%1] Elementos retidos: %2")
-                             .arg(aImportador.TagAtual(), retencao->Uuids.join(QStringLiteral(", "))));
-  return true;
+// What the mass-change breaker needs of an answer, gathered while it is first read: the inactive elements,
+// each reduced to the members the breaker reads, and the first failure to read an element's "status".
+// Nothing is gathered when the breaker does not guard the register.
+class TInativosResposta {
+ public:
+  TInativosResposta(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro)
+      : FLimite(aImportador.ToLimiteAlteracao()), FGuarda(TDisjuntorImportacao::IsGuardado(aRegistro, FLimite)) {}
+
+  QStringList Membros() const { return FGuarda ? QStringList{kStatus, kUuid, kSistemaCodigo} : QStringList(); }
+  TArrayJsonFluxo::TEvResumo Resumo() {
+    if (!FGuarda) return {};
+    return [this](TJsonValor aResumo) {
+      if (FFalha) return;
+      try {
+        if (!THelperParams::IsAtivo(THelperJson::ToTexto(aResumo, kStatus))) FInativos.push_back(std::move(aResumo));
+      } catch (const std::exception&) {
+        FFalha = std::current_exception();
+      }
+    };
+  }
+
+  // The breaker: a held register writes and confirms nothing; the memo says how much it would have changed
+  // and which elements. An element whose "status" could not be read fails the register here, as the
+  // breaker reads every element's before any row is written.
+  bool IsRetido(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro) const {
+    if (FFalha) std::rethrow_exception(FFalha);
+    const auto retencao = TDisjuntorImportacao::ToRetencao(aImportador.Conexao(), aRegistro, FInativos, FLimite);
+    if (!retencao) return false;
+    aImportador.DoEnviaLog(TDisjuntorImportacao::ToLinhaMemo(aImportador.TagAtual(), *retencao, FLimite));
+    aImportador.DoEnviaLog(QStringLiteral("[%1] Elementos retidos: %2")
+                               .arg(aImportador.TagAtual(), retencao->Uuids.join(QStringLiteral(", "))));
+    return true;
+  }
+
+ private:
+  const int FLimite;
+  const bool FGuarda;
+  TJsonArray FInativos;
+  std::exception_ptr FFalha;
+};
+
+// The answer read through once (its JSON checked whole, its elements counted, the breaker's share
+// gathered); no reader when it is not JSON.
+template <typename TTexto>
+std::unique_ptr<TArrayJsonFluxo> ToFluxo(TTexto aTexto, TInativosResposta& aInativos) {
+  try {
+    return std::make_unique<TArrayJsonFluxo>(std::move(aTexto), kRegistros, aInativos.Membros(), aInativos.Resumo());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// Writes the rows of the answer aFluxo reads, one element at a time: each is decoded, written and
+// forgotten before the next; the answer's text is let go once the last is written.
+QString DoGravaFluxo(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
+                     TResultadoRegistro* aResultado, std::unique_ptr<TArrayJsonFluxo> aFluxo,
+                     const TInativosResposta& aInativos) {
+  TResultadoRegistro local;
+  TResultadoRegistro& resultado = aResultado ? *aResultado : local;
+  try {
+    if (!aFluxo) throw EZelpo(QStringLiteral("Não foi possível processar o retorno"));
+    if (!aFluxo->IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
+    if (!aFluxo->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
+    const qsizetype elementos = aFluxo->Count();
+    aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos));
+    resultado.Lidos = static_cast<int>(elementos);
+    if (aInativos.IsRetido(aImportador, aRegistro)) {
+      resultado.Retido = true;
+      return QString();
+    }
+
+    TConfirmacoes confirmacoes;
+    if (elementos > 0) {
+      TTransacaoRegistro transacao(aImportador.Conexao());
+      TMapaUuid mapa(aImportador.Conexao(), aRegistro.Tabela, aRegistro.ChavePrimaria);
+      TJsonValor elemento;
+      if (aRegistro.Gravacao) {
+        // A register written as a whole (the five size names) gets its elements together.
+        TJsonArray todos;
+        while (aFluxo->Proximo(elemento)) todos.push_back(std::move(elemento));
+        aFluxo.reset();
+        aImportador.DoVerificarCancelamento();
+        transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, todos, mapa, confirmacoes); });
+        resultado.Gravados = confirmacoes.Count();
+      } else {
+        TParams params;
+        while (aFluxo->Proximo(elemento)) {
+          // A stop asked for while the rows are written ends the register as a failing element would.
+          aImportador.DoVerificarCancelamento();
+          transacao.DoElemento(
+              [&] { DoGravaElemento(aImportador, aRegistro, elemento, params, mapa, confirmacoes, resultado); });
+        }
+        aFluxo.reset();
+      }
+      transacao.Commit();
+    }
+
+    if (confirmacoes.IsVazio()) {
+      aImportador.DoEnviaLog(aRegistro.LinhaVazia);
+      return QString();
+    }
+    return confirmacoes.ToJson();
+  } catch (const std::exception& e) {
+    DoRelancar(aRegistro.TagSave, e);
+  }
 }
 
 }  // namespace
@@ -140,84 +238,20 @@ TResultadoRegistro TMotorImportacao::DoReceive(TImportacaoPratix& aImportador, c
 
 QString TMotorImportacao::DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                   QString aJsonRegistros, TResultadoRegistro* aResultado) {
-  return DoGravaDocumento(aImportador, aRegistro, aResultado, [&] {
-    TJsonValor documento = TJsonValor::Parse(aJsonRegistros);
-    aJsonRegistros = QString();
-    return documento;
-  });
+  TInativosResposta inativos(aImportador, aRegistro);
+  auto fluxo = ToFluxo(std::move(aJsonRegistros), inativos);
+  return DoGravaFluxo(aImportador, aRegistro, aResultado, std::move(fluxo), inativos);
 }
 
 QString TMotorImportacao::DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                                        QByteArray aBytesRegistros, TResultadoRegistro* aResultado,
                                        TBlocoLogAdiante* aBloco) {
-  // Parsed while the block is written from the same bytes (on a 21 MB answer each takes about as long as
-  // the other); nothing is logged or written before the block is done.
-  std::optional<TJsonValor> documento;
-  std::exception_ptr falhaLeitura;
-  try {
-    documento = TJsonValor::ParseUtf8(aBytesRegistros);
-  } catch (const std::exception&) {
-    falhaLeitura = std::current_exception();
-  }
-  aBytesRegistros = QByteArray();
+  // Read through while the block is written from the same bytes; nothing is logged or written before
+  // the block is done.
+  TInativosResposta inativos(aImportador, aRegistro);
+  auto fluxo = ToFluxo(std::move(aBytesRegistros), inativos);
   if (aBloco) aBloco->Esperar();
-  return DoGravaDocumento(aImportador, aRegistro, aResultado, [&] {
-    if (falhaLeitura) std::rethrow_exception(falhaLeitura);
-    return std::move(*documento);
-  });
-}
-
-QString TMotorImportacao::DoGravaDocumento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                           TResultadoRegistro* aResultado,
-                                           const std::function<TJsonValor()>& aLerDocumento) {
-  TResultadoRegistro local;
-  TResultadoRegistro& resultado = aResultado ? *aResultado : local;
-  try {
-    TJsonValor documento;
-    try {
-      documento = aLerDocumento();
-    } catch (const std::exception&) {
-      throw EZelpo(QStringLiteral("Não foi possível processar o retorno"));
-    }
-    if (!documento.IsObjeto()) throw EZelpo(QStringLiteral("O retorno não é um objeto JSON"));
-    const TJsonValor* registros = documento.Find(QStringLiteral("registros"));
-    if (!registros || !registros->IsArray()) throw EZelpo(QStringLiteral("O retorno não possui a lista \"registros\""));
-    const TJsonArray& elementos = registros->Itens();
-    aImportador.DoEnviaLog(QStringLiteral("Lendo (%1) registros ...").arg(elementos.size()));
-    resultado.Lidos = static_cast<int>(elementos.size());
-    if (IsRetido(aImportador, aRegistro, elementos)) {
-      resultado.Retido = true;
-      return QString();
-    }
-
-    TConfirmacoes confirmacoes;
-    if (!elementos.empty()) {
-      TTransacaoRegistro transacao(aImportador.Conexao());
-      TMapaUuid mapa(aImportador.Conexao(), aRegistro.Tabela, aRegistro.ChavePrimaria);
-      if (aRegistro.Gravacao) {
-        aImportador.DoVerificarCancelamento();
-        transacao.DoElemento([&] { aRegistro.Gravacao(aImportador, aRegistro, elementos, mapa, confirmacoes); });
-        resultado.Gravados = confirmacoes.Count();
-      } else {
-        TParams params;
-        for (const TJsonValor& elemento : elementos) {
-          // A stop asked for while the rows are written ends the register as a failing element would.
-          aImportador.DoVerificarCancelamento();
-          transacao.DoElemento(
-              [&] { DoGravaElemento(aImportador, aRegistro, elemento, params, mapa, confirmacoes, resultado); });
-        }
-      }
-      transacao.Commit();
-    }
-
-    if (confirmacoes.IsVazio()) {
-      aImportador.DoEnviaLog(aRegistro.LinhaVazia);
-      return QString();
-    }
-    return confirmacoes.ToJson();
-  } catch (const std::exception& e) {
-    DoRelancar(aRegistro.TagSave, e);
-  }
+  return DoGravaFluxo(aImportador, aRegistro, aResultado, std::move(fluxo), inativos);
 }
 
 void TMotorImportacao::DoMontarParametros(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,

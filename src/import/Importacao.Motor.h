@@ -1,11 +1,10 @@
 #pragma once
 // TMotorImportacao runs a register description (Importacao.Registro.h): the receive pattern (fetch,
-// write, confirm, one error line) and the row-writing pattern (parse, one parameter list per element, save
+// write, confirm, one error line) and the row-writing pattern (read, one parameter list per element, save
 // or delete, confirmation array). Each register's rows are written in one transaction, committed before
 // the confirmation is sent; when an element fails, the rows before it are committed and nothing is
 // confirmed, so the platform offers the unconfirmed rows again.
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "Conexao.Transacao.h"
@@ -20,14 +19,16 @@ class iConexao;
 class TMotorImportacao {
  public:
   static TResultadoRegistro DoReceive(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro);
-  // aJsonRegistros is taken by value and let go once parsed: an answer of tens of megabytes is not
-  // kept beside its parsed form while the rows are written (DoReceive hands its copy over). aResultado,
-  // when given, gets the elements read and the rows written and deleted, also when an element fails.
+  // The answer is read through once (checked whole, its elements counted, what the mass-change breaker
+  // needs gathered), then its elements are decoded and written one at a time: it is never held as a tree.
+  // aJsonRegistros is taken by value and let go once the last row is written, before the confirmation is
+  // sent (DoReceive hands its copy over). aResultado, when given, gets the elements read and the rows
+  // written and deleted, also when an element fails.
   static QString DoGrava(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro, QString aJsonRegistros,
                          TResultadoRegistro* aResultado = nullptr);
-  // The same from the answer's bytes as received, parsed without decoding them whole first. aBloco, when
-  // given, is the answer's request-log block still being written: it is waited for once the bytes are
-  // parsed, and its failure is the register's, ahead of whatever the parse found.
+  // The same from the answer's bytes as received, never decoded whole. aBloco, when given, is the answer's
+  // request-log block still being written: it is waited for once the bytes are read through, and its
+  // failure is the register's, ahead of whatever the reading found.
   static QString DoGravaBytes(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
                               QByteArray aBytesRegistros, TResultadoRegistro* aResultado = nullptr,
                               TBlocoLogAdiante* aBloco = nullptr);
@@ -44,10 +45,4 @@ class TMotorImportacao {
                       TMapaUuid& aMapa);
   // Deletes every row of the register's table whose uuid is aUuid.
   static void DoApagarPorUuid(TMapaUuid& aMapa, const QString& aUuid);
-
- private:
-  // Writes the rows of the document aLerDocumento reads (a failure to read it is the register's
-  // "Não foi possível processar o retorno").
-  static QString DoGravaDocumento(TImportacaoPratix& aImportador, const TRegistroImportacao& aRegistro,
-                                  TResultadoRegistro* aResultado, const std::function<TJsonValor()>& aLerDocumento);
 };

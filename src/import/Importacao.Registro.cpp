@@ -1,28 +1,46 @@
 #include "Importacao.Registro.h"
 
+// Written as TJsonValor::ToJson writes the same objects, byte for byte; each object is kept as UTF-8, the
+// form it is sent in.
+void TConfirmacoes::DoAbrir() {
+  FObjeto.clear();
+  FObjeto += QLatin1Char('{');
+}
+
+void TConfirmacoes::DoFechar() {
+  FObjeto += QLatin1Char('}');
+  if (FCount++ > 0) FItens += ',';
+  FItens += FObjeto.toUtf8();
+}
+
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("uuid"), aUuid);
-  item.Add(QStringLiteral("sistema_codigo"), QString::number(aChave));
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FObjeto += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FObjeto, aUuid);
+  FObjeto += QLatin1String(",\"sistema_codigo\":\"");
+  FObjeto += QString::number(aChave);
+  FObjeto += QLatin1Char('"');
+  DoFechar();
 }
 
 void TConfirmacoes::DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("uuid"), aUuid);
-  item.Add(QStringLiteral("sistema_codigo"), QString::number(aChave));
-  item.Add(QStringLiteral("status"), aStatus);
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FObjeto += QLatin1String("\"uuid\":");
+  DoAcrescentarJsonTexto(FObjeto, aUuid);
+  FObjeto += QLatin1String(",\"sistema_codigo\":\"");
+  FObjeto += QString::number(aChave);
+  FObjeto += QLatin1String("\",\"status\":");
+  DoAcrescentarJsonTexto(FObjeto, aStatus);
+  DoFechar();
 }
 
 void TConfirmacoes::DoAdicionarCodigo(const QString& aCodigo) {
-  TJsonValor item = TJsonValor::NovoObjeto();
-  item.Add(QStringLiteral("codigo"), aCodigo);
-  FItens.push_back(std::move(item));
+  DoAbrir();
+  FObjeto += QLatin1String("\"codigo\":");
+  DoAcrescentarJsonTexto(FObjeto, aCodigo);
+  DoFechar();
 }
 
 QString TConfirmacoes::ToJson() const {
-  TJsonValor corpo = TJsonValor::NovoObjeto();
-  corpo.Add(QStringLiteral("registros"), TJsonValor(FItens));
-  return corpo.ToJson();
+  return QLatin1String("{\"registros\":[") + QString::fromUtf8(FItens) + QLatin1String("]}");
 }

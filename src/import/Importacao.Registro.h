@@ -3,6 +3,7 @@
 // its table and key, when a row is confirmed, what an inactive element does, and one line per parameter
 // (column, parameter type, how the value is read from the element). TMotorImportacao runs a description;
 // the register group files (Importacao.Catalogo.cpp, ...) hold the descriptions next to their small rules.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -87,17 +88,25 @@ struct TRegistroImportacao {
   TGravacaoRegistro Gravacao = nullptr;  // set only where the per-element loop does not apply
 };
 
-// The confirmation array being built for one register.
+// The confirmation array being built for one register, written out as its rows are saved: a first load
+// confirms every row of an answer of hundreds of megabytes, and one UTF-8 text of the array's members
+// costs far less than a JSON object per row.
 class TConfirmacoes {
  public:
   void DoAdicionar(const QString& aUuid, int aChave);
   void DoAdicionar(const QString& aUuid, int aChave, const QString& aStatus);
   void DoAdicionarCodigo(const QString& aCodigo);  // product pictures: {"codigo": ...}
-  bool IsVazio() const { return FItens.empty(); }
-  int Count() const { return static_cast<int>(FItens.size()); }
+  bool IsVazio() const { return FCount == 0; }
+  int Count() const { return FCount; }
   // {"registros":[...]} as compact JSON.
   QString ToJson() const;
 
  private:
-  TJsonArray FItens;
+  // One object of the array is written into FObjeto, then appended to FItens.
+  void DoAbrir();
+  void DoFechar();
+
+  QString FObjeto;
+  QByteArray FItens;  // the array's objects, comma-separated, in UTF-8
+  int FCount = 0;
 };

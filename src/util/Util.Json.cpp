@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "Util.Excecao.h"
+#include "Util.JsonFluxo.h"
 
 // Arrays and objects are held through shared pointers (the variant needs complete types) and copied on
 // the first change of a shared one, so a TJsonValor behaves as a plain value: changing a copy never
@@ -204,9 +205,16 @@ struct TTextoUtf8 {
   static QString ToTexto(TVisao aTrecho) { return QString::fromUtf8(aTrecho); }
 };
 
+template <typename TForma, typename TTexto>
+class TLeituraFluxo;
+
 // Recursive-descent reader; positions in its messages count units of its text (UTF-16 units or bytes).
 template <typename TForma>
 class TLeitorJson {
+  // The element-by-element reader of one array walks the text with this reader's own steps.
+  template <typename, typename>
+  friend class TLeituraFluxo;
+
  public:
   using TVisao = typename TForma::TVisao;
   explicit TLeitorJson(TVisao aTexto) : FTexto(aTexto) {}
@@ -526,6 +534,221 @@ class TLeitorJson {
 };
 
 }  // namespace
+
+// What TArrayJsonFluxo holds: the text in one of its two forms and where the array's elements are.
+class iLeituraJsonFluxo {
+ public:
+  virtual ~iLeituraJsonFluxo() = default;
+  virtual bool Proximo(TJsonValor& aElemento) = 0;
+
+  bool IsObjeto = false;
+  bool IsArray = false;
+  qsizetype Count = 0;
+};
+
+namespace {
+
+// Walks the text with TLeitorJson's steps, so a value is accepted or refused exactly as Parse accepts or
+// refuses it; a value that is only passed over is checked without being built (a string without escapes
+// is just scanned to its closing quote).
+template <typename TForma, typename TTexto>
+class TLeituraFluxo final : public iLeituraJsonFluxo {
+ public:
+  TLeituraFluxo(TTexto aTexto, const QString& aMembro, const QStringList& aMembrosResumo,
+                const TArrayJsonFluxo::TEvResumo& aResumo)
+      : FTexto(std::move(aTexto)), FLeitor(typename TForma::TVisao(FTexto)) {
+    // Depths as Parse counts them: the document's object is 1, the array 2, each element's object 3.
+    FLeitor.DoPularBrancos();
+    if (FLeitor.Atual() == u'{') {
+      IsObjeto = true;
+      bool achado = false;
+      DoPercorrerObjeto(1, [&](const QString& aNome) {
+        if (achado || aNome != aMembro) return DoPularValor(1);
+        achado = true;
+        if (FLeitor.Atual() != u'[') return DoPularValor(1);
+        IsArray = true;
+        FInicio = FLeitor.FPos;
+        DoPercorrerArray(2, [&] {
+          ++Count;
+          if (!aResumo) return DoPularValor(2);
+          if (FLeitor.Atual() != u'{') return aResumo(FLeitor.LerValor(2));
+          TJsonValor resumo = TJsonValor::NovoObjeto();
+          DoPercorrerObjeto(3, [&](const QString& aNomeMembro) {
+            if (!aMembrosResumo.contains(aNomeMembro) || resumo.Find(aNomeMembro)) return DoPularValor(3);
+            resumo.Add(aNomeMembro, FLeitor.LerValor(3));
+          });
+          aResumo(std::move(resumo));
+        });
+      });
+    } else {
+      DoPularValor(0);
+    }
+    FLeitor.DoPularBrancos();
+    if (!FLeitor.IsFim()) FLeitor.DoFalhar(QStringLiteral("conteúdo após o fim do valor"));
+    FCursor = FInicio;
+  }
+
+  bool Proximo(TJsonValor& aElemento) override {
+    if (!IsArray || FTerminado) return false;
+    FLeitor.FPos = FCursor;
+    if (!FIniciado) {
+      FIniciado = true;
+      ++FLeitor.FPos;  // [
+      FLeitor.DoPularBrancos();
+      if (FLeitor.Atual() == u']') {
+        FTerminado = true;
+        return false;
+      }
+    }
+    FLeitor.DoPularBrancos();
+    aElemento = FLeitor.LerValor(2);
+    FLeitor.DoPularBrancos();
+    if (FLeitor.Atual() == u',') {
+      ++FLeitor.FPos;
+    } else {
+      FLeitor.DoEsperar(u']', "no fim do array");
+      FTerminado = true;
+    }
+    FCursor = FLeitor.FPos;
+    return true;
+  }
+
+ private:
+  // LerObjeto's steps; aMembro is called with each member's name (empty without kNomes: the names are
+  // only checked), positioned at its value, and reads it.
+  template <bool kNomes = true, typename TEvMembro>
+  void DoPercorrerObjeto(int aProfundidade, TEvMembro&& aMembro) {
+    if (aProfundidade > FLeitor.PROFUNDIDADE_MAXIMA) FLeitor.DoFalhar(QStringLiteral("aninhamento profundo demais"));
+    ++FLeitor.FPos;  // {
+    FLeitor.DoPularBrancos();
+    if (FLeitor.Atual() == u'}') {
+      ++FLeitor.FPos;
+      return;
+    }
+    for (size_t posicao = 0;; ++posicao) {
+      FLeitor.DoPularBrancos();
+      if (FLeitor.Atual() != u'"') FLeitor.DoFalhar(QStringLiteral("esperado o nome de um membro"));
+      QString nome;
+      if constexpr (kNomes)
+        nome = FLeitor.LerNome(posicao);
+      else
+        DoPularTexto();
+      FLeitor.DoPularBrancos();
+      FLeitor.DoEsperar(u':', "após o nome do membro");
+      FLeitor.DoPularBrancos();
+      if (FLeitor.IsFim()) FLeitor.DoFalhar(QStringLiteral("fim inesperado do texto"));
+      aMembro(nome);
+      FLeitor.DoPularBrancos();
+      if (FLeitor.Atual() == u',') {
+        ++FLeitor.FPos;
+        continue;
+      }
+      FLeitor.DoEsperar(u'}', "no fim do objeto");
+      return;
+    }
+  }
+
+  // LerArray's steps; aElemento is called positioned at each element, and reads it.
+  template <typename TEvElemento>
+  void DoPercorrerArray(int aProfundidade, TEvElemento&& aElemento) {
+    if (aProfundidade > FLeitor.PROFUNDIDADE_MAXIMA) FLeitor.DoFalhar(QStringLiteral("aninhamento profundo demais"));
+    ++FLeitor.FPos;  // [
+    FLeitor.DoPularBrancos();
+    if (FLeitor.Atual() == u']') {
+      ++FLeitor.FPos;
+      return;
+    }
+    for (;;) {
+      FLeitor.DoPularBrancos();
+      if (FLeitor.IsFim()) FLeitor.DoFalhar(QStringLiteral("fim inesperado do texto"));
+      aElemento();
+      FLeitor.DoPularBrancos();
+      if (FLeitor.Atual() == u',') {
+        ++FLeitor.FPos;
+        continue;
+      }
+      FLeitor.DoEsperar(u']', "no fim do array");
+      return;
+    }
+  }
+
+  // LerValor's steps without the value.
+  void DoPularValor(int aProfundidade) {
+    if (FLeitor.IsFim()) FLeitor.DoFalhar(QStringLiteral("fim inesperado do texto"));
+    switch (FLeitor.Atual()) {
+      case u'{':
+        return DoPercorrerObjeto<false>(aProfundidade + 1, [&](const QString&) { DoPularValor(aProfundidade + 1); });
+      case u'[':
+        return DoPercorrerArray(aProfundidade + 1, [&] { DoPularValor(aProfundidade + 1); });
+      case u'"':
+        return DoPularTexto();
+      case u't':
+        return FLeitor.DoLerLiteral(u"true");
+      case u'f':
+        return FLeitor.DoLerLiteral(u"false");
+      case u'n':
+        return FLeitor.DoLerLiteral(u"null");
+      default:
+        FLeitor.LerNumero();
+    }
+  }
+
+  // A string without escapes ends at its next quote; one with escapes is read by LerTexto, which checks them.
+  void DoPularTexto() {
+    const auto& texto = FLeitor.FTexto;
+    qsizetype fim = FLeitor.FPos + 1;
+    while (fim < texto.size() && TForma::Unidade(texto, fim) != u'"' && TForma::Unidade(texto, fim) != u'\\') ++fim;
+    if (fim < texto.size() && TForma::Unidade(texto, fim) == u'"')
+      FLeitor.FPos = fim + 1;
+    else
+      FLeitor.LerTexto();
+  }
+
+  const TTexto FTexto;
+  TLeitorJson<TForma> FLeitor;
+  qsizetype FInicio = 0;  // the array's opening bracket
+  qsizetype FCursor = 0;  // where the next element (or the bracket) is
+  bool FIniciado = false;
+  bool FTerminado = false;
+};
+
+}  // namespace
+
+TArrayJsonFluxo::TArrayJsonFluxo(QByteArray aBytes, const QString& aMembro, const QStringList& aMembrosResumo,
+                                 const TEvResumo& aResumo) {
+  if (aBytes.startsWith("\xEF\xBB\xBF") || !QByteArrayView(aBytes).isValidUtf8()) {
+    QString texto = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes);
+    aBytes = QByteArray();
+    FLeitura =
+        std::make_unique<TLeituraFluxo<TTextoUtf16, QString>>(std::move(texto), aMembro, aMembrosResumo, aResumo);
+    return;
+  }
+  FLeitura =
+      std::make_unique<TLeituraFluxo<TTextoUtf8, QByteArray>>(std::move(aBytes), aMembro, aMembrosResumo, aResumo);
+}
+
+TArrayJsonFluxo::TArrayJsonFluxo(QString aTexto, const QString& aMembro, const QStringList& aMembrosResumo,
+                                 const TEvResumo& aResumo)
+    : FLeitura(
+          std::make_unique<TLeituraFluxo<TTextoUtf16, QString>>(std::move(aTexto), aMembro, aMembrosResumo, aResumo)) {}
+
+TArrayJsonFluxo::~TArrayJsonFluxo() = default;
+
+bool TArrayJsonFluxo::IsObjeto() const {
+  return FLeitura->IsObjeto;
+}
+
+bool TArrayJsonFluxo::IsArray() const {
+  return FLeitura->IsArray;
+}
+
+qsizetype TArrayJsonFluxo::Count() const {
+  return FLeitura->Count;
+}
+
+bool TArrayJsonFluxo::Proximo(TJsonValor& aElemento) {
+  return FLeitura->Proximo(aElemento);
+}
 
 QString TJsonValor::ToJson() const {
   QString saida;

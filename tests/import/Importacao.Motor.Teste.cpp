@@ -7,9 +7,11 @@
 
 #include "Conexao.Tipos.h"
 #include "Importacao.Ambiente.h"
+#include "Importacao.Registro.h"
 #include "Log.Texto.h"
 #include "Teste.Impressao.h"  // before gtest: QString in failure messages
 #include "Util.Ini.h"
+#include "Util.Json.h"
 #include "Util.Relogio.h"
 #include "Util.System.h"
 
@@ -111,6 +113,47 @@ TEST_P(TMotorImportacaoTeste, MembroAusenteTerminaORegistroSemConfirmar) {
   EXPECT_EQ(linhas[0].value("uuid").toString(), "a");
   EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty());
   EXPECT_EQ(FAmb.Linhas().last(), QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Membro \"sigla\" não encontrado"));
+}
+
+// Elements are written one at a time as they are decoded, but only from an answer that is JSON to its
+// end: one cut short after its first elements writes none of them.
+TEST_P(TMotorImportacaoTeste, RespostaCortadaDepoisDosPrimeirosElementosNaoGravaNada) {
+  FAmb.DefinirResposta("GET", "/unidades", 200,
+                       R"({"registros":[{"uuid":"a","sistema_codigo":0,"descricao":"Primeira","sigla":"P",)"
+                       R"("status":"ATIVO"},{"uuid":"b","sistema_codigo":0,"descricao":"Segun)");
+  const TResultadoRegistro resultado = FAmb.Importador().DoReceiveUnidade();
+  EXPECT_EQ(resultado.Erro, QString::fromUtf8("[SAVE UNIDADES] Não foi possível processar o retorno"));
+  EXPECT_TRUE(Linhas().empty());
+  EXPECT_EQ(FAmb.Linhas(),
+            (QStringList{"Consultando Unidades Online ...",
+                         QString::fromUtf8("*** ERRO *** [SAVE UNIDADES] Não foi possível processar o retorno")}));
+  EXPECT_TRUE(FAmb.Confirmacoes(kConfirmacao).isEmpty());
+}
+
+// The confirmation is written out as rows are saved; its bytes on the wire are those of the same objects
+// written as JSON values, whatever the uuids hold.
+TEST(TConfirmacoes, MesmosBytesQueOsObjetosJson) {
+  const QStringList uuids = {"a",
+                             "",
+                             "aspas \" barra / invertida \\",
+                             "tab\t nova\nlinha \x01 \x1f",
+                             QString::fromUtf8("ação 😀 €"),
+                             QString(QChar(0xD800)) + "x"};
+  TConfirmacoes confirmacoes;
+  TJsonValor itens = TJsonValor::NovoArray();
+  int chave = -1;
+  for (const QString& uuid : uuids) {
+    confirmacoes.DoAdicionar(uuid, chave);
+    itens.Append(TJsonValor::NovoObjeto().Add("uuid", uuid).Add("sistema_codigo", QString::number(chave)));
+    confirmacoes.DoAdicionar(uuid, chave, uuid);
+    itens.Append(
+        TJsonValor::NovoObjeto().Add("uuid", uuid).Add("sistema_codigo", QString::number(chave)).Add("status", uuid));
+    confirmacoes.DoAdicionarCodigo(uuid);
+    itens.Append(TJsonValor::NovoObjeto().Add("codigo", uuid));
+    chave += 1000;
+  }
+  EXPECT_EQ(confirmacoes.Count(), 18);
+  EXPECT_EQ(confirmacoes.ToJson().toUtf8(), TJsonValor::NovoObjeto().Add("registros", itens).ToJson().toUtf8());
 }
 
 TEST_P(TMotorImportacaoTeste, ErroDoBancoMantemAsLinhasAnteriores) {

@@ -108,7 +108,7 @@ void TSimuladorPlataforma::DoIniciar(const TOpcoes& aOpcoes) {
 
   static const QRegularExpression linha(QStringLiteral("zelpo-platform-sim escutando em https?://[^:]+:(\\d+)"));
   QByteArray saida;
-  const QDeadlineTimer prazo(30000);
+  const QDeadlineTimer prazo(aOpcoes.PrazoInicioMs);
   while (!prazo.hasExpired()) {
     const QRegularExpressionMatch m = linha.match(QString::fromUtf8(saida));
     if (m.hasMatch()) {

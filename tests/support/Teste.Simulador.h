@@ -37,6 +37,7 @@ class TSimuladorPlataforma {
     QString Fixtures;  // fixture folder; empty starts without companies
     bool Tls = false;  // HTTPS with a freshly generated self-signed certificate
     QStringList ArgumentosExtras;
+    int PrazoInicioMs = 30000;  // how long it may take to load its fixtures and announce its port
   };
 
   explicit TSimuladorPlataforma(const QString& aFixtures = QString());
