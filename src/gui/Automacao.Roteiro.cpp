@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -120,7 +123,7 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
     DoEscrever(QStringLiteral("OK ") + aLinha);
     return;
   }
-  QObject* alvo = ToObjeto(argumento);
+  QObject* alvo = ToObjeto(argumento.section(QLatin1Char(' '), 0, 0));
   if (!alvo) {
     DoEscrever(QStringLiteral("ERRO %1: objeto não encontrado").arg(aLinha));
     return;
@@ -140,6 +143,30 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
       DoEscrever(QStringLiteral("ERRO %1: não é clicável").arg(aLinha));
       return;
     }
+  } else if (comando == QLatin1String("digitar")) {
+    // What a person types replaces the field's text, as select-all and typing would.
+    const QString texto = argumento.section(QLatin1Char(' '), 1);
+    if (auto* campo = qobject_cast<QLineEdit*>(alvo)) {
+      campo->setText(texto);
+      emit campo->textEdited(texto);
+    } else if (auto* numero = qobject_cast<QSpinBox*>(alvo)) {
+      numero->setValue(texto.toInt());
+    } else {
+      DoEscrever(QStringLiteral("ERRO %1: não é um campo de texto").arg(aLinha));
+      return;
+    }
+  } else if (comando == QLatin1String("escolher")) {
+    // The item whose text starts with the rest of the line ("escolher cbTipoBanco SQLite").
+    const QString texto = argumento.section(QLatin1Char(' '), 1);
+    auto* lista = qobject_cast<QComboBox*>(alvo);
+    int indice = -1;
+    for (int i = 0; lista && i < lista->count() && indice < 0; ++i)
+      if (lista->itemText(i).startsWith(texto)) indice = i;
+    if (indice < 0) {
+      DoEscrever(QStringLiteral("ERRO %1: item não encontrado").arg(aLinha));
+      return;
+    }
+    lista->setCurrentIndex(indice);
   } else if (comando == QLatin1String("fechar") && alvo->isWidgetType()) {
     static_cast<QWidget*>(alvo)->close();
   } else {
@@ -169,9 +196,12 @@ void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao
       QTimer::singleShot(kPassoMs, this, [=, this] { DoResponder(aLinha, aBotao, aTentativas - 1); });
     return;
   }
-  const QMessageBox::StandardButton padrao = aBotao == QLatin1String("sim")   ? QMessageBox::Yes
-                                             : aBotao == QLatin1String("nao") ? QMessageBox::No
-                                                                              : QMessageBox::Ok;
+  const QMessageBox::StandardButton padrao = aBotao == QLatin1String("sim")         ? QMessageBox::Yes
+                                             : aBotao == QLatin1String("nao")       ? QMessageBox::No
+                                             : aBotao == QLatin1String("salvar")    ? QMessageBox::Save
+                                             : aBotao == QLatin1String("descartar") ? QMessageBox::Discard
+                                             : aBotao == QLatin1String("cancelar")  ? QMessageBox::Cancel
+                                                                                    : QMessageBox::Ok;
   QAbstractButton* botao = caixa->button(padrao);
   if (!botao) {
     DoTerminarEspera(QStringLiteral("ERRO %1: a caixa não tem esse botão").arg(aLinha));

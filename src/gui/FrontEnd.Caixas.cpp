@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "Automacao.Roteiro.h"
 
@@ -59,6 +60,24 @@ bool TCaixasMensagemQt::Confirmar(const QString& aMensagem) {
 }
 
 QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {
+TRespostaAlteracoes TCaixasMensagemQt::PerguntarAlteracoes(const QString& aMensagem) {
+  QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, ToDono());
+  caixa.button(QMessageBox::Save)->setText(QStringLiteral("Salvar"));
+  caixa.button(QMessageBox::Discard)->setText(QStringLiteral("Descartar"));
+  caixa.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  caixa.setDefaultButton(QMessageBox::Save);
+  caixa.setEscapeButton(QMessageBox::Cancel);
+  switch (DoExecutar(caixa)) {
+    case QMessageBox::Save:
+      return TRespostaAlteracoes::Salvar;
+    case QMessageBox::Discard:
+      return TRespostaAlteracoes::Descartar;
+    default:
+      return TRespostaAlteracoes::Cancelar;
+  }
+}
+
   return QFileDialog::getExistingDirectory(ToDono(), aTitulo);
 }
 

@@ -8,6 +8,7 @@
 class QWidget;
 
 enum class TTipoCaixa { Erro, Aviso, Informacao };
+enum class TRespostaAlteracoes { Salvar, Descartar, Cancelar };
 
 class iCaixasMensagem {
  public:
@@ -16,6 +17,8 @@ class iCaixasMensagem {
   virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) = 0;
   // A confirmation with Yes and No; true for Yes.
   virtual bool Confirmar(const QString& aMensagem) = 0;
+  // Unsaved changes: "Salvar", "Descartar" or "Cancelar" (also when the box is closed).
+  virtual TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) = 0;
   // A folder, or an empty text when cancelled.
   virtual QString EscolherDiretorio(const QString& aTitulo) = 0;
   // A file to write, aSugestao proposed; an empty text when cancelled. Replacing a file is confirmed.
@@ -28,6 +31,7 @@ class TCaixasMensagemQt : public iCaixasMensagem {
   static std::shared_ptr<iCaixasMensagem> New();
   void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
   bool Confirmar(const QString& aMensagem) override;
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString& aTitulo) override;
   QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) override;
 

@@ -134,6 +134,12 @@ QString TFrontEndGui::EscolherArquivoSalvar(const QString& aTitulo, const QStrin
   return arquivo;
 }
 
+TRespostaAlteracoes TFrontEndGui::PerguntarAlteracoes(const QString& aMensagem) {
+  TRespostaAlteracoes resposta = TRespostaAlteracoes::Cancelar;
+  DoNaTela([&] { DoSemAguarde([&] { resposta = FCaixas->PerguntarAlteracoes(aMensagem); }); });
+  return resposta;
+}
+
 void TFrontEndGui::MostrarAguarde(const QString& aMensagem) {
   DoNaTela([&] { TfrmAguarde::AguardeProcessamento(aMensagem); });
 }

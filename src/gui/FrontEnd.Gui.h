@@ -48,6 +48,8 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   // The file chooser of the boxes (UI thread only: the settings page's dialogs).
   QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao);
   // The wait window frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
+  // The question about unsaved changes (UI thread only: "VOLTAR" on the settings page).
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem);
   void MostrarAguarde(const QString& aMensagem) override;
   void FecharAguarde() override;
 

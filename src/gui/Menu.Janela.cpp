@@ -214,6 +214,7 @@ void TfrmMenu::sImage6Click() {
 
 void TfrmMenu::DoSetComandosDaRodada(bool aAtivos) {
   FComandosDaRodadaAtivos = aAtivos;
+  if (!DoConfirmarSaidaConfiguracao()) return;
   DoAtualizarComandos();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "Configuracao.Online.h"
 #include "Migracao.Execucao.h"
 #include "Sincronizacao.Execucao.h"
 #include "Sincronizacao.Tipos.h"
@@ -154,6 +155,11 @@ class TfrmMenu : public QMainWindow {
   std::shared_ptr<iContaConfiguracao> ToConta() const;
   // Runs aRodada on the worker unless a run or send is under way (then the status bar says so).
   void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada);
+  // The settings page differs from what was last loaded or saved.
+  bool IsConfiguracaoAlterada() const;
+  // "VOLTAR" on the settings page: with unsaved changes asks "Salvar / Descartar / Cancelar"; true when the
+  // page may be left (saved, or the saved values put back on it).
+  bool DoConfirmarSaidaConfiguracao();
   void DoComandoManual(TComandoSincronizacao aComando);
   void DoAoZerar();
   void DoAvisarOcupado();
@@ -172,6 +178,7 @@ class TfrmMenu : public QMainWindow {
 
   std::shared_ptr<TFrontEndGui> FFrontEnd;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
+  TConfigOnline FConfigGravada;  // the settings page as last loaded or saved
   TContagem* FContagem;
   TBandejaMenu* FBandeja;
   TExecucaoMenu* FExecucao;

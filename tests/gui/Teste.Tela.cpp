@@ -22,6 +22,14 @@ bool TCaixasGravadas::Confirmar(const QString& aMensagem) {
   return AoConfirmar ? AoConfirmar() : Resposta;
 }
 
+TRespostaAlteracoes TCaixasGravadas::PerguntarAlteracoes(const QString& aMensagem) {
+  {
+    std::lock_guard<std::mutex> t(FMutex);
+    FCaixas.push_back({QStringLiteral("PERGUNTA"), aMensagem});
+  }
+  return RespostaAlteracoes;
+}
+
 std::vector<TCaixasGravadas::TCaixa> TCaixasGravadas::Caixas() const {
   std::lock_guard<std::mutex> t(FMutex);
   return FCaixas;

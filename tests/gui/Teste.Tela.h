@@ -20,13 +20,16 @@
 class TCaixasGravadas : public iCaixasMensagem {
  public:
   struct TCaixa {
-    QString Tipo;  // "ERRO", "AVISO", "INFORMACAO", "CONFIRMACAO"
+    QString Tipo;  // "ERRO", "AVISO", "INFORMACAO", "CONFIRMACAO", "PERGUNTA"
     QString Mensagem;
   };
 
   void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
   bool Confirmar(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString&) override { return {}; }
+  // Recorded as "PERGUNTA"; answered with RespostaAlteracoes.
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override;
+  TRespostaAlteracoes RespostaAlteracoes = TRespostaAlteracoes::Cancelar;
   // The file chooser's answer, as if the person picked it (empty: cancelled).
   QString EscolherArquivoSalvar(const QString&, const QString&) override { return ArquivoSalvar; }
   QString ArquivoSalvar;

@@ -58,6 +58,10 @@ class TCaixasNoTerminal : public iCaixasMensagem {
     DoFotografar(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem, QMessageBox::Yes | QMessageBox::No);
     return false;
   }
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override {
+    DoEscrever(aMensagem);
+    return TRespostaAlteracoes::Cancelar;
+  }
   QString EscolherDiretorio(const QString&) override { return {}; }
   QString EscolherArquivoSalvar(const QString&, const QString&) override { return {}; }
 
