@@ -249,9 +249,10 @@ bool TRoteiroAutomacao::eventFilter(QObject* aObjeto, QEvent* aEvento) {
     if (auto* caixa = qobject_cast<QMessageBox*>(aObjeto)) {
       QStringList botoes;
       for (QAbstractButton* b : caixa->buttons()) botoes << b->text().remove(QLatin1Char('&'));
-      DoEscrever(QStringLiteral("CAIXA %1: %2 [%3]")
-                     .arg(caixa->windowTitle(), caixa->text(), botoes.join(QLatin1Char('|')))
-                     .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+      QString linha =
+          QStringLiteral("CAIXA %1: %2 [%3]").arg(caixa->windowTitle(), caixa->text(), botoes.join(QLatin1Char('|')));
+      if (!caixa->detailedText().isEmpty()) linha += QStringLiteral(" Detalhes: ") + caixa->detailedText();
+      DoEscrever(linha.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
   return QObject::eventFilter(aObjeto, aEvento);
 }

@@ -20,7 +20,8 @@
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
 // answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. The commands after "esperar",
 // "responder" and "salvar-como" wait until those have answered. Every message box shown is
-// reported as "CAIXA <título>: <texto> [<botão>|<botão>]" when it opens. Commands run one after another from the event
+// reported as "CAIXA <título>: <texto> [<botão>|<botão>]" when it opens, followed by " Detalhes: <texto>" when
+// it keeps a technical text under "Detalhes". Commands run one after another from the event
 // loop, so one that opens a box lets the next ("responder") run inside the box's own loop.
 //
 // The value of MONITORZELPO_AUTOMACAO may say "bandeja" or "sem-bandeja" to make the program believe the

@@ -41,7 +41,7 @@ int DoExecutar(QMessageBox& aCaixa) {
 }
 }  // namespace
 
-void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
+void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes) {
   const QMessageBox::Icon icone = aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
                                   : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
                                                                : QMessageBox::Information;
@@ -49,6 +49,7 @@ void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
                          : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
                                                       : QStringLiteral("Informação");
   QMessageBox caixa(icone, titulo, aMensagem, QMessageBox::Ok, ToDono());
+  if (!aDetalhes.isEmpty()) caixa.setDetailedText(aDetalhes);
   DoExecutar(caixa);
 }
 
@@ -59,7 +60,6 @@ bool TCaixasMensagemQt::Confirmar(const QString& aMensagem) {
   return DoExecutar(caixa) == QMessageBox::Yes;
 }
 
-QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {
 TRespostaAlteracoes TCaixasMensagemQt::PerguntarAlteracoes(const QString& aMensagem) {
   QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, ToDono());
@@ -78,6 +78,7 @@ TRespostaAlteracoes TCaixasMensagemQt::PerguntarAlteracoes(const QString& aMensa
   }
 }
 
+QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {
   return QFileDialog::getExistingDirectory(ToDono(), aTitulo);
 }
 

@@ -13,8 +13,8 @@ enum class TRespostaAlteracoes { Salvar, Descartar, Cancelar };
 class iCaixasMensagem {
  public:
   virtual ~iCaixasMensagem() = default;
-  // A box with a single OK button.
-  virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) = 0;
+  // A box with a single OK button; aDetalhes (when not empty) under its "Detalhes".
+  virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) = 0;
   // A confirmation with Yes and No; true for Yes.
   virtual bool Confirmar(const QString& aMensagem) = 0;
   // Unsaved changes: "Salvar", "Descartar" or "Cancelar" (also when the box is closed).
@@ -29,7 +29,7 @@ class iCaixasMensagem {
 class TCaixasMensagemQt : public iCaixasMensagem {
  public:
   static std::shared_ptr<iCaixasMensagem> New();
-  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) override;
   bool Confirmar(const QString& aMensagem) override;
   TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString& aTitulo) override;

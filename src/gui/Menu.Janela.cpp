@@ -203,6 +203,7 @@ void TfrmMenu::btnMenuMigracaoClick() {
 }
 
 void TfrmMenu::imgVoltarClick() {
+  if (!DoConfirmarSaidaConfiguracao()) return;
   DoMostrarPagina(tsAbaGeral);
   DoAtivaControles();
 }
@@ -214,7 +215,6 @@ void TfrmMenu::sImage6Click() {
 
 void TfrmMenu::DoSetComandosDaRodada(bool aAtivos) {
   FComandosDaRodadaAtivos = aAtivos;
-  if (!DoConfirmarSaidaConfiguracao()) return;
   DoAtualizarComandos();
 }
 

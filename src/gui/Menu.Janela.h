@@ -153,13 +153,13 @@ class TfrmMenu : public QMainWindow {
   void DoMostrarPagina(QWidget* aPagina);
   void DoAtualizarComandos();
   std::shared_ptr<iContaConfiguracao> ToConta() const;
-  // Runs aRodada on the worker unless a run or send is under way (then the status bar says so).
-  void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada);
   // The settings page differs from what was last loaded or saved.
   bool IsConfiguracaoAlterada() const;
   // "VOLTAR" on the settings page: with unsaved changes asks "Salvar / Descartar / Cancelar"; true when the
   // page may be left (saved, or the saved values put back on it).
   bool DoConfirmarSaidaConfiguracao();
+  // Runs aRodada on the worker unless a run or send is under way (then the status bar says so).
+  void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada);
   void DoComandoManual(TComandoSincronizacao aComando);
   void DoAoZerar();
   void DoAvisarOcupado();
@@ -176,9 +176,9 @@ class TfrmMenu : public QMainWindow {
 
   static constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
+  TConfigOnline FConfigGravada;  // the settings page as last loaded or saved
   std::shared_ptr<TFrontEndGui> FFrontEnd;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
-  TConfigOnline FConfigGravada;  // the settings page as last loaded or saved
   TContagem* FContagem;
   TBandejaMenu* FBandeja;
   TExecucaoMenu* FExecucao;

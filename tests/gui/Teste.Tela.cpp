@@ -5,11 +5,11 @@
 
 #include "Sistema.Formulario.Aguarde.h"
 
-void TCaixasGravadas::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
+void TCaixasGravadas::Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes) {
   const char* tipo = aTipo == TTipoCaixa::Erro ? "ERRO" : aTipo == TTipoCaixa::Aviso ? "AVISO" : "INFORMACAO";
   {
     std::lock_guard<std::mutex> t(FMutex);
-    FCaixas.push_back({QString::fromLatin1(tipo), aMensagem});
+    FCaixas.push_back({QString::fromLatin1(tipo), aMensagem, aDetalhes});
   }
   if (AoMostrar) AoMostrar(aMensagem);
 }

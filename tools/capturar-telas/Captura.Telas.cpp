@@ -43,15 +43,15 @@ void DoProcessar(int aMs);
 // window (as the program shows it), the screen around the window is saved there, and it is answered No.
 class TCaixasNoTerminal : public iCaixasMensagem {
  public:
-  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override {
-    DoEscrever(aMensagem);
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) override {
+    DoEscrever(aDetalhes.isEmpty() ? aMensagem : aMensagem + QStringLiteral(" | Detalhes: ") + aDetalhes);
     DoFotografar(aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
                  : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
                                               : QMessageBox::Information,
                  aTipo == TTipoCaixa::Erro    ? QStringLiteral("Erro")
                  : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
                                               : QStringLiteral("Informação"),
-                 aMensagem, QMessageBox::Ok);
+                 aMensagem, QMessageBox::Ok, aDetalhes);
   }
   bool Confirmar(const QString& aMensagem) override {
     DoEscrever(aMensagem);
@@ -71,9 +71,10 @@ class TCaixasNoTerminal : public iCaixasMensagem {
 
  private:
   void DoFotografar(QMessageBox::Icon aIcone, const QString& aTitulo, const QString& aTexto,
-                    QMessageBox::StandardButtons aBotoes) {
+                    QMessageBox::StandardButtons aBotoes, const QString& aDetalhes = QString()) {
     if (Foto.isEmpty() || !Janela) return;
     QMessageBox caixa(aIcone, aTitulo, aTexto, aBotoes, Janela);
+    if (!aDetalhes.isEmpty()) caixa.setDetailedText(aDetalhes);
     caixa.setWindowModality(Qt::NonModal);
     caixa.show();
     DoProcessar(600);
