@@ -1,6 +1,7 @@
 // The run commands: the three synchronization commands, the timed run when the countdown reaches zero,
 // and " Atualizar Monitor"; a run works on a worker of the thread pool.
 #include <QPointer>
+#include <QStatusBar>
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Monitor.h"
@@ -15,6 +16,7 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
     DoAvisarOcupado();
     return;
   }
+  statusBar()->clearMessage();  // "Configurações gravadas ..." belongs to the time before this run
   auto conexao = FConexao;
   auto conta = ToConta();
   auto observador = FObservador;

@@ -150,6 +150,9 @@ class TfrmMenu : public QMainWindow {
 
  private:
   void FormCreate();
+  // FormShow's place: against the right edge of the screen's work area, the frame inside it.
+  void DoPosicionarNaTela();
+  void DoPosicionarQuandoEmoldurada(int aTentativas);
   void DoMostrarPagina(QWidget* aPagina);
   void DoAtualizarComandos();
   std::shared_ptr<iContaConfiguracao> ToConta() const;
