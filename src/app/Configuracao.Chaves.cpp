@@ -7,6 +7,7 @@
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.Plataforma.h"
 #include "Util.Proxy.h"
 
 const QString TConfiguracaoChaves::SecaoOnline = Constantes::SECAO_ZELPO_ONLINE;
@@ -34,13 +35,13 @@ const std::vector<TChaveConfig>& ChavesOnline() {
        TConfiguracaoOnline::TamanhoMaximoTexto, "identificação online (opcional; substitui o CNPJ)"},
       {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_AMBIENTE, T::Letra, 0, 0, 1,
        "ambiente da plataforma: P, B, D ou L"},
-      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_LOCAL, T::Url, 0, 0, 0,
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_LOCAL, T::UrlPlataforma, 0, 0, 0,
        "endereço da plataforma no ambiente L"},
-      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_PRODUCAO, T::Url, 0, 0, 0,
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_PRODUCAO, T::UrlPlataforma, 0, 0, 0,
        "endereço da plataforma no ambiente P"},
-      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_BETA, T::Url, 0, 0, 0,
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_BETA, T::UrlPlataforma, 0, 0, 0,
        "endereço da plataforma no ambiente B"},
-      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_DESENVOLVIMENTO, T::Url, 0, 0, 0,
+      {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_DESENVOLVIMENTO, T::UrlPlataforma, 0, 0, 0,
        "endereço da plataforma no ambiente D"},
       {Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_URL_INTERNET, T::Url, 0, 0, 0,
        "endereço usado para verificar a conexão com a internet"},
@@ -117,14 +118,20 @@ QString ToFormaGravada(const TChaveConfig& aChave, const QString& aValor, bool a
     case T::Letra:
       if (aValor.size() != 1 || !aValor.at(0).isLetter()) Recusar(aChave, QStringLiteral("informe uma letra"));
       return aValor;
-    case T::Url: {
-      if (aValor.isEmpty()) return aValor;
-      const QUrl url(aValor, QUrl::StrictMode);
+    case T::Url:
+    case T::UrlPlataforma: {
+      const QString valor = aChave.Tipo == T::UrlPlataforma ? aValor.trimmed() : aValor;
+      if (valor.isEmpty()) return valor;
+      const QUrl url(valor, QUrl::StrictMode);
       const QString esquema = url.scheme().toLower();
       if (!url.isValid() || url.host().isEmpty() ||
           (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
         Recusar(aChave, QStringLiteral("informe um endereço http:// ou https://"));
-      return aValor;
+      // The device token and the customers' data must not cross the network in clear.
+      if (aChave.Tipo == T::UrlPlataforma && esquema == QLatin1String("http") &&
+          !TUtilPlataforma::IsMaquinaLocal(url.host()))
+        Recusar(aChave, QStringLiteral("use https:// (http só para esta máquina: localhost, 127.0.0.1)"));
+      return valor;
     }
     case T::Segredo:
       return aCriptografar ? TUtilCriptografia::doCriptografar(aValor) : aValor;
@@ -191,5 +198,7 @@ std::vector<TValorConfig> TConfiguracaoChaves::ToValores(const QString& aSecao,
 }
 
 void TConfiguracaoChaves::DoGravar(const std::vector<TValorConfig>& aValores) {
-  for (const auto& v : aValores) TUtilIni::doGravaString(v.Chave->Secao, v.Chave->Nome, v.Gravado);
+  std::vector<TValorIni> valores;
+  for (const auto& v : aValores) valores.push_back({v.Chave->Secao, v.Chave->Nome, v.Gravado});
+  TUtilIni::doGravaValores(valores);
 }

@@ -9,14 +9,15 @@
 #include <vector>
 
 enum class TTipoChave {
-  Booleano,      // stored as 1 or 0
-  Inteiro,       // stored in decimal, within Minimo..Maximo
-  Texto,         // stored as given
-  TextoAparado,  // stored trimmed
-  Letra,         // one letter, stored as given (the case matters)
-  Url,           // an http or https address
-  Segredo,       // stored encrypted, exactly as given
-  Proxy          // "host:porta", "DIRETO" or empty (the system's proxy), stored trimmed
+  Booleano,       // stored as 1 or 0
+  Inteiro,        // stored in decimal, within Minimo..Maximo
+  Texto,          // stored as given
+  TextoAparado,   // stored trimmed
+  Letra,          // one letter, stored as given (the case matters)
+  Url,            // an http or https address
+  UrlPlataforma,  // the platform's address: https, or http to this computer only
+  Segredo,        // stored encrypted, exactly as given
+  Proxy           // "host:porta", "DIRETO" or empty (the system's proxy), stored trimmed
 };
 
 struct TChaveConfig {
@@ -51,7 +52,8 @@ class TConfiguracaoChaves {
   // default 0) is 0.
   static std::vector<TValorConfig> ToValores(const QString& aSecao,
                                              const std::vector<std::pair<QString, QString>>& aPares);
-  // Writes converted values in their order; raises "Unable to write to ..." when the file is read-only.
+  // Writes converted values in their order, in one write of the file (all or none); raises "Unable to
+  // write to ..." when the file is read-only.
   static void DoGravar(const std::vector<TValorConfig>& aValores);
 
   // "1"/"0" for the accepted spellings of yes and no (1, 0, sim, nao, não, s, n, true, false); raises otherwise.

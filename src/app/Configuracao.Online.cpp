@@ -1,5 +1,7 @@
 #include "Configuracao.Online.h"
 
+#include <QFile>
+
 #include "Configuracao.Chaves.h"
 #include "Conta.Configuracao.h"
 #include "Util.Constantes.h"
@@ -26,20 +28,39 @@ void TConfiguracaoOnline::DoLeConfig(TConfigOnline& aConfig) {
       TUtilCriptografia::doDescriptografar(TUtilIni::doLeString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_SENHA, QString()));
 }
 
-void TConfiguracaoOnline::DoGravaConfig(const TConfigOnline& aConfig) {
-  // The same check as zelpo-sync configurar, before anything is written.
-  const QString proxy =
-      TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{CHAVE_PROXY, aConfig.Proxy}}).front().Gravado;
-  TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_ENVIAR_DADOS, aConfig.EnviarDados);
-  TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_RECEBER_DADOS, aConfig.ReceberDados);
-  TUtilIni::doGravaBoolean(SECAO_ZELPO_ONLINE, CHAVE_INICIAR_AUTOMATICAMENTE, aConfig.IniciarAutomaticamente);
-  TUtilIni::doGravaInteger(SECAO_ZELPO_ONLINE, CHAVE_INTERVALO_SINCRONIZACAO, aConfig.IntervaloSincronizacao);
-  TUtilIni::doGravaInteger(SECAO_ZELPO_ONLINE, CHAVE_QTDE_LOTE, aConfig.QtdeLote);
-  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_HASH, TUtilCriptografia::doCriptografar(aConfig.Hash));
-  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_IDENTIFICACAO, aConfig.Identificacao.trimmed());
-  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY, proxy);
-  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_USUARIO, aConfig.ProxyUsuario);
-  TUtilIni::doGravaString(SECAO_ZELPO_ONLINE, CHAVE_PROXY_SENHA, TUtilCriptografia::doCriptografar(aConfig.ProxySenha));
+QString TConfiguracaoOnline::DoGravaConfig(const TConfigOnline& aConfig, const std::vector<TParesSecao>& aOutros) {
+  // A first start has no key yet: the hash and the passwords need one before anything is stored.
+  const QString chaveCriada = TUtilCriptografia::DoCriarChaveSeAusente();
+  try {
+    // Every stored form first (the checks, the encryption), then one write: a value that cannot be stored
+    // leaves the whole file as it was.
+    const QString proxy =
+        TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoOnline, {{CHAVE_PROXY, aConfig.Proxy}})
+            .front()
+            .Gravado;
+    const auto numero = [](int aValor) { return QString::number(aValor); };
+    const auto logico = [](bool aValor) { return aValor ? QStringLiteral("1") : QStringLiteral("0"); };
+    std::vector<TValorIni> valores{
+        {SECAO_ZELPO_ONLINE, CHAVE_ENVIAR_DADOS, logico(aConfig.EnviarDados)},
+        {SECAO_ZELPO_ONLINE, CHAVE_RECEBER_DADOS, logico(aConfig.ReceberDados)},
+        {SECAO_ZELPO_ONLINE, CHAVE_INICIAR_AUTOMATICAMENTE, logico(aConfig.IniciarAutomaticamente)},
+        {SECAO_ZELPO_ONLINE, CHAVE_INTERVALO_SINCRONIZACAO, numero(aConfig.IntervaloSincronizacao)},
+        {SECAO_ZELPO_ONLINE, CHAVE_QTDE_LOTE, numero(aConfig.QtdeLote)},
+        {SECAO_ZELPO_ONLINE, CHAVE_HASH, TUtilCriptografia::doCriptografar(aConfig.Hash)},
+        {SECAO_ZELPO_ONLINE, CHAVE_IDENTIFICACAO, aConfig.Identificacao.trimmed()},
+        {SECAO_ZELPO_ONLINE, CHAVE_PROXY, proxy},
+        {SECAO_ZELPO_ONLINE, CHAVE_PROXY_USUARIO, aConfig.ProxyUsuario},
+        {SECAO_ZELPO_ONLINE, CHAVE_PROXY_SENHA, TUtilCriptografia::doCriptografar(aConfig.ProxySenha)}};
+    for (const TParesSecao& outros : aOutros)
+      for (const TValorConfig& v : TConfiguracaoChaves::ToValores(outros.Secao, outros.Pares))
+        valores.push_back({v.Chave->Secao, v.Chave->Nome, v.Gravado});
+    TUtilIni::doGravaValores(valores);
+  } catch (...) {
+    // Nothing was stored with a key made just now: a first start that failed leaves no trace.
+    if (!chaveCriada.isEmpty()) QFile::remove(chaveCriada);
+    throw;
+  }
+  return chaveCriada;
 }
 
 QString TConfiguracaoOnline::ToIntervaloSincronizacao(int aMinutos) {

@@ -10,6 +10,10 @@ class iContaConfiguracao {
   virtual ~iContaConfiguracao() = default;
   virtual QString ToHash() = 0;           // the device hash as typed (the operations trim it)
   virtual QString ToIdentificacao() = 0;  // the online identification as typed
+  // The platform's environment ("P", "L" ...) and its address as typed, for the device operations; an
+  // empty environment means the saved ones.
+  virtual QString ToAmbiente() { return {}; }
+  virtual QString ToEnderecoPlataforma() { return {}; }
 };
 
 // The saved settings: HASH of section "ZELPO_ONLINE", decrypted, and IDENTIFICACAO, trimmed.

@@ -23,6 +23,8 @@ TClientePlataforma TContaOnline::ToCliente(const QString& aHash, const QString& 
                                            bool aMostrarFalhaLog) {
   TClientePlataforma cliente(aHash, aCnpj, kPastaLog, aPrefixoLog);
   cliente.DoSetCancelamento(FCancelamento);
+  if (const QString ambiente = FConfiguracao->ToAmbiente(); !ambiente.isEmpty())
+    cliente.DoSetUrlBase(TUtilPlataforma::ToUrlBase(ambiente, FConfiguracao->ToEnderecoPlataforma()));
   if (aMostrarFalhaLog)
     cliente.DoSetFalhaLog([](const QString& aMensagem) { TFrontEnd::Atual()->MostrarErro(kErro + aMensagem); });
   return cliente;

@@ -145,6 +145,11 @@ TParametrosFisicos TDriversConexao::ToParametros(const QString& aDriver, const Q
   p.TempoResposta = p.TempoComando + tempoConexao;
   p.NomeDriverQt = ToNomeDriverQt(p.Driver);
   p.Servidor = aServidor.trimmed();
+  // An empty server is this computer, reached over TCP as the boxes say ("PostgreSQL em localhost:5432"):
+  // left empty, the PostgreSQL and MySQL clients would look for a local socket and Firebird for its
+  // embedded engine. MySQL's client takes the name "localhost" itself for its socket, so it gets the address.
+  if (p.Servidor.isEmpty())
+    p.Servidor = p.Driver == TDriverQt::MySQL ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
   p.Usuario = aUsuario;
   p.Senha = aSenha;
 

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -168,7 +171,7 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
     DoEscrever(QStringLiteral("OK ") + aLinha);
     return;
   }
-  QObject* alvo = ToObjeto(argumento);
+  QObject* alvo = ToObjeto(argumento.section(QLatin1Char(' '), 0, 0));
   if (!alvo) {
     DoEscrever(QStringLiteral("ERRO %1: objeto não encontrado").arg(aLinha));
     return;
@@ -188,6 +191,30 @@ void TRoteiroAutomacao::DoExecutar(const QString& aLinha) {
       DoEscrever(QStringLiteral("ERRO %1: não é clicável").arg(aLinha));
       return;
     }
+  } else if (comando == QLatin1String("digitar")) {
+    // What a person types replaces the field's text, as select-all and typing would.
+    const QString texto = argumento.section(QLatin1Char(' '), 1);
+    if (auto* campo = qobject_cast<QLineEdit*>(alvo)) {
+      campo->setText(texto);
+      emit campo->textEdited(texto);
+    } else if (auto* numero = qobject_cast<QSpinBox*>(alvo)) {
+      numero->setValue(texto.toInt());
+    } else {
+      DoEscrever(QStringLiteral("ERRO %1: não é um campo de texto").arg(aLinha));
+      return;
+    }
+  } else if (comando == QLatin1String("escolher")) {
+    // The item whose text starts with the rest of the line ("escolher cbTipoBanco SQLite").
+    const QString texto = argumento.section(QLatin1Char(' '), 1);
+    auto* lista = qobject_cast<QComboBox*>(alvo);
+    int indice = -1;
+    for (int i = 0; lista && i < lista->count() && indice < 0; ++i)
+      if (lista->itemText(i).startsWith(texto)) indice = i;
+    if (indice < 0) {
+      DoEscrever(QStringLiteral("ERRO %1: item não encontrado").arg(aLinha));
+      return;
+    }
+    lista->setCurrentIndex(indice);
   } else if (comando == QLatin1String("fechar") && alvo->isWidgetType()) {
     static_cast<QWidget*>(alvo)->close();
   } else {
@@ -217,9 +244,12 @@ void TRoteiroAutomacao::DoResponder(const QString& aLinha, const QString& aBotao
       QTimer::singleShot(kPassoMs, this, [=, this] { DoResponder(aLinha, aBotao, aTentativas - 1); });
     return;
   }
-  const QMessageBox::StandardButton padrao = aBotao == QLatin1String("sim")   ? QMessageBox::Yes
-                                             : aBotao == QLatin1String("nao") ? QMessageBox::No
-                                                                              : QMessageBox::Ok;
+  const QMessageBox::StandardButton padrao = aBotao == QLatin1String("sim")         ? QMessageBox::Yes
+                                             : aBotao == QLatin1String("nao")       ? QMessageBox::No
+                                             : aBotao == QLatin1String("salvar")    ? QMessageBox::Save
+                                             : aBotao == QLatin1String("descartar") ? QMessageBox::Discard
+                                             : aBotao == QLatin1String("cancelar")  ? QMessageBox::Cancel
+                                                                                    : QMessageBox::Ok;
   QAbstractButton* botao = caixa->button(padrao);
   if (!botao) {
     DoTerminarEspera(QStringLiteral("ERRO %1: a caixa não tem esse botão").arg(aLinha));
@@ -267,9 +297,10 @@ bool TRoteiroAutomacao::eventFilter(QObject* aObjeto, QEvent* aEvento) {
     if (auto* caixa = qobject_cast<QMessageBox*>(aObjeto)) {
       QStringList botoes;
       for (QAbstractButton* b : caixa->buttons()) botoes << b->text().remove(QLatin1Char('&'));
-      DoEscrever(QStringLiteral("CAIXA %1: %2 [%3]")
-                     .arg(caixa->windowTitle(), caixa->text(), botoes.join(QLatin1Char('|')))
-                     .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+      QString linha =
+          QStringLiteral("CAIXA %1: %2 [%3]").arg(caixa->windowTitle(), caixa->text(), botoes.join(QLatin1Char('|')));
+      if (!caixa->detailedText().isEmpty()) linha += QStringLiteral(" Detalhes: ") + caixa->detailedText();
+      DoEscrever(linha.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
   return QObject::eventFilter(aObjeto, aEvento);
 }

@@ -7,7 +7,10 @@
 //   clicar <objeto>     clicks the button, check box, clickable label or action of that object name
 //                       (the tray menu's "&Fechar" is the action "F1")
 //   fechar <objeto>     the window's close box (QWidget::close)
-//   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao" or "ok" in it
+//   digitar <objeto> <texto>   replaces the text of that field (a line edit, or a number field) as typing would
+//   escolher <objeto> <texto>  picks the item of that list whose text starts with <texto>
+//   responder <botão>   waits up to 30 s for a message box, then presses "sim", "nao", "ok", "salvar",
+//                       "descartar" or "cancelar" in it
 //   esperar <objeto>    waits up to 120 s until that widget exists, is shown and is enabled (a button a
 //                       background task turns on when it is done)
 //   salvar-como <path>  waits up to 30 s for a file chooser, then picks that file in it
@@ -21,7 +24,8 @@
 // Answers: "OK <comando>" once the command has been carried out (a click whose handler opens a box
 // answers only after the box is gone), "ERRO <comando>: <motivo>" otherwise. The commands after "esperar",
 // "responder" and "salvar-como" wait until those have answered. Every message box shown is
-// reported as "CAIXA <título>: <texto> [<botão>|<botão>]" when it opens. Commands run one after another from the event
+// reported as "CAIXA <título>: <texto> [<botão>|<botão>]" when it opens, followed by " Detalhes: <texto>" when
+// it keeps a technical text under "Detalhes". Commands run one after another from the event
 // loop, so one that opens a box lets the next ("responder") run inside the box's own loop.
 //
 // The value of MONITORZELPO_AUTOMACAO may say "bandeja" or "sem-bandeja" to make the program believe the

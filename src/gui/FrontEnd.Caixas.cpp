@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "Automacao.Roteiro.h"
 
@@ -40,7 +41,7 @@ int DoExecutar(QMessageBox& aCaixa) {
 }
 }  // namespace
 
-void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
+void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes) {
   const QMessageBox::Icon icone = aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
                                   : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
                                                                : QMessageBox::Information;
@@ -48,6 +49,7 @@ void TCaixasMensagemQt::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
                          : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
                                                       : QStringLiteral("Informação");
   QMessageBox caixa(icone, titulo, aMensagem, QMessageBox::Ok, ToDono());
+  if (!aDetalhes.isEmpty()) caixa.setDetailedText(aDetalhes);
   DoExecutar(caixa);
 }
 
@@ -56,6 +58,24 @@ bool TCaixasMensagemQt::Confirmar(const QString& aMensagem) {
                     ToDono());
   caixa.setDefaultButton(QMessageBox::No);
   return DoExecutar(caixa) == QMessageBox::Yes;
+}
+
+TRespostaAlteracoes TCaixasMensagemQt::PerguntarAlteracoes(const QString& aMensagem) {
+  QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, ToDono());
+  caixa.button(QMessageBox::Save)->setText(QStringLiteral("Salvar"));
+  caixa.button(QMessageBox::Discard)->setText(QStringLiteral("Descartar"));
+  caixa.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  caixa.setDefaultButton(QMessageBox::Save);
+  caixa.setEscapeButton(QMessageBox::Cancel);
+  switch (DoExecutar(caixa)) {
+    case QMessageBox::Save:
+      return TRespostaAlteracoes::Salvar;
+    case QMessageBox::Discard:
+      return TRespostaAlteracoes::Descartar;
+    default:
+      return TRespostaAlteracoes::Cancelar;
+  }
 }
 
 QString TCaixasMensagemQt::EscolherDiretorio(const QString& aTitulo) {

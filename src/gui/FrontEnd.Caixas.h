@@ -8,14 +8,17 @@
 class QWidget;
 
 enum class TTipoCaixa { Erro, Aviso, Informacao };
+enum class TRespostaAlteracoes { Salvar, Descartar, Cancelar };
 
 class iCaixasMensagem {
  public:
   virtual ~iCaixasMensagem() = default;
-  // A box with a single OK button.
-  virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) = 0;
+  // A box with a single OK button; aDetalhes (when not empty) under its "Detalhes".
+  virtual void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) = 0;
   // A confirmation with Yes and No; true for Yes.
   virtual bool Confirmar(const QString& aMensagem) = 0;
+  // Unsaved changes: "Salvar", "Descartar" or "Cancelar" (also when the box is closed).
+  virtual TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) = 0;
   // A folder, or an empty text when cancelled.
   virtual QString EscolherDiretorio(const QString& aTitulo) = 0;
   // A file to write, aSugestao proposed; an empty text when cancelled. Replacing a file is confirmed.
@@ -26,8 +29,9 @@ class iCaixasMensagem {
 class TCaixasMensagemQt : public iCaixasMensagem {
  public:
   static std::shared_ptr<iCaixasMensagem> New();
-  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) override;
   bool Confirmar(const QString& aMensagem) override;
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override;
   QString EscolherDiretorio(const QString& aTitulo) override;
   QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) override;
 

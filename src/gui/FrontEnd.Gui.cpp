@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "Sistema.Formulario.Aguarde.h"
+#include "Util.Falha.h"
 
 TFrontEndGui::TFrontEndGui(std::shared_ptr<iCaixasMensagem> aCaixas, QObject* aPai)
     : QObject(aPai), FCaixas(aCaixas ? std::move(aCaixas) : TCaixasMensagemQt::New()) {}
@@ -47,12 +48,17 @@ void DoSemAguarde(F aCaixa) {
 }
 }  // namespace
 
-void TFrontEndGui::DoCaixa(TTipoCaixa aTipo, const QString& aMensagem) {
-  DoNaTela([&] { DoSemAguarde([&] { FCaixas->Mostrar(aTipo, aMensagem); }); });
+void TFrontEndGui::DoCaixa(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes) {
+  DoNaTela([&] { DoSemAguarde([&] { FCaixas->Mostrar(aTipo, aMensagem, aDetalhes); }); });
 }
 
 void TFrontEndGui::MostrarErro(const QString& aMensagem) {
-  DoCaixa(TTipoCaixa::Erro, aMensagem);
+  const TFalhaExplicada falha = TUtilFalha::ToExplicacao(aMensagem);
+  DoCaixa(TTipoCaixa::Erro, falha.Frase, falha.Detalhes);
+}
+
+void TFrontEndGui::MostrarErroDetalhado(const QString& aMensagem, const QString& aDetalhes) {
+  DoCaixa(TTipoCaixa::Erro, aMensagem, aDetalhes);
 }
 
 void TFrontEndGui::MostrarAviso(const QString& aMensagem) {
@@ -126,6 +132,12 @@ QString TFrontEndGui::EscolherDiretorio(const QString& aTitulo) {
   QString pasta;
   DoNaTela([&] { pasta = FCaixas->EscolherDiretorio(aTitulo); });
   return pasta;
+}
+
+TRespostaAlteracoes TFrontEndGui::PerguntarAlteracoes(const QString& aMensagem) {
+  TRespostaAlteracoes resposta = TRespostaAlteracoes::Cancelar;
+  DoNaTela([&] { DoSemAguarde([&] { resposta = FCaixas->PerguntarAlteracoes(aMensagem); }); });
+  return resposta;
 }
 
 QString TFrontEndGui::EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao) {

@@ -30,7 +30,10 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   static void DoNaTela(const std::function<void()>& aAcao);
   static bool IsThreadTela();
 
+  // A technical message (a driver's words, the layers' tags) opens with the plain sentence of TUtilFalha
+  // and keeps the message under "Detalhes"; a plain one is shown as it is.
   void MostrarErro(const QString& aMensagem) override;
+  void MostrarErroDetalhado(const QString& aMensagem, const QString& aDetalhes) override;
   void MostrarAviso(const QString& aMensagem) override;
   void MostrarInformacao(const QString& aMensagem) override;
   bool Confirmar(const QString& aMensagem) override;
@@ -45,6 +48,8 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   // asked for it. A no-op on a worker.
   void ProcessarMensagens() override;
   QString EscolherDiretorio(const QString& aTitulo) override;
+  // The question about unsaved changes (UI thread only: "VOLTAR" on the settings page).
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem);
   // The file chooser of the boxes (UI thread only: the settings page's dialogs).
   QString EscolherArquivoSalvar(const QString& aTitulo, const QString& aSugestao);
   // The wait window frmAguarde (TfrmAguarde::AguardeProcessamento / Fechar).
@@ -52,7 +57,7 @@ class TFrontEndGui : public QObject, public iFrontEnd {
   void FecharAguarde() override;
 
  private:
-  void DoCaixa(TTipoCaixa aTipo, const QString& aMensagem);
+  void DoCaixa(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString());
 
   std::shared_ptr<iCaixasMensagem> FCaixas;
   QPointer<QPlainTextEdit> FMemo;

@@ -14,6 +14,7 @@
 #include "Util.Criptografia.h"
 #include "Util.Excecao.h"
 #include "Util.Ini.h"
+#include "Util.System.h"
 
 namespace {
 const QString kSemValor = QStringLiteral("\x01");
@@ -89,8 +90,16 @@ TGrupoBanco::TGrupoBanco(QWidget* aPai) : QGroupBox(QStringLiteral("Banco de dad
   linha->addStretch();
   linha->addWidget(btnTestarConexao);
   form->addRow(QStringLiteral("Ambiente da plataforma"), linha);
+  edtUrlPlataforma = Nomeado(new QLineEdit(this), "edtUrlPlataforma");
+  edtUrlPlataforma->setPlaceholderText(QStringLiteral("https://<endereço da plataforma>/api"));
+  edtUrlPlataforma->setToolTip(
+      QStringLiteral("Endereço da plataforma ZELPO Online no ambiente escolhido (https://; http só para esta "
+                     "máquina)"));
+  form->addRow(QStringLiteral("Endereço da plataforma"), edtUrlPlataforma);
+  // Another environment shows its own address: what was typed for the previous one is not carried over.
+  connect(cbAmbiente, &QComboBox::currentIndexChanged, this, &TGrupoBanco::DoMostrarEnderecoPlataforma);
 
-  for (QLineEdit* campo : {edtServidor, edtPorta, edtBanco, edtUsuario, edtSenha})
+  for (QLineEdit* campo : {edtServidor, edtPorta, edtBanco, edtUsuario, edtSenha, edtUrlPlataforma})
     connect(campo, &QLineEdit::textEdited, this, [this] { FModificado = true; });
   for (QComboBox* lista : {cbTipoBanco, cbTipoEngine, cbAmbiente})
     connect(lista, &QComboBox::currentIndexChanged, this, [this] { FModificado = true; });
@@ -122,7 +131,25 @@ void TGrupoBanco::DoLer() {
   const QString ambiente =
       TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_AMBIENTE, QStringLiteral("P"));
   cbAmbiente->setCurrentIndex(qMax(0, cbAmbiente->findData(ambiente.toUpper())));
+  DoMostrarEnderecoPlataforma();
   FModificado = false;
+}
+
+void TGrupoBanco::DoMostrarEnderecoPlataforma() {
+  edtUrlPlataforma->setText(TUtilSystem::ToAmbienteUrlBase(ToAmbiente()));
+}
+
+QString TGrupoBanco::ToEnderecoPlataforma() const {
+  return edtUrlPlataforma->text().trimmed();
+}
+
+std::vector<std::pair<QString, QString>> TGrupoBanco::ToParesPlataforma() const {
+  std::vector<std::pair<QString, QString>> pares{{Constantes::CHAVE_AMBIENTE, ToAmbiente()}};
+  const QString chave = TUtilSystem::ToNomeConfigUrl(ToAmbiente());
+  const bool gravado = TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, chave, kSemValor) != kSemValor;
+  if (gravado || ToEnderecoPlataforma() != TUtilSystem::ToPadraoUrl(chave))
+    pares.emplace_back(chave, ToEnderecoPlataforma());
+  return pares;
 }
 
 std::vector<std::pair<QString, QString>> TGrupoBanco::ToParesConexao() const {

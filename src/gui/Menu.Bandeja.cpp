@@ -4,12 +4,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 
 #include "Menu.Estilo.h"
 
 namespace {
 const QString kTitulo = QStringLiteral("Monitor ZELPO Online");
+constexpr int kTentativasBalao = 30;  // the balloon waits at most 3 s for the tray to place the icon
+constexpr int kPassoBalaoMs = 100;
 std::optional<bool> gDisponivel;
 
 QColor ToCor(TEstadoBandeja aEstado) {
@@ -156,5 +159,18 @@ void TBandejaMenu::DoMostrarEstado(TEstadoBandeja aEstado, const QString& aLinha
 void TBandejaMenu::DoMostrar() {
   if (!IsDisponivel()) return;
   FIcone->show();
+  // The tray places the icon only after it was shown (an X11 tray embeds it a moment later): a balloon
+  // shown at once would point at where the icon was created, not where the tray put it. It waits until
+  // the tray has moved the icon, for a short while at most.
+  DoMostrarBalao(FIcone->geometry(), kTentativasBalao);
+}
+
+void TBandejaMenu::DoMostrarBalao(const QRect& aInicial, int aTentativas) {
+  const QRect onde = FIcone->geometry();
+  if (aTentativas > 0 && (!onde.isValid() || onde == aInicial)) {
+    QTimer::singleShot(kPassoBalaoMs, this,
+                       [this, aInicial, aTentativas] { DoMostrarBalao(aInicial, aTentativas - 1); });
+    return;
+  }
   FIcone->showMessage(kTitulo, kTitulo, QSystemTrayIcon::Information);
 }

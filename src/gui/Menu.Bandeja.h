@@ -5,6 +5,7 @@
 // health and the hint a second line saying which and since when; the window decides both.
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <optional>
 
 class QAction;
@@ -41,7 +42,8 @@ class TBandejaMenu : public QObject {
   void DoMostrarEstado(TEstadoBandeja aEstado, const QString& aLinha);
   TEstadoBandeja Estado() const { return FEstado; }
 
-  // Shows the icon (and the balloon once) when the desktop has a tray.
+  // Shows the icon (and the balloon once) when the desktop has a tray. The balloon comes once the tray has
+  // placed the icon, so it points at it (or after 3 s, wherever the tray says the icon is then).
   void DoMostrar();
 
   QSystemTrayIcon* trycn() const { return FIcone; }
@@ -54,6 +56,8 @@ class TBandejaMenu : public QObject {
   void FecharSolicitado();
 
  private:
+  void DoMostrarBalao(const QRect& aInicial, int aTentativas);
+
   QSystemTrayIcon* FIcone;
   QMenu* FMenu;
   QAction* FAbrir;

@@ -13,6 +13,19 @@
 #include "Menu.Execucao.h"
 #include "Menu.Janela.h"
 #include "Util.Excecao.h"
+#include "Util.Falha.h"
+
+namespace {
+// "Não foi possível conectar ao banco de dados da loja (PostgreSQL em localhost:5432)." and what to check;
+// the driver's own words under "Detalhes". From the worker.
+void DoMostrarFalhaConexao(const std::shared_ptr<iConexao>& aConexao, const std::exception& e) {
+  const QString detalhes = ToMensagem(e);
+  QString verificacao = TUtilFalha::ToVerificacao(detalhes);
+  if (verificacao.isEmpty()) verificacao = QStringLiteral("O motivo está em \"Detalhes\".");
+  TFrontEnd::Atual()->MostrarErroDetalhado(TfrmMenu::ToFalhaConexao(aConexao) + QLatin1Char('\n') + verificacao,
+                                           detalhes);
+}
+}  // namespace
 
 void TfrmMenu::btnTestarConexaoClick() {
   if (FVerificacao->IsOcupado()) return;
@@ -33,8 +46,7 @@ void TfrmMenu::btnTestarConexaoClick() {
           conexao->Conectar();
           conexao->Desconectar();
         } catch (const std::exception& e) {
-          TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: ") + ToFalhaConexao(conexao) + QStringLiteral("\n\n") +
-                                          ToMensagem(e));
+          DoMostrarFalhaConexao(conexao, e);
           return;
         }
         TFrontEnd::Atual()->MostrarInformacao(
@@ -64,8 +76,7 @@ void TfrmMenu::DoVerificarConexaoInicial() {
     try {
       conexao->Conectar();
     } catch (const std::exception& e) {
-      TFrontEnd::Atual()->MostrarErro(QStringLiteral("ERRO: ") + ToFalhaConexao(conexao) + QStringLiteral("\n\n") +
-                                      ToMensagem(e));
+      DoMostrarFalhaConexao(conexao, e);
     }
   });
 }

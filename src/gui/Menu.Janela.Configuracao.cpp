@@ -1,12 +1,14 @@
-// The settings page's commands: reading and saving the settings, "GRAVAR CONFIGURAÇÕES", the diagnosis,
-// and what the runs read from the page (the direction).
+// The settings page's commands: reading and saving the settings, "GRAVAR CONFIGURAÇÕES", the question
+// about unsaved changes on "VOLTAR", the diagnosis, and what the runs read from the page (the direction).
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <vector>
 
 #include "Configuracao.Chaves.h"
 #include "Configuracao.Online.h"
+#include "FrontEnd.Gui.h"
 #include "Menu.Banco.h"
 #include "Menu.Configuracao.h"
 #include "Menu.Diagnostico.h"
@@ -21,22 +23,28 @@ void TfrmMenu::DoLeConfig() {
     TConfiguracaoOnline::DoLeConfig(config);
   } catch (const std::exception& e) {
     tsAbaConfiguracao->DoAplicar(config);
+    FConfigGravada = tsAbaConfiguracao->ToConfig();
     DoMostrarErro(e);
     return;
   }
   tsAbaConfiguracao->DoAplicar(config);
+  FConfigGravada = tsAbaConfiguracao->ToConfig();
 }
 
 bool TfrmMenu::DoGravaConfig() {
   TGrupoBanco* banco = tsAbaConfiguracao->gbBanco;
+  const TConfigOnline config = tsAbaConfiguracao->ToConfig();
+  QString chaveCriada;
   try {
-    TConfiguracaoOnline::DoGravaConfig(tsAbaConfiguracao->ToConfig());
+    // One write of the whole page: a value that cannot be stored leaves Config.ini as it was. The database
+    // group goes in the forms zelpo-sync configurar stores (every pair checked, the password encrypted).
+    std::vector<TParesSecao> outros;
+    if (banco->IsModificado())
+      outros = {{TConfiguracaoChaves::SecaoConexao, banco->ToParesConexao()},
+                {TConfiguracaoChaves::SecaoOnline, banco->ToParesPlataforma()}};
+    chaveCriada = TConfiguracaoOnline::DoGravaConfig(config, outros);
+    FConfigGravada = config;
     if (banco->IsModificado()) {
-      // In the forms zelpo-sync configurar stores: every pair checked first, the password encrypted.
-      TConfiguracaoChaves::DoGravar(
-          TConfiguracaoChaves::ToValores(TConfiguracaoChaves::SecaoConexao, banco->ToParesConexao()));
-      TConfiguracaoChaves::DoGravar(TConfiguracaoChaves::ToValores(
-          TConfiguracaoChaves::SecaoOnline, {{QStringLiteral("AMBIENTE"), banco->ToAmbiente()}}));
       banco->DoLer();
       // The next run works on the database just saved (a run under way keeps its own).
       FConexao.reset();
@@ -46,9 +54,15 @@ bool TfrmMenu::DoGravaConfig() {
     DoMostrarErro(e);
     return false;
   }
+  // Until a run starts (it clears the bar), not for a fixed time: the person may look later.
   statusBar()->showMessage(
-      QStringLiteral("Configurações gravadas em %1.").arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())),
-      kTempoStatus);
+      QStringLiteral("Configurações gravadas em %1.").arg(QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo())));
+  if (!chaveCriada.isEmpty())
+    FFrontEnd->MostrarInformacao(
+        QStringLiteral("Foi criada a chave de criptografia do Hash e das senhas gravados, em %1 (só este usuário "
+                       "pode lê-la).\n\nGuarde uma cópia dela junto com o Config.ini: sem ela esses valores não "
+                       "podem ser lidos.")
+            .arg(QDir::toNativeSeparators(chaveCriada)));
   DoAtualizarAviso();
   DoAtualizarSaude();  // the interval may have changed what counts as stale
   return true;
@@ -64,6 +78,29 @@ void TfrmMenu::lblGravarConfigClick() {
       TGrupoBanco::IsConfigurado())
     DoReligarAutomatico();
   DoAtivaControles();
+}
+
+bool TfrmMenu::IsConfiguracaoAlterada() const {
+  return !(tsAbaConfiguracao->ToConfig() == FConfigGravada) || tsAbaConfiguracao->gbBanco->IsModificado();
+}
+
+bool TfrmMenu::DoConfirmarSaidaConfiguracao() {
+  if (!IsConfiguracaoAlterada()) return true;
+  switch (FFrontEnd->PerguntarAlteracoes(
+      QStringLiteral("As configurações foram alteradas e não foram gravadas.\n\nDeseja gravá-las antes de voltar?"))) {
+    case TRespostaAlteracoes::Salvar:
+      if (!DoGravaConfig()) return false;  // the box said why; the page stays with what was typed
+      if (!FStateTimer) DoReiniciarContagem();
+      return true;
+    case TRespostaAlteracoes::Descartar:
+      // The saved values back on the page: a discarded typo must not be saved later with another change.
+      tsAbaConfiguracao->DoAplicar(FConfigGravada);
+      tsAbaConfiguracao->gbBanco->DoLer();
+      return true;
+    case TRespostaAlteracoes::Cancelar:
+      break;
+  }
+  return false;
 }
 
 void TfrmMenu::btnDiagnosticoClick() {

@@ -2,6 +2,7 @@
 // and " Atualizar Monitor"; a run works on a worker of the thread pool.
 #include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
 
 #include "Atividade.Vaga.h"
 #include "Atualizacao.Monitor.h"
@@ -20,6 +21,7 @@ void TfrmMenu::DoIniciarRodada(const std::function<TResultadoSincronizacao(TSinc
     DoAvisarOcupado();
     return;
   }
+  statusBar()->clearMessage();  // "Configurações gravadas ..." belongs to the time before this run
   auto conexao = FConexao;
   auto conta = ToConta();
   auto observador = FObservador;

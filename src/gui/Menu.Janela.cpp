@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "Atividade.Vaga.h"
 #include "FrontEnd.Gui.h"
@@ -171,10 +172,31 @@ void TfrmMenu::closeEvent(QCloseEvent* aEvento) {
 
 void TfrmMenu::showEvent(QShowEvent* aEvento) {
   QMainWindow::showEvent(aEvento);
-  // Against the right edge of the work area, 10 pixels from its top.
+  DoPosicionarNaTela();
+  // A window manager frames the window a moment after it is mapped: placed again once the frame is known
+  // (for a second at most; without a window manager there is no frame).
+  DoPosicionarQuandoEmoldurada(20);
+}
+
+void TfrmMenu::DoPosicionarQuandoEmoldurada(int aTentativas) {
+  QTimer::singleShot(50, this, [this, aTentativas] {
+    if (windowHandle() && !windowHandle()->frameMargins().isNull()) {
+      DoPosicionarNaTela();
+      return;
+    }
+    if (aTentativas > 1) DoPosicionarQuandoEmoldurada(aTentativas - 1);
+  });
+}
+
+void TfrmMenu::DoPosicionarNaTela() {
+  // Against the right edge of the work area, 10 pixels from its top, the frame (title bar, borders)
+  // included: setGeometry places the inside, so without the frame the title bar would sit above the
+  // work area, half off a small screen.
   const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  const int altura = area.height() - 10;
-  setGeometry(area.x() + area.width() - kLarguraJanela, area.y() + area.height() - altura, kLarguraJanela, altura);
+  const QMargins moldura = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const int largura = qMin(kLarguraJanela, area.width() - moldura.left() - moldura.right());
+  const int altura = area.height() - 10 - moldura.top() - moldura.bottom();
+  setGeometry(area.x() + area.width() - moldura.right() - largura, area.y() + 10 + moldura.top(), largura, altura);
 }
 
 void TfrmMenu::DoMostrarJanela() {
@@ -203,6 +225,7 @@ void TfrmMenu::btnMenuMigracaoClick() {
 }
 
 void TfrmMenu::imgVoltarClick() {
+  if (!DoConfirmarSaidaConfiguracao()) return;
   DoMostrarPagina(tsAbaGeral);
   DoAtivaControles();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "Configuracao.Online.h"
 #include "Migracao.Execucao.h"
 #include "Sincronizacao.Espera.h"
 #include "Sincronizacao.Execucao.h"
@@ -157,9 +158,17 @@ class TfrmMenu : public QMainWindow {
 
  private:
   void FormCreate();
+  // FormShow's place: against the right edge of the screen's work area, the frame inside it.
+  void DoPosicionarNaTela();
+  void DoPosicionarQuandoEmoldurada(int aTentativas);
   void DoMostrarPagina(QWidget* aPagina);
   void DoAtualizarComandos();
   std::shared_ptr<iContaConfiguracao> ToConta() const;
+  // The settings page differs from what was last loaded or saved.
+  bool IsConfiguracaoAlterada() const;
+  // "VOLTAR" on the settings page: with unsaved changes asks "Salvar / Descartar / Cancelar"; true when the
+  // page may be left (saved, or the saved values put back on it).
+  bool DoConfirmarSaidaConfiguracao();
   // Runs aRodada on the worker unless a run or send is under way (then the status bar says so). aAgendada:
   // the countdown's run, which nobody may be watching.
   void DoIniciarRodada(const std::function<TResultadoSincronizacao(TSincronizacao&)>& aRodada, bool aAgendada);
@@ -185,6 +194,7 @@ class TfrmMenu : public QMainWindow {
 
   static constexpr int kTempoStatus = 15000;  // ms a status-bar notice stays
 
+  TConfigOnline FConfigGravada;  // the settings page as last loaded or saved
   std::shared_ptr<TFrontEndGui> FFrontEnd;
   std::shared_ptr<iSincronizacaoObservador> FObservador;
   TContagem* FContagem;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -18,6 +19,7 @@ namespace {
 QPointer<TfrmAguarde> gAguarde;
 const QString kMensagemPadrao = QStringLiteral("Processando ...");
 constexpr int kPontos = 12;
+constexpr int kAltura = 120;
 }  // namespace
 
 TIndicadorAtividade::TIndicadorAtividade(QWidget* aPai) : QWidget(aPai), FTimer(new QTimer(this)) {
@@ -65,10 +67,7 @@ TfrmAguarde::TfrmAguarde() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool
   setPalette(paleta);
   setAutoFillBackground(true);
 
-  const QRect tela =
-      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 800, 600);
-  setFixedSize(tela.width(), 120);
-  move(tela.x(), tela.y() + (tela.height() - height()) / 2);
+  DoPosicionar();
 
   // The indicator and the two lines sit in the middle third of the banner.
   auto* faixa = new QHBoxLayout(this);
@@ -120,8 +119,23 @@ void TfrmAguarde::Liberar() {
   delete gAguarde.data();
 }
 
+void TfrmAguarde::DoPosicionar() {
+  // Across the program's window when it is on the screen (the band belongs to it, and on a wide screen a
+  // band from edge to edge covers other programs); otherwise across the screen's work area.
+  QRect area;
+  for (QWidget* janela : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(janela) && janela->isVisible() && !janela->isMinimized())
+      area = janela->frameGeometry();
+  if (area.isEmpty())
+    area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                            : QRect(0, 0, 800, 600);
+  setFixedSize(area.width(), kAltura);
+  move(area.x(), area.y() + (area.height() - kAltura) / 2);
+}
+
 void TfrmAguarde::DoMostrar(const QString& AMessage, bool aNaFrente) {
   TfrmAguarde* janela = Criar();
+  janela->DoPosicionar();
   janela->lblMensagem->setText(AMessage.isEmpty() ? kMensagemPadrao : AMessage);
   janela->show();
   if (aNaFrente) janela->raise();

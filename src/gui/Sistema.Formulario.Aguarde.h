@@ -1,8 +1,8 @@
 #pragma once
-// The wait window TfrmAguarde: a borderless purple banner as wide as the screen and 120 pixels high,
-// centred, with an activity indicator and two white lines ("por favor, aguarde ..." and the message)
-// in its middle third. One instance, frmAguarde, is created at start and lives until the end; the class
-// operations act on it, all on the user-interface thread.
+// The wait window TfrmAguarde: a borderless purple banner 120 pixels high across the program's window
+// (across the screen's work area while the window is hidden in the tray), centred on it, with an activity indicator and
+// two white lines ("por favor, aguarde ..." and the message) in its middle third. One instance, frmAguarde, is created
+// at start and lives until the end; the class operations act on it, all on the user-interface thread.
 #include <QFuture>
 #include <QWidget>
 #include <functional>
@@ -31,7 +31,7 @@ class TIndicadorAtividade : public QWidget {
 class TfrmAguarde : public QWidget {
   Q_OBJECT
  public:
-  // Creates frmAguarde once (its width is the screen's at this moment); later calls return it.
+  // Creates frmAguarde once; later calls return it.
   static TfrmAguarde* Criar();
   static TfrmAguarde* frmAguarde();
   // frmAguarde when it exists, without creating it.
@@ -61,5 +61,7 @@ class TfrmAguarde : public QWidget {
 
  private:
   TfrmAguarde();
+  // Over the main window as it is now (each time the band is shown: the window may have moved).
+  void DoPosicionar();
   static void DoMostrar(const QString& AMessage, bool aNaFrente);
 };

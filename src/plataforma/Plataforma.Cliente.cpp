@@ -60,7 +60,7 @@ std::exception_ptr TClientePlataforma::ToFalhaEnvio(const TPedidoPlataforma& aPe
   aLog.Enviado = aPedido.Enviado;
   aLog.Segredos = aPedido.Segredos;
   try {
-    aLog.Url = TUtilPlataforma::ToUrl(aPedido.Caminho);
+    aLog.Url = (FUrlBase.isEmpty() ? TUtilPlataforma::ToUrlBase() : FUrlBase) + aPedido.Caminho;
     auto http = THttpCliente::New()->Url(aLog.Url)->Cancelamento(FCancelamento);
     if (aPedido.Identificacao) http->Cabecalhos(TUtilPlataforma::ToCabecalhos(FToken, FCnpj, aPedido.Carga));
     if (!aPedido.ContentType.isEmpty()) http->Cabecalho(QStringLiteral("Content-Type"), aPedido.ContentType);

@@ -20,20 +20,20 @@ class TCancelamento;
 
 // One platform request as its caller describes it.
 struct TPedidoPlataforma {
-  QString Acao;                               // the block's action ("Importação de Dados", ...)
-  QByteArray Metodo = QByteArrayLiteral("GET");  // "GET", "POST" or "PUT"
-  QString Caminho;                            // platform path, e.g. "/unidades"
-  QString Carga;                              // "X-Carga" value; empty: no such header
-  bool Identificacao = true;                  // "X-Token", "X-Device" and "X-Cnpj"
-  QString ContentType;                        // an explicit Content-Type header; a JSON body gets its own
-  QString Corpo;                              // JSON body; empty: none
+  QString Acao;                                       // the block's action ("Importação de Dados", ...)
+  QByteArray Metodo = QByteArrayLiteral("GET");       // "GET", "POST" or "PUT"
+  QString Caminho;                                    // platform path, e.g. "/unidades"
+  QString Carga;                                      // "X-Carga" value; empty: no such header
+  bool Identificacao = true;                          // "X-Token", "X-Device" and "X-Cnpj"
+  QString ContentType;                                // an explicit Content-Type header; a JSON body gets its own
+  QString Corpo;                                      // JSON body; empty: none
   QString ArquivoCampo, ArquivoCaminho, ArquivoTipo;  // a one-file multipart body
-  int TempoLimite = 0;                        // milliseconds; 0: the setting TEMPO_LIMITE
-  QString Enviado;                            // what the block records as sent
-  QStringList Segredos;                       // texts blanked out of the block
-  QString Tag;                                // in front of the raised error's message
-  bool LogNaFalha = true;                     // a failed request writes its block too
-  bool SomenteBytes = false;                  // the answer kept undecoded (THttpResposta::Bytes only)
+  int TempoLimite = 0;                                // milliseconds; 0: the setting TEMPO_LIMITE
+  QString Enviado;                                    // what the block records as sent
+  QStringList Segredos;                               // texts blanked out of the block
+  QString Tag;                                        // in front of the raised error's message
+  bool LogNaFalha = true;                             // a failed request writes its block too
+  bool SomenteBytes = false;                          // the answer kept undecoded (THttpResposta::Bytes only)
 };
 
 // A platform request that failed; the message carries the caller's tag, Motivo() the bare reason that
@@ -85,6 +85,10 @@ class TClientePlataforma {
   using TEvFalhaLog = std::function<void(const QString& aMensagem)>;
   void DoSetFalhaLog(TEvFalhaLog aEvento) { FEvFalhaLog = std::move(aEvento); }
 
+  // The platform's base address for this client's requests; empty (the default): the saved environment's
+  // (TUtilPlataforma::ToUrlBase), read at each request.
+  void DoSetUrlBase(const QString& aUrlBase) { FUrlBase = aUrlBase; }
+
   const QString& Token() const { return FToken; }
   // An answer's text fit for a memo line, a message box or standard error: masked as the block is, and
   // cut with the name of this client's current log file (TUtilPlataforma::ToTrechoExibivel).
@@ -122,6 +126,7 @@ class TClientePlataforma {
   QString FCnpj;
   QString FPastaLog;
   QString FPrefixoLog;
+  QString FUrlBase;
   std::shared_ptr<TCancelamento> FCancelamento;
   TEvFalhaLog FEvFalhaLog;
 };

@@ -68,14 +68,14 @@ QString ToSemSegredos(QString aTexto, const QStringList& aFormas) {
 
 // The device token and the customers' data would cross the network in clear: plain http is for a
 // platform on this very machine (the simulator, a developer's server).
-void DoRecusarHttpRemoto(const QString& aBase) {
+void DoRecusarHttpRemoto(const QString& aBase, const QString& aChave) {
   const QUrl url(aBase);
   if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0) return;
   if (TUtilPlataforma::IsMaquinaLocal(url.host())) return;
   throw EZelpo(QStringLiteral("Endereço da plataforma recusado: \"%1\" (%2 da seção [ZELPO_ONLINE] do Config.ini) "
                               "usa http sem criptografia para um servidor que não é esta máquina; o token do "
                               "dispositivo e os dados dos clientes iriam abertos pela rede. Use https://")
-                   .arg(aBase, TUtilSystem::ToNomeConfigUrl()));
+                   .arg(aBase, aChave));
 }
 
 }  // namespace
@@ -88,21 +88,23 @@ bool TUtilPlataforma::IsMaquinaLocal(const QString& aHost) {
 }
 
 QString TUtilPlataforma::ToUrlBase() {
-  QString base = TUtilSystem::ToAmbienteUrlBase().trimmed();
-  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  if (!base.isEmpty()) {
-    DoRecusarHttpRemoto(base);
-    return base;
-  }
+  return ToUrlBase(TUtilSystem::ToAmbiente(), TUtilSystem::ToAmbienteUrlBase());
+}
 
-  const QString chave = TUtilSystem::ToNomeConfigUrl();
+QString TUtilPlataforma::ToUrlBase(const QString& aAmbiente, const QString& aEndereco) {
+  const QString chave = TUtilSystem::ToNomeConfigUrl(aAmbiente);
   if (chave == Constantes::CHAVE_AMBIENTE)
     throw EZelpo(QStringLiteral("Ambiente \"%1\" desconhecido em AMBIENTE da seção [ZELPO_ONLINE] do Config.ini "
                                 "(use L, P, B ou D)")
-                     .arg(TUtilIni::doLeString(kSecao, Constantes::CHAVE_AMBIENTE, Constantes::PADRAO_AMBIENTE)));
-  throw EZelpo(QStringLiteral("Endereço da plataforma não configurado: informe %1 na seção [ZELPO_ONLINE] do "
-                              "Config.ini")
-                   .arg(chave));
+                     .arg(aAmbiente));
+  QString base = aEndereco.trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (base.isEmpty())
+    throw EZelpo(QStringLiteral("Endereço da plataforma não configurado: informe %1 na seção [ZELPO_ONLINE] do "
+                                "Config.ini")
+                     .arg(chave));
+  DoRecusarHttpRemoto(base, chave);
+  return base;
 }
 
 QString TUtilPlataforma::ToUrl(const QString& aPath) {
@@ -251,7 +253,9 @@ namespace {
 // The block's parts; aRecebido is the answer's part, already cleaned.
 template <typename TParte>
 QList<TParte> ToPartesBloco(const TLogRequisicao& aLog, const QStringList& aFormas, TParte aRecebido) {
-  const auto limpo = [&](const QString& aTexto) { return ToSemSegredos(TUtilPlataforma::ToJsonMascarado(aTexto), aFormas); };
+  const auto limpo = [&](const QString& aTexto) {
+    return ToSemSegredos(TUtilPlataforma::ToJsonMascarado(aTexto), aFormas);
+  };
   // The bodies stay parts of their own: an answer of tens of megabytes is written out as it is, never
   // copied into one block (ToSemSegredos leaves a text without those secrets shared too).
   return {QStringLiteral("Data/Hora:  ") + TRelogio::Agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
@@ -265,8 +269,7 @@ QList<TParte> ToPartesBloco(const TLogRequisicao& aLog, const QStringList& aForm
 }
 
 QString ToTextoRecebido(const TLogRequisicao& aLog) {
-  return aLog.Recebido.isEmpty() && !aLog.RecebidoBytes.isEmpty() ? ToTextoResposta(aLog.RecebidoBytes)
-                                                                  : aLog.Recebido;
+  return aLog.Recebido.isEmpty() && !aLog.RecebidoBytes.isEmpty() ? ToTextoResposta(aLog.RecebidoBytes) : aLog.Recebido;
 }
 
 // The log file is written in UTF-8, so an answer's bytes can go in as they came when decoding and encoding
@@ -309,8 +312,8 @@ QString TUtilPlataforma::ToArquivoLogRequisicao(const QString& aPasta, const QSt
 
 void TUtilPlataforma::DoGravarLogRequisicao(const QString& aPasta, const QString& aPrefixo,
                                             const TLogRequisicao& aLog) {
-  auto log = TLogTexto::New()->Diretorio(aPasta)->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() +
-                                                               QStringLiteral(".txt"));
+  auto log =
+      TLogTexto::New()->Diretorio(aPasta)->NomeArquivo(aPrefixo + TLogTexto::ToCarimboHora() + QStringLiteral(".txt"));
   const QStringList formas = ToFormasSegredo(aLog.Segredos);
   if (IsRecebidoComoBytes(aLog, formas)) {
     log->GravarLogPartesMistas(ToPartesBloco<TParteLog>(aLog, formas, ToJsonMascaradoUtf8(aLog.RecebidoBytes)));

@@ -12,14 +12,14 @@
 
 // One request as the request-log block records it.
 struct TLogRequisicao {
-  QString Acao;          // "Validação de Empresa", "Exportação de Dados" ...
-  QString Url;           // the address requested
-  int StatusCode = 0;    // 0 when no answer arrived
-  QString Enviado;       // what was sent (a body, a load kind, a file path)
-  QString Recebido;      // the answer's text; empty when no answer arrived
+  QString Acao;              // "Validação de Empresa", "Exportação de Dados" ...
+  QString Url;               // the address requested
+  int StatusCode = 0;        // 0 when no answer arrived
+  QString Enviado;           // what was sent (a body, a load kind, a file path)
+  QString Recebido;          // the answer's text; empty when no answer arrived
   QByteArray RecebidoBytes;  // the answer as received, when Recebido was left undecoded (empty then)
-  QString Excecao;       // the failure's message; empty when there was none
-  QStringList Segredos;  // texts that must not appear in the file (the device hash, its Base64)
+  QString Excecao;           // the failure's message; empty when there was none
+  QStringList Segredos;      // texts that must not appear in the file (the device hash, its Base64)
 };
 
 class TUtilPlataforma {
@@ -35,6 +35,9 @@ class TUtilPlataforma {
   // "/". Raises EZelpo naming the setting to fill in when it is empty, and refusing an http address whose
   // host is not this machine (IsMaquinaLocal), before anything is sent.
   static QString ToUrlBase();
+  // The same for the environment aAmbiente ("P", "L" ...) and its address aEndereco as a person typed them
+  // (the settings page before it is saved).
+  static QString ToUrlBase(const QString& aAmbiente, const QString& aEndereco);
   // "localhost" or a loopback address, IPv4 or IPv6.
   static bool IsMaquinaLocal(const QString& aHost);
   // Base + path.

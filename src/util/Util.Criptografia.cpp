@@ -1,8 +1,11 @@
 #include "Util.Criptografia.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "Util.ArquivoPrivado.h"
 #include "Util.Caminhos.h"
 #include "Util.Constantes.h"
 #include "Util.Excecao.h"
@@ -53,6 +56,39 @@ QString TUtilCriptografia::ToChave() {
                      .arg(QString::fromLatin1(Constantes::VARIAVEL_CHAVE_CRIPTOGRAFIA), ToCaminhoArquivoChave())
                      .arg(TAMANHO_CHAVE));
   return chave;
+}
+
+bool TUtilCriptografia::IsChaveAusente() {
+  return qEnvironmentVariableIsEmpty(Constantes::VARIAVEL_CHAVE_CRIPTOGRAFIA) &&
+         !QFileInfo::exists(ToCaminhoArquivoChave());
+}
+
+QString TUtilCriptografia::DoCriarChaveSeAusente() {
+  if (!IsChaveAusente()) return {};
+  const QString caminho = ToCaminhoArquivoChave();
+  // Letters and digits only: the blank is a legal key character, but one at either end is easily lost
+  // when the key is copied by hand into a variable or another file.
+  static const QByteArray alfabeto = QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  QByteArray chave(TAMANHO_CHAVE, Qt::Uninitialized);
+  for (char& c : chave) c = alfabeto.at(int(QRandomGenerator::system()->bounded(quint32(alfabeto.size()))));
+  const auto falhar = [&caminho] {
+    return EZelpo(
+        QStringLiteral("Não foi possível criar a chave de criptografia em %1.").arg(QDir::toNativeSeparators(caminho)));
+  };
+  if (!TArquivoPrivado::DoCriarPasta(QFileInfo(caminho).absolutePath())) throw falhar();
+  QFile arquivo(caminho);
+  // NewOnly: a key another process wrote in the meantime is kept, never overwritten.
+  if (!TArquivoPrivado::DoAbrir(arquivo, QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (QFileInfo::exists(caminho)) return {};
+    throw falhar();
+  }
+  const bool escrito = arquivo.write(chave + '\n') == chave.size() + 1 && arquivo.flush();
+  arquivo.close();
+  if (!escrito) {
+    QFile::remove(caminho);
+    throw falhar();
+  }
+  return caminho;
 }
 
 QString TUtilCriptografia::doCriptografar(const QString& ASrc) {

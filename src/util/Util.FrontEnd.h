@@ -18,7 +18,7 @@
 #include <memory>
 
 class iFrontEnd {
-public:
+ public:
   virtual ~iFrontEnd() = default;
 
   // Message boxes with a single OK button; each blocks until closed. From the worker during a run
@@ -27,6 +27,12 @@ public:
   virtual void MostrarErro(const QString& aMensagem) = 0;
   virtual void MostrarAviso(const QString& aMensagem) = 0;
   virtual void MostrarInformacao(const QString& aMensagem) = 0;
+  // An error box that opens with aMensagem, the plain sentence a store owner reads (what failed, what to
+  // check), and keeps aDetalhes, the technical text (a driver's words, the layers' tags), under
+  // "Detalhes". By default both in one box, the details after the sentence (a terminal prints them so).
+  virtual void MostrarErroDetalhado(const QString& aMensagem, const QString& aDetalhes) {
+    MostrarErro(aDetalhes.isEmpty() ? aMensagem : aMensagem + QStringLiteral("\nDetalhes: ") + aDetalhes);
+  }
   // Yes/No box; blocks until answered. UI thread only (the migration page, self-update).
   virtual bool Confirmar(const QString& aMensagem) = 0;
 
@@ -61,7 +67,7 @@ public:
 
 // A front end that shows nothing: the default until a front end installs its own.
 class TFrontEndNulo : public iFrontEnd {
-public:
+ public:
   void MostrarErro(const QString&) override {}
   void MostrarAviso(const QString&) override {}
   void MostrarInformacao(const QString&) override {}
@@ -76,7 +82,7 @@ public:
 // The process-wide front end. Each front end installs itself once at start-up, before any run; Atual
 // may be called from any thread.
 class TFrontEnd {
-public:
+ public:
   static std::shared_ptr<iFrontEnd> Atual();
   static void Definir(std::shared_ptr<iFrontEnd> aFrontEnd);
 };

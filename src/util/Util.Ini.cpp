@@ -266,11 +266,7 @@ QByteArray ToFimDeLinha(const std::vector<TLinhaIni>& aLinhas) {
   throw EZelpo(QStringLiteral("Unable to write to %1").arg(aCaminho));
 }
 
-void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aChave, QString aValor) {
-  // A line break inside a value would end the line early and turn the rest into keys or sections of
-  // their own; values are single-line by nature, so breaks become blanks.
-  aValor.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-
+void DoGravar(const QString& aCaminho, const std::vector<TValorIni>& aValores) {
   std::lock_guard<std::mutex> trava(gMutexGravacao);
 
   QByteArray conteudo;
@@ -287,28 +283,35 @@ void DoGravar(const QString& aCaminho, const QString& aSecao, const QString& aCh
 
   auto linhas = ToLinhas(conteudo);
   const QByteArray fim = ToFimDeLinha(linhas);
-  const TLocalizacao loc = DoLocalizar(linhas, aSecao, aChave);
-
-  if (loc.LinhaChave >= 0) {
-    // Keep the key as it is written (case, indentation, blanks before "="); replace what follows "=".
-    auto& linha = linhas[static_cast<size_t>(loc.LinhaChave)];
-    const qsizetype igual = linha.Texto.indexOf('=');
-    linha.Texto = linha.Texto.left(igual + 1) + aValor.toLocal8Bit();
-  } else {
-    const QByteArray novaChave = aChave.toLocal8Bit() + '=' + aValor.toLocal8Bit();
-    if (loc.LinhaSecao >= 0) {
-      const size_t depois = static_cast<size_t>(loc.UltimaLinhaUtil);
-      if (linhas[depois].Fim.isEmpty()) linhas[depois].Fim = fim;
-      linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(depois + 1), TLinhaIni{novaChave, fim});
+  qsizetype acrescimo = 0;
+  for (const TValorIni& v : aValores) {
+    // A line break inside a value would end the line early and turn the rest into keys or sections of
+    // their own; values are single-line by nature, so breaks become blanks.
+    QString valor = v.Valor;
+    valor.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    acrescimo += v.Chave.size() + valor.size() + 2;
+    const TLocalizacao loc = DoLocalizar(linhas, v.Secao, v.Chave);
+    if (loc.LinhaChave >= 0) {
+      // Keep the key as it is written (case, indentation, blanks before "="); replace what follows "=".
+      auto& linha = linhas[static_cast<size_t>(loc.LinhaChave)];
+      const qsizetype igual = linha.Texto.indexOf('=');
+      linha.Texto = linha.Texto.left(igual + 1) + valor.toLocal8Bit();
     } else {
-      if (!linhas.empty() && linhas.back().Fim.isEmpty()) linhas.back().Fim = fim;
-      linhas.push_back({'[' + aSecao.toLocal8Bit() + ']', fim});
-      linhas.push_back({novaChave, fim});
+      const QByteArray novaChave = v.Chave.toLocal8Bit() + '=' + valor.toLocal8Bit();
+      if (loc.LinhaSecao >= 0) {
+        const size_t depois = static_cast<size_t>(loc.UltimaLinhaUtil);
+        if (linhas[depois].Fim.isEmpty()) linhas[depois].Fim = fim;
+        linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(depois + 1), TLinhaIni{novaChave, fim});
+      } else {
+        if (!linhas.empty() && linhas.back().Fim.isEmpty()) linhas.back().Fim = fim;
+        linhas.push_back({'[' + v.Secao.toLocal8Bit() + ']', fim});
+        linhas.push_back({novaChave, fim});
+      }
     }
   }
 
   QByteArray novo;
-  novo.reserve(conteudo.size() + aValor.size() + 64);
+  novo.reserve(conteudo.size() + acrescimo + 64);
   for (const auto& l : linhas) novo += l.Texto + l.Fim;
 
   // The new content goes to a temporary file in the same folder and replaces the old one in one
@@ -356,7 +359,11 @@ bool TUtilIni::doLeBoolean(const QString& ASecao, const QString& ACampo, bool AP
 
 void TUtilIni::doGravaString(const QString& ASecao, const QString& ACampo, const QString& AValor,
                              const QString& AFile) {
-  DoGravar(ToCaminhoArquivo(AFile), ASecao, ACampo, AValor);
+  DoGravar(ToCaminhoArquivo(AFile), {{ASecao, ACampo, AValor}});
+}
+
+void TUtilIni::doGravaValores(const std::vector<TValorIni>& AValores, const QString& AFile) {
+  if (!AValores.empty()) DoGravar(ToCaminhoArquivo(AFile), AValores);
 }
 
 void TUtilIni::doGravaInteger(const QString& ASecao, const QString& ACampo, int AValor, const QString& AFile) {

@@ -140,10 +140,17 @@ QString TUtilSystem::ToUrlInternet() {
                               Constantes::PADRAO_URL_INTERNET);
 }
 
+QString TUtilSystem::ToAmbiente() {
+  return TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_AMBIENTE, Constantes::PADRAO_AMBIENTE)
+      .toUpper();
+}
+
 QString TUtilSystem::ToNomeConfigUrl() {
-  const QString ambiente =
-      TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, Constantes::CHAVE_AMBIENTE, Constantes::PADRAO_AMBIENTE)
-          .toUpper();
+  return ToNomeConfigUrl(ToAmbiente());
+}
+
+QString TUtilSystem::ToNomeConfigUrl(const QString& aAmbiente) {
+  const QString ambiente = aAmbiente.toUpper();
   if (ambiente == QLatin1String("L")) return Constantes::CHAVE_URL_LOCAL;
   if (ambiente == QLatin1String("P")) return Constantes::CHAVE_URL_PRODUCAO;
   if (ambiente == QLatin1String("B")) return Constantes::CHAVE_URL_BETA;
@@ -151,11 +158,22 @@ QString TUtilSystem::ToNomeConfigUrl() {
   return Constantes::CHAVE_AMBIENTE;
 }
 
+QString TUtilSystem::ToPadraoUrl(const QString& aChave) {
+  if (aChave == Constantes::CHAVE_URL_LOCAL) return Constantes::PADRAO_URL_LOCAL;
+#ifdef ZELPO_URL_PRODUCAO
+  if (aChave == Constantes::CHAVE_URL_PRODUCAO) return QStringLiteral(ZELPO_URL_PRODUCAO);
+#endif
+  return QString();
+}
+
 QString TUtilSystem::ToAmbienteUrlBase() {
-  const QString chave = ToNomeConfigUrl();
+  return ToAmbienteUrlBase(ToAmbiente());
+}
+
+QString TUtilSystem::ToAmbienteUrlBase(const QString& aAmbiente) {
+  const QString chave = ToNomeConfigUrl(aAmbiente);
   if (chave == Constantes::CHAVE_AMBIENTE) return QString();
-  const QString padrao = chave == Constantes::CHAVE_URL_LOCAL ? Constantes::PADRAO_URL_LOCAL : QString();
-  return TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, chave, padrao);
+  return TUtilIni::doLeString(Constantes::SECAO_ZELPO_ONLINE, chave, ToPadraoUrl(chave));
 }
 
 QString TUtilSystem::ToRemoveAcento(const QString& aText) {

@@ -26,13 +26,20 @@ class TUtilSystem {
   // Bounded TCP connect (through the proxy of Util.Proxy.h, a CONNECT to the address); never raises.
   // AMotivo, when given, gets why a proxy gave no way out (refused, 407, unreachable, a bad PROXY).
   static bool IsPossuiConexaoInternet(const QString& AUrl, QString* AMotivo = nullptr);
-  static bool IsPossuiConexaoGooglePing();                   // one ICMP echo to the check address' host
+  static bool IsPossuiConexaoGooglePing();  // one ICMP echo to the check address' host
   // Base address by ZELPO_ONLINE/AMBIENTE ("L", "P", "B", "D"); empty for an unknown environment or an
   // address that is not configured. Callers name ToNomeConfigUrl() in their error.
   static QString ToAmbienteUrlBase();
+  static QString ToAmbienteUrlBase(const QString& aAmbiente);  // of the environment aAmbiente, stored or not
   // The settings key that holds the base address of the current environment ("URL_PRODUCAO" ...), or
   // "AMBIENTE" itself when that names no known environment.
   static QString ToNomeConfigUrl();
+  static QString ToNomeConfigUrl(const QString& aAmbiente);
+  // The stored environment letter, upper-cased (default "P").
+  static QString ToAmbiente();
+  // The address a key holds when Config.ini does not have it: URL_LOCAL the simulator's, URL_PRODUCAO the
+  // build's (CMake ZELPO_URL_PRODUCAO, empty unless a publisher sets it), the others none.
+  static QString ToPadraoUrl(const QString& aChave);
   // The internet-check address (ZELPO_ONLINE/URL_INTERNET, default "https://www.google.com").
   static QString ToUrlInternet();
 

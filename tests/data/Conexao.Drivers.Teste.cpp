@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Conexao.Drivers.h"
+#include "Conexao.Factory.h"
+#include "Conexao.Interfaces.h"
+#include "Conexao.Tipos.h"
+#include "Teste.Ambiente.h"
+#include "Teste.Bancos.h"
 #include "Teste.Impressao.h"
 #include "Util.Excecao.h"
+#include "Util.Ini.h"
 
 namespace {
 
@@ -29,6 +35,33 @@ TEST(TDriversConexaoTeste, PortaVaziaOuZeroTomaOPadraoEInvalidaFalha) {
   EXPECT_TRUE(TDriversConexao::ToParametros("MSSQL", "h", "", "b", "u", "s").Banco.contains(";PORT=1432;"));
   for (const char* porta : {"abc", "-1", "70000", "12x"})
     EXPECT_THROW(TDriversConexao::ToParametros("PG", "h", QLatin1String(porta), "b", "u", "s"), EZelpo) << porta;
+}
+
+// An empty server is this computer over TCP, as the boxes name it ("PostgreSQL em localhost:5432"); MySQL's
+// client would read the name "localhost" as its local socket, so it gets the loopback address.
+TEST(TDriversConexaoTeste, ServidorVazioEEstaMaquinaPorTcp) {
+  const std::vector<std::pair<const char*, const char*>> casos = {
+      {"PG", "localhost"}, {"FB", "localhost"}, {"MySQL", "127.0.0.1"}, {"MSSQL", "localhost"}};
+  for (const auto& [driver, servidor] : casos) {
+    const TParametrosFisicos p = TDriversConexao::ToParametros(QLatin1String(driver), "  ", "", "b", "u", "s");
+    EXPECT_EQ(p.Servidor, QLatin1String(servidor)) << driver;
+  }
+  EXPECT_TRUE(TDriversConexao::ToParametros("MSSQL", "", "", "b", "u", "s").Banco.contains("SERVER={localhost}"));
+  EXPECT_TRUE(TDriversConexao::ToParametros("SQLite", "", "", "loja.db", "", "").Servidor.isEmpty());
+  EXPECT_EQ(TDriversConexao::ToParametros("PG", "srv", "", "b", "u", "s").Servidor, "srv");
+}
+
+// The servers of the fixture listen on loopback TCP only: a store whose SERVIDOR is empty connects.
+TEST(TDriversConexaoTeste, ServidorVazioConectaNoServidorDestaMaquina) {
+  for (const int tipo : TBancosTeste::Tipos()) {
+    if (tipo == tbSQLite) continue;
+    TAmbienteTeste ambiente;
+    TBancosTeste::DoGravarConexao(tipo);
+    TUtilIni::doGravaString(QStringLiteral("CONEXAO"), QStringLiteral("SERVIDOR"), QString());
+    const auto conexao = TFactoryConexao::New();
+    EXPECT_NO_THROW(conexao->Conectar()) << TBancosTeste::NomeTipo(tipo).toStdString();
+    EXPECT_TRUE(conexao->isConectado()) << TBancosTeste::NomeTipo(tipo).toStdString();
+  }
 }
 
 TEST(TDriversConexaoTeste, ConexaoSqlServerProtegeValoresComChaves) {

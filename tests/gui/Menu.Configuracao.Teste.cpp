@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <vector>
 
 #include "Menu.Clicavel.h"
 #include "Menu.Contagem.h"
@@ -132,30 +134,58 @@ TEST(Configuracao, GravarELerDeVolta) {
   EXPECT_EQ(terceira.Achar<QSpinBox>("edtQtdeLote")->value(), 1);
 }
 
-// Without an encryption key the hash cannot be stored: the keys before it are written, the
-// identification after it is not, and the box says why.
-TEST(Configuracao, GravarParaNaChaveQueFalha) {
-  TAmbienteTeste ambiente;
-  Gravar("IDENTIFICACAO", "ANTERIOR");
-  TTelaTeste tela;
-  tela.Abrir();
-  tela.Caixas->Limpar();
-  qunsetenv("MONITORZELPO_CHAVE");
-  tela.Achar<QCheckBox>("ckbEnviarDados")->setChecked(false);
-  tela.Achar<QSpinBox>("edtIntervalo")->setValue(7);
-  tela.Achar<QSpinBox>("edtQtdeLote")->setValue(42);
-  tela.Achar<QLineEdit>("edtToken")->setText("NOVOHASH");
-  tela.Achar<QLineEdit>("edtIdentificacao")->setText("NOVA");
-  tela.Janela().DoGravaConfig();
-
-  EXPECT_EQ(Ler("ENVIAR_DADOS"), "0");
-  EXPECT_EQ(Ler("INTERVALO_SINCRONIZACAO"), "7");
-  EXPECT_EQ(Ler("QTDE_LOTE"), "42");
-  EXPECT_EQ(Ler("HASH"), "<ausente>");
-  EXPECT_EQ(Ler("IDENTIFICACAO"), "ANTERIOR");
-  const QStringList erros = tela.Caixas->Mensagens("ERRO");
-  ASSERT_EQ(erros.size(), 1);
-  EXPECT_TRUE(erros[0].startsWith("ERRO: ")) << erros[0].toStdString();
+// A save writes everything or nothing. A first start without any key creates the key file (owner-only)
+// and says where; a wrong key, or a platform address that would carry the token in clear to another
+// computer, stores nothing at all, and the box says why.
+TEST(Configuracao, GravarTudoOuNadaECriaAChaveNoPrimeiroInicio) {
+  struct TCaso {
+    const char* Nome;
+    const char* Chave;     // MONITORZELPO_CHAVE; nullptr: neither the variable nor the file
+    const char* Endereco;  // typed into the platform's address
+    bool Grava;
+  };
+  const std::vector<TCaso> casos{{"primeiro-inicio", nullptr, "https://plataforma.exemplo/api", true},
+                                 {"chave-errada", "CURTA", "https://plataforma.exemplo/api", false},
+                                 {"http-para-outra-maquina", nullptr, "http://plataforma.exemplo/api", false}};
+  for (const TCaso& caso : casos) {
+    TAmbienteTeste ambiente;
+    Gravar("IDENTIFICACAO", "ANTERIOR");
+    TTelaTeste tela;
+    tela.Abrir();
+    tela.Caixas->Limpar();
+    if (caso.Chave)
+      qputenv("MONITORZELPO_CHAVE", caso.Chave);
+    else
+      qunsetenv("MONITORZELPO_CHAVE");
+    tela.Achar<QCheckBox>("ckbEnviarDados")->setChecked(false);
+    tela.Achar<QLineEdit>("edtToken")->setText("NOVOHASH");
+    tela.Achar<QLineEdit>("edtIdentificacao")->setText("NOVA");
+    auto* banco = tela.Achar<QLineEdit>("edtBanco");
+    banco->setText("loja.db");
+    emit banco->textEdited(banco->text());
+    tela.Achar<QLineEdit>("edtUrlPlataforma")->setText(QString::fromLatin1(caso.Endereco));
+    const bool gravou = tela.Janela().DoGravaConfig();
+    EXPECT_EQ(gravou, caso.Grava) << caso.Nome;
+    const QString arquivoChave = ambiente.Caminho("MonitorZELPO.chave");
+    if (caso.Grava) {
+      EXPECT_EQ(Ler("ENVIAR_DADOS"), "0") << caso.Nome;
+      EXPECT_EQ(TUtilCriptografia::doDescriptografar(Ler("HASH")), "NOVOHASH") << caso.Nome;
+      EXPECT_EQ(Ler("IDENTIFICACAO"), "NOVA") << caso.Nome;
+      EXPECT_EQ(Ler("URL_PRODUCAO"), QString::fromLatin1(caso.Endereco)) << caso.Nome;
+      EXPECT_EQ(TUtilIni::doLeString("CONEXAO", "BANCO", ""), "loja.db") << caso.Nome;
+      EXPECT_EQ(QFile::permissions(arquivoChave) & 0x7077u, QFile::ReadOwner | QFile::WriteOwner) << caso.Nome;
+      const QStringList informacoes = tela.Caixas->Mensagens("INFORMACAO");
+      ASSERT_EQ(informacoes.size(), 1) << caso.Nome;
+      EXPECT_TRUE(informacoes[0].contains(QDir::toNativeSeparators(arquivoChave))) << informacoes[0].toStdString();
+      EXPECT_TRUE(tela.Caixas->Mensagens("ERRO").isEmpty()) << tela.Caixas->Mensagens("ERRO").join('|').toStdString();
+    } else {
+      for (const char* chave : {"ENVIAR_DADOS", "HASH", "URL_PRODUCAO", "AMBIENTE"})
+        EXPECT_EQ(Ler(chave), "<ausente>") << caso.Nome << " " << chave;
+      EXPECT_EQ(Ler("IDENTIFICACAO"), "ANTERIOR") << caso.Nome;
+      EXPECT_EQ(TUtilIni::doLeString("CONEXAO", "BANCO", "<ausente>"), "<ausente>") << caso.Nome;
+      EXPECT_EQ(tela.Caixas->Mensagens("ERRO").size(), 1) << caso.Nome;
+    }
+  }
 }
 
 // A stored hash that does not decrypt: the keys before it are shown, the identification keeps what the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,4 +74,28 @@ TEST(ContaJanela, CaixaDoCadastroNaoCobreOCampoDoHash) {
     EXPECT_EQ(caixa.top() >= fimDoGrupo, c.AbaixoDoGrupo) << c.Texto.toStdString();
     EXPECT_LE(qAbs(caixa.center().x() - janela.frameGeometry().center().x()), 2) << c.Texto.toStdString();
   }
+}
+
+// Registration goes to the environment and address the page shows, saved or not, as the pairing takes the
+// typed hash: here the saved address is a closed port, the typed one the simulator.
+TEST(ContaJanela, CadastrarNoAmbienteDaPaginaAntesDeGravar) {
+  TLojaTeste loja;
+  loja.Gravar("URL_LOCAL", "http://127.0.0.1:1/api");
+  TTelaTeste tela;
+  tela.Abrir();
+  tela.Achar<QToolButton>("btnMenuConfiguracao")->click();
+  auto* ambiente = tela.Achar<QComboBox>("cbAmbiente");
+  auto* endereco = tela.Achar<QLineEdit>("edtUrlPlataforma");
+  EXPECT_EQ(endereco->text(), "http://127.0.0.1:1/api");  // the saved environment's address is shown
+  ambiente->setCurrentIndex(ambiente->findData("P"));
+  EXPECT_EQ(endereco->text(), "");  // no URL_PRODUCAO in this build, none saved
+  endereco->setText(loja.Simulador().UrlApi());
+  tela.Caixas->Limpar();
+  auto* cadastrar = tela.Achar<QPushButton>("btnCadastrarDispositivo");
+  cadastrar->click();
+  ASSERT_TRUE(EsperarAte([&] { return cadastrar->isEnabled(); }));
+  EXPECT_TRUE(tela.Caixas->Mensagens("INFORMACAO").value(0).startsWith("Dispositivo cadastrado com sucesso !"))
+      << tela.Caixas->Mensagens("ERRO").join('|').toStdString();
+  EXPECT_EQ(loja.Simulador().Requisicoes("POST", "/api/dispositivos/add").size(), 1);
+  EXPECT_EQ(loja.Ler("AMBIENTE"), "L");  // nothing was saved
 }

@@ -80,7 +80,8 @@ TEST(Inicio, SemSecaoConexaoONomeiaEComConexaoNaoAvisa) {
   }
 }
 
-// The database that does not answer is named in a sentence a person reads before the driver's text.
+// The database that does not answer is named in a sentence a person reads, with what to check; the
+// driver's text is under "Detalhes".
 TEST(Inicio, ConexaoQueFalhaNoInicioDizQualBanco) {
   TAmbienteTeste ambiente;
   TUtilIni::doGravaString("CONEXAO", "TIPO_BANCO", "1");
@@ -88,11 +89,15 @@ TEST(Inicio, ConexaoQueFalhaNoInicioDizQualBanco) {
   TUtilIni::doGravaString("CONEXAO", "PORTA", "1");
   TTelaTeste tela;
   tela.Abrir();
-  const QStringList erros = tela.Caixas->Mensagens("ERRO");
-  ASSERT_EQ(erros.size(), 1);
-  EXPECT_TRUE(erros[0].startsWith(
-      QString::fromUtf8("ERRO: Não foi possível conectar ao banco de dados da loja (PostgreSQL em 127.0.0.1:1).\n\n")))
-      << erros[0].toStdString();
+  const auto caixas = tela.Caixas->Caixas();
+  ASSERT_EQ(caixas.size(), 1);
+  EXPECT_EQ(caixas[0].Tipo, "ERRO");
+  EXPECT_EQ(caixas[0].Mensagem,
+            QString::fromUtf8("Não foi possível conectar ao banco de dados da loja (PostgreSQL em 127.0.0.1:1).\nO "
+                              "servidor do banco de dados não respondeu: confira se ele está ligado e se o servidor "
+                              "e a porta em \" Configurações\" > \"Banco de dados da loja\" estão certos."));
+  EXPECT_TRUE(caixas[0].Detalhes.contains("Connection refused", Qt::CaseInsensitive))
+      << caixas[0].Detalhes.toStdString();
 }
 
 TEST(Inicio, GrupoBancoTestaEGravaAConexao) {
@@ -124,7 +129,7 @@ TEST(Inicio, GrupoBancoTestaEGravaAConexao) {
   ASSERT_TRUE(EsperarAte([&] { return !janela.IsVerificandoConexao(); }));
   ASSERT_EQ(tela.Caixas->Mensagens("ERRO").size(), 1);
   EXPECT_TRUE(tela.Caixas->Mensagens("ERRO")[0].startsWith(
-      QString::fromUtf8("ERRO: Não foi possível conectar ao banco de dados da loja (PostgreSQL em 127.0.0.1:1).")));
+      QString::fromUtf8("Não foi possível conectar ao banco de dados da loja (PostgreSQL em 127.0.0.1:1).\n")));
   // Nothing was stored by the tries.
   EXPECT_EQ(loja.Ler("TIPO_BANCO", "CONEXAO"), "2");
 

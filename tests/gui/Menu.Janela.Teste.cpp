@@ -83,9 +83,15 @@ TEST(Janela, PaginasSemCabecalhoCaptionComVersaoEPosicao) {
             QStringLiteral(":: Monitor ZELPO Online :: [%1]").arg(TUtilSystem::ToVersaoExecutavel()));
   EXPECT_FALSE(TUtilSystem::ToVersaoExecutavel().isEmpty());
 
+  // Whole on the work area, the frame included: against its right edge, 10 pixels from its top.
   janela.show();
+  QCoreApplication::processEvents();
   const QRect area = janela.screen()->availableGeometry();
-  EXPECT_EQ(janela.geometry(), QRect(area.x() + area.width() - 680, area.y() + 10, 680, area.height() - 10));
+  const QRect moldura = janela.frameGeometry();
+  EXPECT_EQ(janela.width(), 680);
+  EXPECT_EQ(moldura.right(), area.right());
+  EXPECT_EQ(moldura.top(), area.top() + 10);
+  EXPECT_EQ(moldura.bottom(), area.bottom());
 }
 
 TEST(Janela, BandejaComDicaBalaoEMenu) {

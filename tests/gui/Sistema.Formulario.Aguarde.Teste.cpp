@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "Sistema.Formulario.Aguarde.h"
+#include "Teste.Ambiente.h"
 #include "Teste.Tela.h"
 
 namespace {
@@ -81,5 +82,21 @@ TEST(Aguarde, SaiDaFrenteDeUmaCaixaEVolta) {
   tela.FrontEnd->MostrarInformacao(QStringLiteral("Dispositivo cadastrado com sucesso !"));
   EXPECT_FALSE(visivelComACaixa);
   EXPECT_TRUE(TfrmAguarde::frmAguarde()->isVisible());
+  TfrmAguarde::Fechar();
+}
+
+// With the window on the screen the band spans the window, not the screen, and is centred on it.
+TEST(Aguarde, FaixaSobreAJanelaNaoSobreATela) {
+  TLiberarAguarde liberar;
+  TAmbienteTeste ambiente;
+  TTelaTeste tela;
+  TfrmMenu& janela = tela.Abrir();
+  TfrmAguarde::AguardeProcessamento("Cadastrando o dispositivo ...");
+  TfrmAguarde* aguarde = TfrmAguarde::Atual();
+  const QRect moldura = janela.frameGeometry();
+  EXPECT_LT(moldura.width(), QGuiApplication::primaryScreen()->geometry().width());
+  EXPECT_EQ(aguarde->geometry().left(), moldura.left());
+  EXPECT_EQ(aguarde->width(), moldura.width());
+  EXPECT_LE(qAbs(aguarde->geometry().center().y() - moldura.center().y()), 1);
   TfrmAguarde::Fechar();
 }

@@ -32,8 +32,17 @@ TMonitorTeste::~TMonitorTeste() {
   }
 }
 
+void TMonitorTeste::DoSetVariavel(const QString& aNome, const QString& aValor) {
+  QProcessEnvironment ambiente = FProcesso.processEnvironment();
+  if (aValor.isEmpty())
+    ambiente.remove(aNome);
+  else
+    ambiente.insert(aNome, aValor);
+  FProcesso.setProcessEnvironment(ambiente);
+}
+
 bool TMonitorTeste::Iniciar(int aTempoLimiteMs) {
-  FProcesso.start(QStringLiteral(ZELPO_GUI_EXE), {});
+  FProcesso.start(FExecutavel.isEmpty() ? QStringLiteral(ZELPO_GUI_EXE) : FExecutavel, {});
   if (!FProcesso.waitForStarted(aTempoLimiteMs)) return false;
   return EsperarLinha(QStringLiteral("PRONTO"), aTempoLimiteMs);
 }

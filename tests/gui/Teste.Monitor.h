@@ -12,6 +12,11 @@ class TMonitorTeste {
   TMonitorTeste(const QString& aPasta, bool aBandeja, const QStringList& aOpcoes = {});
   ~TMonitorTeste();
 
+  // Before Iniciar: another copy of the executable (the portable layout keeps the key file beside it), and
+  // a variable of its environment set, or removed with an empty value.
+  void DoSetExecutavel(const QString& aExecutavel) { FExecutavel = aExecutavel; }
+  void DoSetVariavel(const QString& aNome, const QString& aValor);
+
   // Starts it and waits for the automation input to be ready ("PRONTO").
   bool Iniciar(int aTempoLimiteMs = 60000);
   void Enviar(const QString& aComando);
@@ -37,4 +42,5 @@ class TMonitorTeste {
   QTemporaryDir FTemporaria;
   QProcess FProcesso;
   QString FSaida;
+  QString FExecutavel;
 };

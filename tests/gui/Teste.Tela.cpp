@@ -5,11 +5,11 @@
 
 #include "Sistema.Formulario.Aguarde.h"
 
-void TCaixasGravadas::Mostrar(TTipoCaixa aTipo, const QString& aMensagem) {
+void TCaixasGravadas::Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes) {
   const char* tipo = aTipo == TTipoCaixa::Erro ? "ERRO" : aTipo == TTipoCaixa::Aviso ? "AVISO" : "INFORMACAO";
   {
     std::lock_guard<std::mutex> t(FMutex);
-    FCaixas.push_back({QString::fromLatin1(tipo), aMensagem});
+    FCaixas.push_back({QString::fromLatin1(tipo), aMensagem, aDetalhes});
   }
   if (AoMostrar) AoMostrar(aMensagem);
 }
@@ -20,6 +20,14 @@ bool TCaixasGravadas::Confirmar(const QString& aMensagem) {
     FCaixas.push_back({QStringLiteral("CONFIRMACAO"), aMensagem});
   }
   return AoConfirmar ? AoConfirmar() : Resposta;
+}
+
+TRespostaAlteracoes TCaixasGravadas::PerguntarAlteracoes(const QString& aMensagem) {
+  {
+    std::lock_guard<std::mutex> t(FMutex);
+    FCaixas.push_back({QStringLiteral("PERGUNTA"), aMensagem});
+  }
+  return RespostaAlteracoes;
 }
 
 std::vector<TCaixasGravadas::TCaixa> TCaixasGravadas::Caixas() const {

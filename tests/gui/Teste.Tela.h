@@ -20,12 +20,16 @@
 class TCaixasGravadas : public iCaixasMensagem {
  public:
   struct TCaixa {
-    QString Tipo;  // "ERRO", "AVISO", "INFORMACAO", "CONFIRMACAO"
+    QString Tipo;  // "ERRO", "AVISO", "INFORMACAO", "CONFIRMACAO", "PERGUNTA"
     QString Mensagem;
+    QString Detalhes;  // what the box keeps under "Detalhes"
   };
 
-  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override;
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) override;
   bool Confirmar(const QString& aMensagem) override;
+  // Recorded as "PERGUNTA"; answered with RespostaAlteracoes.
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override;
+  TRespostaAlteracoes RespostaAlteracoes = TRespostaAlteracoes::Cancelar;
   QString EscolherDiretorio(const QString&) override { return {}; }
   // The file chooser's answer, as if the person picked it (empty: cancelled).
   QString EscolherArquivoSalvar(const QString&, const QString&) override { return ArquivoSalvar; }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <vector>
 
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
@@ -119,5 +121,49 @@ TEST(TUtilCriptografia, SemChaveOuChaveInvalidaFalhaComMensagemClara) {
     FAIL();
   } catch (const EZelpo& e) {
     EXPECT_FALSE(e.Mensagem().contains("AAAA")) << "a chave nunca aparece na mensagem";
+  }
+}
+
+// A first start: with neither the variable nor the file, one key is created where the file is looked
+// for, owner-only, and it serves from then on; with either one, nothing is created or replaced.
+TEST(TUtilCriptografia, CriarChaveSoQuandoNaoHaNenhuma) {
+  struct TCaso {
+    const char* Nome;
+    bool Variavel;
+    const char* Arquivo;  // nullptr: no file
+    bool Cria;
+  };
+  const std::vector<TCaso> casos{{"nenhuma", false, nullptr, true},
+                                 {"variavel", true, nullptr, false},
+                                 {"arquivo", false, "CHAVE-ANTIGA\n", false},
+                                 {"arquivo-vazio", false, "", false}};
+  for (const TCaso& caso : casos) {
+    TAmbienteTeste amb;
+    if (!caso.Variavel) qunsetenv("MONITORZELPO_CHAVE");
+    const QString caminho = amb.Caminho("MonitorZELPO.chave");
+    if (caso.Arquivo) {
+      QFile f(caminho);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(caso.Arquivo);
+    }
+    const QString criada = TUtilCriptografia::DoCriarChaveSeAusente();
+    if (!caso.Cria) {
+      EXPECT_TRUE(criada.isEmpty()) << caso.Nome;
+      EXPECT_EQ(QFile::exists(caminho), caso.Arquivo != nullptr) << caso.Nome;
+      if (caso.Arquivo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(caso.Arquivo)) << caso.Nome;
+      }
+      continue;
+    }
+    EXPECT_EQ(QFileInfo(criada).canonicalFilePath(), QFileInfo(caminho).canonicalFilePath());
+    EXPECT_EQ(QFile::permissions(caminho) & 0x7077u, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray linha = f.readAll();
+    EXPECT_TRUE(QRegularExpression("^[A-Z0-9]{94}\n$").match(QString::fromLatin1(linha)).hasMatch()) << linha.data();
+    EXPECT_EQ(TUtilCriptografia::doDescriptografar(TUtilCriptografia::doCriptografar("segredo")), "segredo");
+    EXPECT_TRUE(TUtilCriptografia::DoCriarChaveSeAusente().isEmpty()) << "the second save keeps the first key";
   }
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <vector>
 
 #include "Teste.Ambiente.h"
 #include "Teste.Impressao.h"
@@ -143,6 +144,28 @@ TEST(TUtilIni, GravacaoTrocaNoLugarEAcrescentaSemMexerNoResto) {
                                                        "GRAVAR_LOG_SQL=0\n"));
   EXPECT_EQ(TUtilIni::doLeString("ZELPO_ONLINE", "HASH", ""), "novo");
   EXPECT_EQ(TUtilIni::doLeInteger("CONEXAO", "PORTA", 0), -5);
+}
+
+// Several values in one write land exactly as the same values written one by one, a new section and a
+// key given twice included (the last wins).
+TEST(TUtilIni, VariosValoresDeUmaVezComoUmAUm) {
+  const std::vector<TValorIni> valores{{"ZELPO_ONLINE", "HASH", "novo"},
+                                       {"CONEXAO", "BANCO", "loja.db"},
+                                       {"ZELPO_ONLINE", "ENVIAR_DADOS", "1"},
+                                       {"NOVA", "X", "a"},
+                                       {"zelpo_online", "hash", "ultimo"}};
+  QByteArray umAUm;
+  {
+    TAmbienteTeste amb;
+    Gravar(amb.Caminho("Config.ini"), "[ZELPO_ONLINE]\r\nHASH=antigo\r\n");
+    for (const TValorIni& v : valores) TUtilIni::doGravaString(v.Secao, v.Chave, v.Valor);
+    umAUm = Ler(amb.Caminho("Config.ini"));
+  }
+  TAmbienteTeste amb;
+  Gravar(amb.Caminho("Config.ini"), "[ZELPO_ONLINE]\r\nHASH=antigo\r\n");
+  TUtilIni::doGravaValores(valores);
+  EXPECT_EQ(Ler(amb.Caminho("Config.ini")), umAUm);
+  EXPECT_EQ(TUtilIni::doLeString("ZELPO_ONLINE", "HASH", ""), "ultimo");
 }
 
 TEST(TUtilIni, ArquivoComCrLfRecebeLinhasNovasComCrLf) {

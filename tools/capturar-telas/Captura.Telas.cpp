@@ -43,20 +43,24 @@ void DoProcessar(int aMs);
 // window (as the program shows it), the screen around the window is saved there, and it is answered No.
 class TCaixasNoTerminal : public iCaixasMensagem {
  public:
-  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem) override {
-    DoEscrever(aMensagem);
+  void Mostrar(TTipoCaixa aTipo, const QString& aMensagem, const QString& aDetalhes = QString()) override {
+    DoEscrever(aDetalhes.isEmpty() ? aMensagem : aMensagem + QStringLiteral(" | Detalhes: ") + aDetalhes);
     DoFotografar(aTipo == TTipoCaixa::Erro    ? QMessageBox::Critical
                  : aTipo == TTipoCaixa::Aviso ? QMessageBox::Warning
                                               : QMessageBox::Information,
                  aTipo == TTipoCaixa::Erro    ? QStringLiteral("Erro")
                  : aTipo == TTipoCaixa::Aviso ? QStringLiteral("Atenção")
                                               : QStringLiteral("Informação"),
-                 aMensagem, QMessageBox::Ok);
+                 aMensagem, QMessageBox::Ok, aDetalhes);
   }
   bool Confirmar(const QString& aMensagem) override {
     DoEscrever(aMensagem);
     DoFotografar(QMessageBox::Question, QStringLiteral("Confirmação"), aMensagem, QMessageBox::Yes | QMessageBox::No);
     return false;
+  }
+  TRespostaAlteracoes PerguntarAlteracoes(const QString& aMensagem) override {
+    DoEscrever(aMensagem);
+    return TRespostaAlteracoes::Cancelar;
   }
   QString EscolherDiretorio(const QString&) override { return {}; }
   QString EscolherArquivoSalvar(const QString&, const QString&) override { return {}; }
@@ -67,9 +71,10 @@ class TCaixasNoTerminal : public iCaixasMensagem {
 
  private:
   void DoFotografar(QMessageBox::Icon aIcone, const QString& aTitulo, const QString& aTexto,
-                    QMessageBox::StandardButtons aBotoes) {
+                    QMessageBox::StandardButtons aBotoes, const QString& aDetalhes = QString()) {
     if (Foto.isEmpty() || !Janela) return;
     QMessageBox caixa(aIcone, aTitulo, aTexto, aBotoes, Janela);
+    if (!aDetalhes.isEmpty()) caixa.setDetailedText(aDetalhes);
     caixa.setWindowModality(Qt::NonModal);
     caixa.show();
     DoProcessar(600);
