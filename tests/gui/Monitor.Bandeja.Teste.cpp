@@ -9,23 +9,12 @@
 #include "Teste.Loja.h"
 #include "Teste.Monitor.h"
 
-namespace {
-// The process's answer to "estado": its last ESTADO line.
-QString Estado(TMonitorTeste& aMonitor) {
-  if (!aMonitor.Executar("estado")) return {};
-  const QStringList linhas = aMonitor.Saida().split(QLatin1Char('\n'));
-  for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
-    if (it->startsWith("ESTADO ")) return *it;
-  return {};
-}
-}  // namespace
-
 TEST(MonitorBandeja, UmaRodadaDeixaABandejaVerdeComAHoraNaDica) {
   TLojaTeste loja;
   loja.DoParearDispositivo();
   TMonitorTeste monitor(loja.Ambiente().Pasta(), true);
   ASSERT_TRUE(monitor.Iniciar()) << monitor.Saida().toStdString();
-  EXPECT_EQ(Estado(monitor),
+  EXPECT_EQ(monitor.Estado(),
             QString::fromUtf8("ESTADO atividade=0 bandeja=neutro dica=Nenhuma situação registrada ainda"));
 
   ASSERT_TRUE(monitor.Executar("clicar c1"));  // "&Abrir" in the tray menu
@@ -35,7 +24,7 @@ TEST(MonitorBandeja, UmaRodadaDeixaABandejaVerdeComAHoraNaDica) {
       QString::fromUtf8("^ESTADO atividade=0 bandeja=verde dica=Última sincronização sem erros: \\d\\d:\\d\\d$"));
   QString estado;
   QDeadlineTimer prazo(60000);
-  while (!prazo.hasExpired() && !verde.match(estado = Estado(monitor)).hasMatch()) {
+  while (!prazo.hasExpired() && !verde.match(estado = monitor.Estado()).hasMatch()) {
   }
   EXPECT_TRUE(verde.match(estado).hasMatch()) << estado.toStdString() << "\n" << monitor.Saida().toStdString();
 

@@ -19,15 +19,6 @@
 
 namespace {
 
-// The process's answer to "estado": its last ESTADO line.
-QString Estado(TMonitorTeste& aMonitor) {
-  if (!aMonitor.Executar("estado")) return {};
-  const QStringList linhas = aMonitor.Saida().split(QLatin1Char('\n'));
-  for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
-    if (it->startsWith("ESTADO ")) return *it;
-  return {};
-}
-
 // Sends a command that opens a box and answers the box; true once the command itself has ended (its
 // "OK" comes after what the answer started, the box's own loop included).
 bool ExecutarComCaixa(TMonitorTeste& aMonitor, const QString& aComando, const QString& aResposta) {
@@ -117,7 +108,7 @@ TEST(MonitorPrimeiroInicio, TudoPelaJanelaSemChaveNemConfig) {
   const QRegularExpression verde(QString::fromUtf8("bandeja=verde"));
   QString estado;
   QDeadlineTimer prazo(120000);
-  while (!prazo.hasExpired() && !verde.match(estado = Estado(monitor)).hasMatch()) {
+  while (!prazo.hasExpired() && !verde.match(estado = monitor.Estado()).hasMatch()) {
   }
   EXPECT_TRUE(verde.match(estado).hasMatch()) << estado.toStdString() << "\n" << monitor.Saida().toStdString();
   EXPECT_GT(loja.Simulador().Requisicoes("GET", "/api/empresa/validacao").size(), validacoes);

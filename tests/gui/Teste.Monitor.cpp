@@ -101,6 +101,14 @@ QString TMonitorTeste::Saida() {
   return FSaida;
 }
 
+QString TMonitorTeste::Estado() {
+  if (!Executar(QStringLiteral("estado"))) return {};
+  const QStringList linhas = Saida().split(QLatin1Char('\n'));
+  for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
+    if (it->startsWith(QLatin1String("ESTADO "))) return *it;
+  return {};
+}
+
 QString TMonitorTeste::ArquivoTrava() const {
   return QDir(FTemporaria.path()).filePath(TInstanciaUnica::NomePadrao() + QStringLiteral(".lock"));
 }

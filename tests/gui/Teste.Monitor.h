@@ -32,6 +32,7 @@ class TMonitorTeste {
 
   QProcess& Processo() { return FProcesso; }
   QString Saida();               // everything written so far, standard output and error merged
+  QString Estado();              // the answer to "estado": its last ESTADO line (empty when it failed)
   QString ArquivoTrava() const;  // the single-instance lock file in its temporary folder
   QString PastaTemporaria() const { return FTemporaria.path(); }
 
