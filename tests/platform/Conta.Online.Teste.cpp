@@ -401,22 +401,24 @@ TEST_F(ContaOnline, CnpjDaTabelaEmpresasQuandoNaoHaIdentificacao) {
   EXPECT_TRUE(Caixas().empty());
 }
 
-TEST_F(ContaOnline, CnpjIlegivelNoBancoMostraErroESegueSemCnpj) {
+// The CNPJ cannot be read from the store: its box says why, and the validation is not sent (the platform
+// could only answer "Empresa não informada", which would hide the real cause).
+TEST_F(ContaOnline, CnpjIlegivelNoBancoMostraErroENaoValida) {
   TBancosTeste::DoGravarConexao(tbSQLite);  // an empty store: no "empresas" table
   FConfiguracao->Identificacao.clear();
   TContaOnline conta(TFactoryConexao::New(), FConfiguracao);
   QString mensagem;
-  EXPECT_FALSE(conta.IsEmpresaValidaOnline(mensagem));
-  EXPECT_EQ(mensagem, QStringLiteral("Empresa não informada"));
+  try {
+    conta.IsEmpresaValidaOnline(mensagem);
+    ADD_FAILURE() << "the validation went on without a CNPJ";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ERRO AO LER CNPJ: "))) << e.what();
+  }
   ASSERT_EQ(Caixas().size(), 1u);
   EXPECT_EQ(Caixas()[0].Tipo, QStringLiteral("ERRO"));
   EXPECT_TRUE(Caixas()[0].Mensagem.startsWith(QStringLiteral("ERRO AO LER CNPJ: ")))
       << Caixas()[0].Mensagem.toStdString();
-  EXPECT_TRUE(Cabecalho(TSimuladorPlataforma::CabecalhosDe(
-                            UnicaRequisicao(QStringLiteral("GET"), QStringLiteral("/api/empresa/validacao"))),
-                        "X-Cnpj")
-                  .isEmpty())
-      << "an empty CNPJ leaves the header out";
+  EXPECT_TRUE(FSim.Requisicoes(QStringLiteral("GET"), QStringLiteral("/api/empresa/validacao")).isEmpty());
 }
 
 // A production address in plain http to another machine is refused before a single byte leaves: a
