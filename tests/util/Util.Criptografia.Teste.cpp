@@ -158,7 +158,9 @@ TEST(TUtilCriptografia, CriarChaveSoQuandoNaoHaNenhuma) {
       continue;
     }
     EXPECT_EQ(QFileInfo(criada).canonicalFilePath(), QFileInfo(caminho).canonicalFilePath());
+#ifndef Q_OS_WIN  // Windows has no mode bits: the key sits in the user's own profile
     EXPECT_EQ(QFile::permissions(caminho) & 0x7077u, QFile::ReadOwner | QFile::WriteOwner);
+#endif
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray linha = f.readAll();
