@@ -13,6 +13,15 @@ namespace {
 
 constexpr long kLimiteKb = 1024;  // TAMANHO_MAXIMO_RESPOSTA=1
 
+// AddressSanitizer keeps freed memory in its quarantine instead of reusing it, so under it the peak grows
+// with every byte read, bounded or not: there the flood still runs (and is checked for memory errors and
+// its verdict), and the regular build measures the peak.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kPicoMedido = false;
+#else
+constexpr bool kPicoMedido = true;
+#endif
+
 // The same command on an ordinary answer, then on the flood: the flood's peak and the margin it may take.
 struct TPicos {
   TPicoProcesso Base;
@@ -61,9 +70,10 @@ TEST(CliInundacao, RespostaSemFimNaoEncheAMemoria) {
   EXPECT_GT(picos.Base.PicoKb, 0);
   RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
   RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
-  EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
-      << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
-      << " kB sent";
+  if (kPicoMedido)
+    EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
+        << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
+        << " kB sent";
 }
 
 TEST(CliInundacao, ProxySemFimDeLinhaNaoEncheAMemoria) {
@@ -85,7 +95,8 @@ TEST(CliInundacao, ProxySemFimDeLinhaNaoEncheAMemoria) {
   EXPECT_GT(picos.Base.PicoKb, 0);
   RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
   RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
-  EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
-      << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
-      << " kB sent";
+  if (kPicoMedido)
+    EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
+        << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
+        << " kB sent";
 }
