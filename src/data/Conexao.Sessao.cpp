@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "Conexao.GravacaoSqlite.h"
+#include "Conexao.Vigia.h"
 #include "Conexao.VigiaFirebird.h"
 #include "Conexao.VigiaPostgres.h"
 #include "Dataset.RecordSet.h"
@@ -289,7 +290,7 @@ void TSessaoConexao::Executar(const QString& aSql, const std::vector<QVariant>* 
   if (!aValores && FParametros.Driver != TDriverQt::Firebird && IsConsulta(aSql) && !aSql.contains(QLatin1Char('?')))
     aValores = &nenhum;
   // The statement and the fetching of its rows run under one deadline.
-  const int prazo = ToPrazoFirebird(aSql);
+  const int prazo = FParametros.Driver == TDriverQt::Firebird ? ToPrazoFirebird(aSql) : 0;
   const bool unico = IsResultadoUnico(aSql);
   if (!aValores) {
     QSqlQuery q(FBanco);
@@ -354,26 +355,25 @@ int TSessaoConexao::ToPrazoFirebird(const QString& aSql) const {
 }
 
 bool TSessaoConexao::DoExecutarVigiado(int aPrazoFirebird, const std::function<bool()>& aExecutar) {
-  FExpirou = false;
-  bool ok = false;
-  switch (FParametros.Driver) {
-    case TDriverQt::Firebird: {
-      TVigiaComandoFirebird vigia(FBanco, aPrazoFirebird);
-      ok = aExecutar();
-      FExpirou = !ok && vigia.IsExpirou();
-      break;
-    }
-    case TDriverQt::PostgreSQL: {
-      // The server ends its own statements (statement_timeout); this only ends waiting on one that is gone.
-      TVigiaRespostaPostgres vigia(FBanco, FParametros.TempoResposta);
-      ok = aExecutar();
-      FExpirou = !ok && vigia.IsExpirou();
-      break;
-    }
-    default:  // MariaDB/MySQL: the driver's read time-out; SQLite: a local file; SQL Server: FreeTDS's time-out
-      ok = aExecutar();
-      break;
+  // Firebird: the call's own deadline. PostgreSQL: the server ends its own statements (statement_timeout),
+  // this only ends waiting on one that is gone. MariaDB/MySQL have the driver's read time-out, SQL Server
+  // FreeTDS's, SQLite is a local file.
+  int prazo = 0;
+  std::function<void()> aoExpirar;
+  if (FParametros.Driver == TDriverQt::Firebird) {
+    prazo = aPrazoFirebird;
+    if (prazo > 0) aoExpirar = ToCancelamentoFirebird(FBanco);
+  } else if (FParametros.Driver == TDriverQt::PostgreSQL) {
+    prazo = FParametros.TempoResposta;
+    if (prazo > 0) aoExpirar = ToCorteRespostaPostgres(FBanco);
   }
+  if (!aoExpirar) {
+    FExpirou = false;
+    return aExecutar();
+  }
+  TVigiaPrazo vigia(prazo, std::move(aoExpirar));
+  const bool ok = aExecutar();
+  FExpirou = !ok && vigia.IsExpirou();
   return ok;
 }
 

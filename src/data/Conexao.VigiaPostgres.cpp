@@ -11,15 +11,15 @@
 #include <sys/socket.h>
 #endif
 
-TVigiaRespostaPostgres::TVigiaRespostaPostgres(const QSqlDatabase& aBanco, int aSegundos) {
-  if (aSegundos <= 0 || !aBanco.driver()) return;
+std::function<void()> ToCorteRespostaPostgres(const QSqlDatabase& aBanco) {
+  if (!aBanco.driver()) return {};
   const QVariant handle = aBanco.driver()->handle();
   // Qt's PostgreSQL driver hands out the PGconn* (named by its struct, "pg_conn*").
   if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return;
+    return {};
   PGconn* conexao = *static_cast<PGconn* const*>(handle.constData());
-  if (!conexao) return;
-  FPrazo = std::make_unique<TVigiaPrazo>(aSegundos, [conexao] {
+  if (!conexao) return {};
+  return [conexao] {
     // Shutting the socket down (not closing it: libpq still owns the descriptor) wakes the waiting
     // client at once with an end of stream.
     const int socket = PQsocket(conexao);
@@ -29,11 +29,13 @@ TVigiaRespostaPostgres::TVigiaRespostaPostgres(const QSqlDatabase& aBanco, int a
 #else
     ::shutdown(socket, SHUT_RDWR);
 #endif
-  });
+  };
 }
 
 #else
 
-TVigiaRespostaPostgres::TVigiaRespostaPostgres(const QSqlDatabase&, int) {}
+std::function<void()> ToCorteRespostaPostgres(const QSqlDatabase&) {
+  return {};
+}
 
 #endif
