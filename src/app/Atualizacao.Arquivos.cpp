@@ -50,15 +50,15 @@ QString ToErroSistema() {
 // Raises with the system's reason.
 void DoSubstituir(const QString& aDe, const QString& aPara) {
 #ifdef Q_OS_WIN
-  const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(aDe.utf16()),
-                              reinterpret_cast<const wchar_t*>(aPara.utf16()),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const bool ok =
+      MoveFileExW(reinterpret_cast<const wchar_t*>(aDe.utf16()), reinterpret_cast<const wchar_t*>(aPara.utf16()),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
   const bool ok = ::rename(QFile::encodeName(aDe).constData(), QFile::encodeName(aPara).constData()) == 0;
 #endif
   if (!ok)
-    throw EZelpo(QStringLiteral("não foi possível mover %1 para %2 (%3)")
-                     .arg(ToNome(aDe), ToNome(aPara), ToErroSistema()));
+    throw EZelpo(
+        QStringLiteral("não foi possível mover %1 para %2 (%3)").arg(ToNome(aDe), ToNome(aPara), ToErroSistema()));
 }
 
 // The folder's entries reach the disk too: a rename is only durable once its directory is.
@@ -73,16 +73,11 @@ void DoSincronizarPasta(const QString& aArquivo) {
 #endif
 }
 
-// aCopia becomes a second name of aOriginal (a hard link), or a copy of it where links cannot be made.
-[[maybe_unused]] void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
-  QFile::remove(aCopia);
 #ifndef Q_OS_WIN
+// aCopia becomes a second name of aOriginal (a hard link), or a copy of it where links cannot be made.
+void DoGuardarCopia(const QString& aOriginal, const QString& aCopia) {
+  QFile::remove(aCopia);
   if (::link(QFile::encodeName(aOriginal).constData(), QFile::encodeName(aCopia).constData()) == 0) return;
-#else
-  if (CreateHardLinkW(reinterpret_cast<const wchar_t*>(aCopia.utf16()),
-                      reinterpret_cast<const wchar_t*>(aOriginal.utf16()), nullptr))
-    return;
-#endif
   // A copy goes through a temporary name, so a half-written backup never carries the backup's name.
   QFile original(aOriginal);
   QSaveFile copia(aCopia);
@@ -92,6 +87,7 @@ void DoSincronizarPasta(const QString& aArquivo) {
                      .arg(ToNome(aOriginal), ToNome(aCopia), copia.errorString()));
   QFile::setPermissions(aCopia, QFile::permissions(aOriginal));
 }
+#endif
 
 constexpr int kTentativasRestauracao = 5;
 constexpr int kEsperaRestauracaoMs = 200;
@@ -155,8 +151,8 @@ void DoGravarTemporario(const TTroca& aTroca, const QByteArray& aBytes, const TE
   // The new program runs as the one it replaces did (or, in a folder without one, by its owner).
   QFile::Permissions permissoes = QFile::permissions(aTroca.Executavel);
   if (permissoes == QFile::Permissions())
-    permissoes = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                 QFile::ExeUser;
+    permissoes =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
   if (!QFile::setPermissions(temporario, permissoes))
     throw EZelpo(QStringLiteral("não foi possível dar a %1 as permissões de %2")
                      .arg(ToNome(temporario), ToNome(aTroca.Executavel)));
@@ -191,15 +187,29 @@ void DoColocar(const TTroca& aTroca, const TEvPasso& aAoPassar) {
   try {
     DoSubstituir(aTroca.Temporario, aTroca.Executavel);
   } catch (...) {
-    if (havia)
-      MoveFileExW(reinterpret_cast<const wchar_t*>(aTroca.Backup.utf16()),
-                  reinterpret_cast<const wchar_t*>(aTroca.Executavel.utf16()), MOVEFILE_WRITE_THROUGH);
+    if (havia) {
+      try {
+        DoSubstituir(aTroca.Backup, aTroca.Executavel);
+      } catch (const std::exception&) {
+      }
+    }
     throw;
   }
 #else
   (void)aAoPassar;
   DoSubstituir(aTroca.Temporario, aTroca.Executavel);
 #endif
+}
+
+// A literal, not a QString: other files build names from it while their statics are made.
+constexpr QLatin1String kBaseSincronizador("zelpo-sync");
+
+TTroca ToTrocaMonitor(const TArquivosAtualizacao& a) {
+  return {a.Executavel, a.Temporario, a.Backup, ""};
+}
+
+TTroca ToTrocaSincronizador(const TArquivosAtualizacao& a) {
+  return {a.Sincronizador, a.SincronizadorTemporario, a.SincronizadorBackup, "sincronizador-"};
 }
 
 }  // namespace
@@ -209,7 +219,7 @@ QString TArquivosAtualizacao::NomeExecutavel() {
 }
 
 QString TArquivosAtualizacao::NomeSincronizador() {
-  return QStringLiteral("zelpo-sync") + ToSufixo();
+  return kBaseSincronizador + ToSufixo();
 }
 
 TArquivosAtualizacao TArquivosAtualizacao::Atuais() {
@@ -221,10 +231,9 @@ TArquivosAtualizacao TArquivosAtualizacao::Em(const QString& aPasta) {
   a.Executavel = TUtilCaminhos::Juntar(aPasta, NomeExecutavel());
   a.Temporario = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_temp") + ToSufixo());
   a.Backup = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_bkp") + ToSufixo());
-  const QString sincronizador = QStringLiteral("zelpo-sync");
   a.Sincronizador = TUtilCaminhos::Juntar(aPasta, NomeSincronizador());
-  a.SincronizadorTemporario = TUtilCaminhos::Juntar(aPasta, sincronizador + QStringLiteral("_temp") + ToSufixo());
-  a.SincronizadorBackup = TUtilCaminhos::Juntar(aPasta, sincronizador + QStringLiteral("_bkp") + ToSufixo());
+  a.SincronizadorTemporario = TUtilCaminhos::Juntar(aPasta, kBaseSincronizador + QStringLiteral("_temp") + ToSufixo());
+  a.SincronizadorBackup = TUtilCaminhos::Juntar(aPasta, kBaseSincronizador + QStringLiteral("_bkp") + ToSufixo());
   a.MarcaReversao = TUtilCaminhos::Juntar(aPasta, ToBase() + QStringLiteral("_revertido.txt"));
   return a;
 }
@@ -238,9 +247,8 @@ void TArquivosAtualizacao::DoApagarBackup() const {
 }
 
 void TArquivosAtualizacao::DoGravarTemporarios(const QByteArray& aExecutavel, const QByteArray& aSincronizador) const {
-  DoGravarTemporario({Executavel, Temporario, Backup, ""}, aExecutavel, AoPassar);
-  DoGravarTemporario({Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"}, aSincronizador,
-                     AoPassar);
+  DoGravarTemporario(ToTrocaMonitor(*this), aExecutavel, AoPassar);
+  DoGravarTemporario(ToTrocaSincronizador(*this), aSincronizador, AoPassar);
 }
 
 void TArquivosAtualizacao::DoApagarTemporarios() const noexcept {
@@ -249,8 +257,8 @@ void TArquivosAtualizacao::DoApagarTemporarios() const noexcept {
 }
 
 void TArquivosAtualizacao::DoInstalar() const {
-  const TTroca sincronizador{Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"};
-  const TTroca monitor{Executavel, Temporario, Backup, ""};
+  const TTroca sincronizador = ToTrocaSincronizador(*this);
+  const TTroca monitor = ToTrocaMonitor(*this);
   const bool haviaSincronizador = QFileInfo::exists(Sincronizador);
   // A folder without a program (a first install by hand) has nothing to keep. Each program stays where
   // it is while its backup is made: a second name of the same file, not a move.
@@ -284,8 +292,8 @@ void TArquivosAtualizacao::DoInstalar() const {
 }
 
 void TArquivosAtualizacao::DoRestaurarBackup() const {
-  const TTroca monitor{Executavel, Temporario, Backup, ""};
-  const TTroca sincronizador{Sincronizador, SincronizadorTemporario, SincronizadorBackup, "sincronizador-"};
+  const TTroca monitor = ToTrocaMonitor(*this);
+  const TTroca sincronizador = ToTrocaSincronizador(*this);
   if (!QFileInfo::exists(Backup)) throw EZelpo(QStringLiteral("%1 não existe").arg(ToNome(Backup)));
   // The executable being replaced may still be held for a moment by the process that just ended.
   DoRestaurar(monitor);
