@@ -128,7 +128,8 @@ QString TMigracao::ToRecusaEnvio(const std::shared_ptr<iContaConfiguracao>& aCon
   if (!TUtilSystem::IsPossuiConexaoInternet(TUtilSystem::ToUrlInternet()))
     return QStringLiteral("ERRO: Sem conexão com a Internet !");
   if (!TUtilSystem::IsPossuiConexaoInternet(url))
-    return QStringLiteral("ERRO: Não foi possível acessar a plataforma ZELPO Online (%1). Nada foi enviado.").arg(url);
+    return QStringLiteral("ERRO: Não foi possível acessar a plataforma ZELPO Online (%1). Nada foi enviado.")
+        .arg(TUtilPlataforma::ToSemSenhaUrl(url));
   return {};
 }
 
