@@ -23,13 +23,21 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 #ifdef Q_OS_WIN
 
+// Set once the activity has stopped and the handler is being removed.
+std::atomic<bool> gParado{false};
+
 // The console's Ctrl+C and Ctrl+Break count as SIGINT; its closing, the user's logoff and the shutdown as
 // SIGTERM. The handler runs on a thread of its own that the system starts for it.
 BOOL WINAPI DoAoReceberEvento(DWORD aEvento) {
-  const int sinal = aEvento == CTRL_C_EVENT || aEvento == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
+  const bool interrupcao = aEvento == CTRL_C_EVENT || aEvento == CTRL_BREAK_EVENT;
   int esperado = 0;
   // A second event is left to the system's own handler, which ends the process at once.
-  return gSinal.compare_exchange_strong(esperado, sinal) ? TRUE : FALSE;
+  if (!gSinal.compare_exchange_strong(esperado, interrupcao ? SIGINT : SIGTERM)) return FALSE;
+  // The process ends as soon as the handler returns from a closing, logoff or shutdown: the handler holds
+  // it while the activity stops cleanly, within the few seconds the system grants before ending it anyway.
+  if (!interrupcao)
+    for (int i = 0; i < 90 && !gParado.load(); ++i) Sleep(50);
+  return TRUE;
 }
 
 void DoInstalarTratamento() {
@@ -37,6 +45,7 @@ void DoInstalarTratamento() {
 }
 
 void DoRemoverTratamento() {
+  gParado = true;
   SetConsoleCtrlHandler(DoAoReceberEvento, FALSE);
 }
 
