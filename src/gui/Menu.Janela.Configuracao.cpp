@@ -71,13 +71,17 @@ bool TfrmMenu::DoGravaConfig() {
 void TfrmMenu::lblGravarConfigClick() {
   if (!DoGravaConfig()) return;  // the box said why; the page stays with what was typed
   DoMostrarPagina(tsAbaGeral);
+  DoAposGravarConfig();
+  DoAtivaControles();
+}
+
+void TfrmMenu::DoAposGravarConfig() {
   // A stopped countdown shows the interval just saved at once; a running one goes on.
   if (!FStateTimer) DoReiniciarContagem();
   // Everything a run needs is there now: what a run switched off comes back on.
   if (!tsAbaConfiguracao->edtToken->text().isEmpty() && ToDirecaoSincronizacao() != tdsNone &&
       TGrupoBanco::IsConfigurado())
     DoReligarAutomatico();
-  DoAtivaControles();
 }
 
 bool TfrmMenu::IsConfiguracaoAlterada() const {
@@ -90,7 +94,7 @@ bool TfrmMenu::DoConfirmarSaidaConfiguracao() {
       QStringLiteral("As configurações foram alteradas e não foram gravadas.\n\nDeseja gravá-las antes de voltar?"))) {
     case TRespostaAlteracoes::Salvar:
       if (!DoGravaConfig()) return false;  // the box said why; the page stays with what was typed
-      if (!FStateTimer) DoReiniciarContagem();
+      DoAposGravarConfig();
       return true;
     case TRespostaAlteracoes::Descartar:
       // The saved values back on the page: a discarded typo must not be saved later with another change.

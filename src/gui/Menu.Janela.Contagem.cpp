@@ -51,12 +51,13 @@ void TfrmMenu::DoDesligarAutomatico() {
 void TfrmMenu::DoReligarAutomatico() {
   if (FMotivoDesligado.isEmpty()) return;
   DoReiniciarContagem();
-  if (FControlesDesativados)
+  if (FControlesDesativados) {
     FStateTimer = true;  // on when the page is left
-  else
-    DoAtivaTimer();
-  FMotivoDesligado.clear();
-  DoAtualizarAviso();
+    FMotivoDesligado.clear();
+    DoAtualizarAviso();
+  } else {
+    DoAtivaTimer();  // which clears the reason and writes the notice
+  }
   DoAtualizarSaude();
 }
 

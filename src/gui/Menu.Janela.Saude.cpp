@@ -58,11 +58,12 @@ void TfrmMenu::DoAtualizarSaude() {
 void TfrmMenu::DoAtualizarAviso() {
   const QString arquivo = QDir::toNativeSeparators(TUtilIni::ToCaminhoArquivo());
   QStringList linhas;
+  const bool bancoConfigurado = TGrupoBanco::IsConfigurado();
   if (!QFileInfo::exists(TUtilIni::ToCaminhoArquivo()))
     linhas << QStringLiteral("Nenhum Config.ini em %1.").arg(arquivo);
-  else if (!TGrupoBanco::IsConfigurado())
+  else if (!bancoConfigurado)
     linhas << QStringLiteral("O Config.ini (%1) não tem a seção [CONEXAO].").arg(arquivo);
-  if (!TGrupoBanco::IsConfigurado())
+  if (!bancoConfigurado)
     linhas << QStringLiteral("Informe o banco de dados da loja em \" Configurações\" > \"Banco de dados da loja\".");
   if (tsAbaConfiguracao->edtToken->text().trimmed().isEmpty())
     linhas << QStringLiteral(

@@ -134,7 +134,7 @@ void TfrmMenu::FormCreate() {
     // Without [CONEXAO] the default connection would only bring a raw socket error: the notice says it.
     if (TGrupoBanco::IsConfigurado()) DoVerificarConexaoInicial();
   }
-  DoAtualizarAviso();
+  // (The notice was written by switching the countdown on or off.)
   DoAtualizarSaude();
   setWindowTitle(windowTitle() + QStringLiteral(" [") + TUtilSystem::ToVersaoExecutavel() + QStringLiteral("]"));
 }

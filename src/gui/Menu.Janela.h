@@ -63,6 +63,9 @@ class TfrmMenu : public QMainWindow {
   // Stores the settings page (the database group only when it was changed) and says so on the status
   // bar; false after an error box.
   bool DoGravaConfig();
+  // After a save from the settings page (its button or "VOLTAR" -> "Salvar"): the countdown and automatic
+  // synchronization as the saved settings allow.
+  void DoAposGravarConfig();
   // The general page's notice: what is missing (Config.ini, [CONEXAO], the hash) and where to fix it.
   void DoAtualizarAviso();
   // The tray's badge and hint and the general page's line under the countdown: the work under way, or
