@@ -88,7 +88,8 @@ std::optional<TAlteracaoEmMassa> TDisjuntorImportacao::ToRetencao(const std::sha
   std::vector<const TJsonValor*> inativos;
   for (const TJsonValor& elemento : aElementos)
     if (!THelperParams::IsAtivo(THelperJson::ToTexto(elemento, kStatus))) inativos.push_back(&elemento);
-  if (inativos.empty()) return std::nullopt;
+  // Even against the smallest table that is judged at all the share would not pass: nothing to count.
+  if (qint64(inativos.size()) * 100 <= qint64(aLimite) * MinimoLinhas) return std::nullopt;
 
   TAlteracaoEmMassa alteracao;
   alteracao.Apaga = IsApaga(aRegistro);

@@ -88,7 +88,8 @@ bool TUtilPlataforma::IsMaquinaLocal(const QString& aHost) {
 }
 
 QString TUtilPlataforma::ToUrlBase() {
-  return ToUrlBase(TUtilSystem::ToAmbiente(), TUtilSystem::ToAmbienteUrlBase());
+  const QString ambiente = TUtilSystem::ToAmbiente();
+  return ToUrlBase(ambiente, TUtilSystem::ToAmbienteUrlBase(ambiente));
 }
 
 QString TUtilPlataforma::ToUrlBase(const QString& aAmbiente, const QString& aEndereco) {

@@ -1,8 +1,8 @@
 #include "Util.Json.h"
 
 #include <QStringDecoder>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "Util.Excecao.h"
 #include "Util.JsonFluxo.h"
@@ -326,8 +326,7 @@ class TLeitorJson {
   QString LerNome(size_t aPosicao) {
     const qsizetype inicio = FPos + 1;
     qsizetype fim = inicio;
-    while (fim < FTexto.size() && TForma::Unidade(FTexto, fim) != u'"' && TForma::Unidade(FTexto, fim) != u'\\')
-      ++fim;
+    while (fim < FTexto.size() && TForma::Unidade(FTexto, fim) != u'"' && TForma::Unidade(FTexto, fim) != u'\\') ++fim;
     const TVisao escrito = FTexto.sliced(inicio, fim - inicio);
     if (fim < FTexto.size() && TForma::Unidade(FTexto, fim) == u'"' && aPosicao < FNomes.size() &&
         FNomes[aPosicao].Escrito == escrito) {
@@ -712,12 +711,22 @@ class TLeituraFluxo final : public iLeituraJsonFluxo {
   bool FTerminado = false;
 };
 
+// Bytes that are not plain UTF-8 (a byte order mark, invalid sequences) are read as their decoded text,
+// replacement characters included.
+bool IsUtf8Direto(QByteArrayView aBytes) {
+  return !aBytes.startsWith("\xEF\xBB\xBF") && aBytes.isValidUtf8();
+}
+
+QString ToTextoDecodificado(QByteArrayView aBytes) {
+  return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes);
+}
+
 }  // namespace
 
 TArrayJsonFluxo::TArrayJsonFluxo(QByteArray aBytes, const QString& aMembro, const QStringList& aMembrosResumo,
                                  const TEvResumo& aResumo) {
-  if (aBytes.startsWith("\xEF\xBB\xBF") || !QByteArrayView(aBytes).isValidUtf8()) {
-    QString texto = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes);
+  if (!IsUtf8Direto(aBytes)) {
+    QString texto = ToTextoDecodificado(aBytes);
     aBytes = QByteArray();
     FLeitura =
         std::make_unique<TLeituraFluxo<TTextoUtf16, QString>>(std::move(texto), aMembro, aMembrosResumo, aResumo);
@@ -761,10 +770,7 @@ TJsonValor TJsonValor::Parse(const QString& aTexto) {
 }
 
 TJsonValor TJsonValor::ParseUtf8(QByteArrayView aBytes) {
-  // Bytes that are not plain UTF-8 (a byte order mark, invalid sequences) are read as their decoded text,
-  // replacement characters included, exactly as before.
-  if (aBytes.startsWith("\xEF\xBB\xBF") || !aBytes.isValidUtf8())
-    return Parse(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes));
+  if (!IsUtf8Direto(aBytes)) return Parse(ToTextoDecodificado(aBytes));
   return TLeitorJson<TTextoUtf8>(aBytes).Ler();
 }
 
