@@ -143,13 +143,24 @@ inline qint64 DoGravarJsonProdutos(const QString& aArquivo, int aLinhas) {
     if (i > 1) bloco += ',';
     bloco += ToJsonProduto(i);
     if (bloco.size() > (1 << 20)) {
-      arquivo.write(bloco);
+      if (arquivo.write(bloco) < 0) throw EZelpo(QStringLiteral("não gravou ") + aArquivo);
       bloco.clear();
     }
   }
   bloco += "]}";
   if (arquivo.write(bloco) < 0) throw EZelpo(QStringLiteral("não gravou ") + aArquivo);
   return arquivo.size();
+}
+
+// The fixture folder aPasta of a simulator whose one company offers the catalogue "bench" (its
+// products: bench/produtos.json, written by DoGravarJsonProdutos).
+inline void DoGravarFixture(const QString& aPasta) {
+  QDir().mkpath(aPasta + QStringLiteral("/bench"));
+  QFile plataforma(aPasta + QStringLiteral("/plataforma.json"));
+  if (!plataforma.open(QIODevice::WriteOnly) ||
+      plataforma.write(
+          R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench","catalogo":"bench"}],"dispositivos":[]})") < 0)
+    throw EZelpo(QStringLiteral("não gravou ") + plataforma.fileName());
 }
 
 }  // namespace bench

@@ -297,15 +297,12 @@ void DoMostrar(int aTipoBanco, const char* aRun, int aLinhas, const std::vector<
   std::printf(
       "%-10s %-11s importador: %7.2f s %8.0f linhas/s  pico do processo %5ld MB | cliente (%s, 1 transação): "
       "%6.2f s %8.0f linhas/s  pico %4ld MB | razão %.2fx\n",
-      qPrintable(nome), aRun, nosso.Total, aLinhas / nosso.Total, PicoMemoriaKb() / 1024,
-      ToNomeCliente(aTipoBanco), dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024,
-      nosso.Total / dele.Segundos);
+      qPrintable(nome), aRun, nosso.Total, aLinhas / nosso.Total, PicoMemoriaKb() / 1024, ToNomeCliente(aTipoBanco),
+      dele.Segundos, aLinhas / dele.Segundos, picoCliente / 1024, nosso.Total / dele.Segundos);
   const QByteArray figura = QStringLiteral("receive %1 products (%2), %3").arg(aLinhas).arg(aRun, nome).toUtf8();
   const QByteArray nossoTexto = QStringLiteral("%1 s").arg(nosso.Total, 0, 'f', 2).toUtf8();
-  const QByteArray base = QStringLiteral("%1 s (%2, 1 transaction)")
-                              .arg(dele.Segundos, 0, 'f', 2)
-                              .arg(ToNomeCliente(aTipoBanco))
-                              .toUtf8();
+  const QByteArray base =
+      QStringLiteral("%1 s (%2, 1 transaction)").arg(dele.Segundos, 0, 'f', 2).arg(ToNomeCliente(aTipoBanco)).toUtf8();
   Resultado(figura.constData(), nossoTexto.constData(), base.constData(), nosso.Total / dele.Segundos,
             ToMeta(aTipoBanco));
 }
@@ -349,17 +346,15 @@ int main(int argc, char** argv) {
   const int linhas = numeros.size() > 0 ? numeros[0].toInt() : 10000;
   const int repeticoes = numeros.size() > 1 ? std::max(1, numeros[1].toInt()) : 3;
   if (linhas < 1 || tipos.empty()) {
-    std::fprintf(stderr, "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql|mariadb|firebird]\n");
+    std::fprintf(
+        stderr,
+        "uso: bench_import [linhas [repetições]] [--com-indices] [--somente sqlite|postgresql|mariadb|firebird]\n");
     return 2;
   }
   try {
     TAmbienteTeste ambiente;
     const QString fixtures = ambiente.Caminho("fixtures");
-    QDir().mkpath(fixtures + "/bench");
-    QFile plataforma(fixtures + "/plataforma.json");
-    plataforma.open(QIODevice::WriteOnly);
-    plataforma.write(R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench","catalogo":"bench"}],"dispositivos":[]})");
-    plataforma.close();
+    bench::DoGravarFixture(fixtures);
     const qint64 tamanho = bench::DoGravarJsonProdutos(fixtures + "/bench/produtos.json", linhas);
     std::printf("bench_import: %d produtos, %d membros cada, resposta de %.1f MB; tabelas %s\n", linhas,
                 static_cast<int>(kCampos.size()) + 3, tamanho / 1048576.0,

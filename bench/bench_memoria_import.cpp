@@ -37,14 +37,6 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kFolgaMiB = 40.0;
 
-// The fixture folder of a simulator whose one company offers the products of aArquivoProdutos.
-void DoGravarFixture(const QString& aPasta) {
-  QDir().mkpath(aPasta + "/bench");
-  QFile plataforma(aPasta + "/plataforma.json");
-  if (!plataforma.open(QIODevice::WriteOnly)) throw EZelpo("não gravou " + plataforma.fileName());
-  plataforma.write(R"({"empresas":[{"cnpj":"12345678000199","nome":"Bench","catalogo":"bench"}],"dispositivos":[]})");
-}
-
 // The child: receives every product of the fixture folder as a run does (under the mass-change breaker at
 // its default limit) into a fresh SQLite store, and prints "MEDIDA|seconds|peak kB|base kB".
 int DoReceber(const QString& aFixtures, int aLinhas) {
@@ -92,7 +84,7 @@ struct TMedida {
 
 TMedida DoMedir(const QString& aPrograma, const QString& aPasta, int aLinhas) {
   const QString fixtures = aPasta + QStringLiteral("/fixtures-%1").arg(aLinhas);
-  DoGravarFixture(fixtures);
+  bench::DoGravarFixture(fixtures);
   TMedida m;
   m.Linhas = aLinhas;
   m.Resposta = bench::DoGravarJsonProdutos(fixtures + "/bench/produtos.json", aLinhas);
