@@ -75,6 +75,14 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
     QStringList Chamadas;
     QString UltimaLinha;  // empty: not checked
   };
+  // A paired device whose validation the platform answers with aStatus and aCorpo.
+  const auto validacao = [](int aStatus, QJsonObject aCorpo) {
+    return [=](TRodada& r) {
+      r.Loja.DoParearDispositivo();
+      r.Loja.Simulador().AdicionarFalha(
+          QJsonObject{{"caminho", "/api/empresa/validacao"}, {"status", aStatus}, {"corpo", aCorpo}});
+    };
+  };
   const std::vector<Caso> casos = {
       {"sem hash",
        [](TRodada&) {},
@@ -90,44 +98,22 @@ TEST(Sincronizacao, FinsAntecipadosEOQuePedemAContagem) {
        {"ReiniciarContagem"},
        QString::fromUtf8("Sem conexão com a Internet !")},
       {"empresa recusada",
-       [](TRodada& r) {
-         r.Loja.DoParearDispositivo();
-         r.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
-                                                       {"status", 401},
-                                                       {"corpo", QJsonObject{{"mensagem", "Empresa bloqueada"}}}});
-       },
+       validacao(401, QJsonObject{{"mensagem", "Empresa bloqueada"}}),
        TFimSincronizacao::EmpresaInvalida,
        {"ReiniciarContagem", "DesativarAutomatico"},
        "Empresa bloqueada"},
       // The platform failing is no refusal: nothing switches automatic synchronization off.
       {"validação 503",
-       [](TRodada& r) {
-         r.Loja.DoParearDispositivo();
-         r.Loja.Simulador().AdicionarFalha(QJsonObject{{"caminho", "/api/empresa/validacao"},
-                                                       {"status", 503},
-                                                       {"corpo", QJsonObject{{"mensagem", "Em manutenção"}}}});
-       },
+       validacao(503, QJsonObject{{"mensagem", "Em manutenção"}}),
        TFimSincronizacao::ErroValidacao,
        {},
        QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 503)")},
       {"validação 429",
-       [](TRodada& r) {
-         r.Loja.DoParearDispositivo();
-         r.Loja.Simulador().AdicionarFalha(QJsonObject{
-             {"caminho", "/api/empresa/validacao"}, {"status", 429}, {"corpo", QJsonObject{{"mensagem", "Devagar"}}}});
-       },
+       validacao(429, QJsonObject{{"mensagem", "Devagar"}}),
        TFimSincronizacao::ErroValidacao,
        {},
        QString::fromUtf8("A plataforma ZELPO Online não atendeu à validação da empresa (status 429)")},
-      {"validação sem mensagem",
-       [](TRodada& r) {
-         r.Loja.DoParearDispositivo();
-         r.Loja.Simulador().AdicionarFalha(
-             QJsonObject{{"caminho", "/api/empresa/validacao"}, {"status", 200}, {"corpo", QJsonObject{}}});
-       },
-       TFimSincronizacao::ErroValidacao,
-       {},
-       QString()},
+      {"validação sem mensagem", validacao(200, QJsonObject{}), TFimSincronizacao::ErroValidacao, {}, QString()},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);

@@ -44,6 +44,17 @@ TPicos ToPicos(TLojaTeste& aLoja, const QStringList& aComando, const QString& aC
   return picos;
 }
 
+// Both peaks recorded in the test's report; the flood's within three times the cap above the base.
+void DoConferirPico(const TPicos& aPicos, qint64 aInundados) {
+  EXPECT_GT(aPicos.Base.PicoKb, 0);
+  ::testing::Test::RecordProperty("pico_base_kb", std::to_string(aPicos.Base.PicoKb));
+  ::testing::Test::RecordProperty("pico_inundado_kb", std::to_string(aPicos.Inundado.PicoKb));
+  if (kPicoMedido)
+    EXPECT_LT(aPicos.Inundado.PicoKb, aPicos.Base.PicoKb + 3 * kLimiteKb)
+        << "base " << aPicos.Base.PicoKb << " kB, flood " << aPicos.Inundado.PicoKb << " kB, " << aInundados / 1024
+        << " kB sent";
+}
+
 }  // namespace
 
 TEST(CliInundacao, RespostaSemFimNaoEncheAMemoria) {
@@ -67,13 +78,7 @@ TEST(CliInundacao, RespostaSemFimNaoEncheAMemoria) {
   EXPECT_TRUE(picos.Base.Saida.contains("Dispositivo recusado")) << picos.Base.Saida.toStdString();
   EXPECT_NE(picos.Inundado.Codigo, 0);
   EXPECT_TRUE(picos.Inundado.Saida.contains("maior que o limite de 1 MB")) << picos.Inundado.Saida.toStdString();
-  EXPECT_GT(picos.Base.PicoKb, 0);
-  RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
-  RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
-  if (kPicoMedido)
-    EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
-        << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
-        << " kB sent";
+  DoConferirPico(picos, inundados);
 }
 
 TEST(CliInundacao, ProxySemFimDeLinhaNaoEncheAMemoria) {
@@ -92,11 +97,5 @@ TEST(CliInundacao, ProxySemFimDeLinhaNaoEncheAMemoria) {
 
   EXPECT_TRUE(picos.Base.Saida.contains("403 Forbidden")) << picos.Base.Saida.toStdString();
   EXPECT_TRUE(picos.Inundado.Saida.contains("resposta que não é HTTP")) << picos.Inundado.Saida.toStdString();
-  EXPECT_GT(picos.Base.PicoKb, 0);
-  RecordProperty("pico_base_kb", std::to_string(picos.Base.PicoKb));
-  RecordProperty("pico_inundado_kb", std::to_string(picos.Inundado.PicoKb));
-  if (kPicoMedido)
-    EXPECT_LT(picos.Inundado.PicoKb, picos.Base.PicoKb + 3 * kLimiteKb)
-        << "base " << picos.Base.PicoKb << " kB, flood " << picos.Inundado.PicoKb << " kB, " << inundados / 1024
-        << " kB sent";
+  DoConferirPico(picos, inundados);
 }

@@ -43,31 +43,33 @@ TVisto ToVisto(TArrayJsonFluxo& aFluxo) {
   return v;
 }
 
-// The reader's view from bytes and from text, or no value when it refused the document.
-std::optional<TVisto> ToVistoBytes(const QByteArray& aBytes) {
+// What aVer sees, or no value when the reader refused the document.
+template <class TVer>
+std::optional<TVisto> OuRecusa(TVer aVer) {
   try {
-    TArrayJsonFluxo fluxo(aBytes, QStringLiteral("registros"));
-    return ToVisto(fluxo);
+    return aVer();
   } catch (const EZelpo&) {
     return std::nullopt;
   }
+}
+
+// The reader's view from bytes and from text, and the whole-document parse's.
+std::optional<TVisto> ToVistoBytes(const QByteArray& aBytes) {
+  return OuRecusa([&] {
+    TArrayJsonFluxo fluxo(aBytes, QStringLiteral("registros"));
+    return ToVisto(fluxo);
+  });
 }
 
 std::optional<TVisto> ToVistoTexto(const QString& aTexto) {
-  try {
+  return OuRecusa([&] {
     TArrayJsonFluxo fluxo(aTexto, QStringLiteral("registros"));
     return ToVisto(fluxo);
-  } catch (const EZelpo&) {
-    return std::nullopt;
-  }
+  });
 }
 
 std::optional<TVisto> ToVistoParse(const QByteArray& aBytes) {
-  try {
-    return ToVistoDoParse(TJsonValor::ParseUtf8(aBytes), QStringLiteral("registros"));
-  } catch (const EZelpo&) {
-    return std::nullopt;
-  }
+  return OuRecusa([&] { return ToVistoDoParse(TJsonValor::ParseUtf8(aBytes), QStringLiteral("registros")); });
 }
 
 QByteArray Aninhado(int aNiveis) {
